@@ -1,0 +1,103 @@
+#include "app/Globals.h"
+#include "app/Startup.h"
+#include "app/TextButton.h"
+#include "games/SteamApp.h"
+#include "platform/Audio.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "steamlib/PraserAcfVdf.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace vorlamix {
+
+namespace {
+
+// The title bobs between y 0 and 40 with a 3.6 s period, following the clock.
+int TitleY() {
+  const double degrees = double(Millisecs()) * double(0.1f);
+  return static_cast<int>(20.0 + std::sin(degrees * std::numbers::pi / 180.0) * 20.0);
+}
+
+void ToggleMusic() {
+  MusicVolume = 0.1f - MusicVolume;
+  if (MusicVolume == 0.1f) MusicLabel = "y";
+  if (MusicVolume == 0.0f) MusicLabel = "R";
+  char line[32];
+  std::snprintf(line, sizeof line, "%#.9g", double(MusicVolume));
+  Print(line);
+  if (MusicChannel) SetChannelVolume(*MusicChannel, MusicVolume);
+}
+
+void DrawTicker() {
+  const std::string text = StatusText.Get();
+  DrawText(text, float(StatusTextX), 580.0f);
+  StatusTextX -= 1;
+  if (StatusTextX < -TextWidth(text)) {
+    // A scan that replaced the text meanwhile keeps its message.
+    StatusText.SetIf(text, WindowTitle);
+    StatusTextX = 810;
+  }
+}
+
+} // namespace
+
+void StartScan() { StartThread([] { PraserAcfVdf::CreateSteamList(); }); }
+
+void RunFrame() {
+  Cls();
+  PollSystem();
+  MousePosX = MouseX();
+  MousePosY = MouseY();
+  MouseClicked = MouseHits();
+  if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
+  SetImageFont(TitleFont);
+  DrawTextButton("Vorlamix", -1, TitleY(), 6, false);
+
+  if (ShowGameList == 0) {
+    SetColor(255, 255, 255);
+    TSteamApp::DrawHeaderImage();
+    DrawTextButton("Start", 106, 206, 6, true);
+    DrawTextButton("Games List", 156, 306, 6, true);
+    DrawTextButton("Refresh", 226, 406, 6, true);
+    DrawTextButton("Exit", 656, 526, 6, true);
+    if (IsMouseOver(650, 520, "Exit")) EndProcess(0);
+    if (IsMouseOver(100, 200, "Start")) StartGame();
+    if (IsMouseOver(150, 300, "Games List")) ShowGameList = 1;
+    if (IsMouseOver(200, 400, "Refresh") && ScanFinished.load(std::memory_order_acquire) == 1) {
+      ScanFinished.store(0, std::memory_order_relaxed);
+      StatusText.Set("Games List refreshed...");
+      StartScan();
+    }
+  }
+  if (ShowGameList == 1) {
+    DrawTextButton("Back", 656, 526, 6, true);
+    if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
+    SetImageFont(ListFont);
+    SetColor(255, 255, 255);
+    TSteamApp::DrawGameList();
+  }
+
+  SetImageFont(IconFont);
+  DrawText(MusicLabel, 10, 10);
+  if (IsMouseOver(10, 10, MusicLabel)) ToggleMusic();
+
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+  DrawTicker();
+
+  Flip();
+  if (FrameTimer) FrameTimer->Wait();
+  if (EscapeHits() > 0) EndProcess(0);
+}
+
+void MainLoop() {
+  StartScan();
+  for (;;) RunFrame();
+}
+
+} // namespace vorlamix

@@ -1,0 +1,75 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace vorlamix {
+
+namespace {
+
+constexpr const char* Usage =
+    "Usage: vorlamix [options]\n"
+    "Picks one of your installed Steam games at random and starts it.\n"
+    "\n"
+    "  --steam-path DIR   use DIR as the Steam installation folder\n"
+    "  --store URL        store web API base (default https://store.steampowered.com)\n"
+    "  --frames N         end after N presented frames\n"
+    "  --screenshot FILE  with --frames: save the last frame as a PNG file\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n";
+
+TParse Fail(const std::string& message) {
+  std::fprintf(stderr, "vorlamix: %s (see --help)\n", message.c_str());
+  return TParse::Error;
+}
+
+} // namespace
+
+std::string StreamAddress(const std::string& url) {
+  for (const char* scheme : {"http", "https"}) {
+    const std::string prefix = std::string(scheme) + "://";
+    if (url.compare(0, prefix.size(), prefix) == 0 && url.size() > prefix.size()) {
+      std::string rest = url.substr(prefix.size());
+      while (!rest.empty() && rest.back() == '/') rest.pop_back();
+      return rest.empty() ? std::string() : std::string(scheme) + "::" + rest;
+    }
+  }
+  return {};
+}
+
+TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
+  options.Store = "https::store.steampowered.com";
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help") {
+      std::fputs(Usage, stdout);
+      return TParse::Exit;
+    }
+    if (arg == "--version") {
+      std::puts("Vorlamix 1.9");
+      return TParse::Exit;
+    }
+    const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot";
+    if (!takesValue) return Fail("unknown option '" + arg + "'");
+    if (i + 1 >= args.size()) return Fail(arg + " needs a value");
+    const std::string& value = args[++i];
+    if (arg == "--steam-path") {
+      options.SteamPath = value;
+    } else if (arg == "--store") {
+      options.Store = StreamAddress(value);
+      if (options.Store.empty()) return Fail("--store takes an http:// or https:// address, not '" + value + "'");
+    } else if (arg == "--frames") {
+      int n = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), n);
+      if (error != std::errc() || end != value.data() + value.size() || n < 1)
+        return Fail("--frames takes a whole number of at least 1, not '" + value + "'");
+      options.Frames = n;
+    } else {
+      options.Screenshot = value;
+    }
+  }
+  if (!options.Screenshot.empty() && options.Frames == 0) return Fail("--screenshot goes with --frames");
+  return TParse::Run;
+}
+
+} // namespace vorlamix

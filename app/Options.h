@@ -1,0 +1,26 @@
+#pragma once
+// The command line. Without options the program runs as it always has.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlamix {
+
+struct TOptions {
+  std::optional<std::string> SteamPath; // --steam-path DIR
+  std::string Store;                    // --store URL, in stream form
+  int Frames = 0;                       // --frames N: end after N frames (0: never)
+  std::string Screenshot;               // --screenshot FILE: the last of those frames
+};
+
+enum class TParse { Run, Exit, Error };
+
+// Fills `options`; prints help or version (TParse::Exit), or one line on
+// standard error (TParse::Error) for an unknown option or a bad value.
+TParse ParseOptions(const std::vector<std::string>& args, TOptions& options);
+
+// "http://host:port/x" -> "http::host:port/x", the same for https; "" when the
+// address is neither.
+std::string StreamAddress(const std::string& url);
+
+} // namespace vorlamix

@@ -1,0 +1,75 @@
+#include "app/Startup.h"
+
+#include "app/Globals.h"
+#include "app/TextButton.h"
+#include "assets/Assets.h"
+#include "games/SteamApp.h"
+#include "platform/Audio.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+#include "platform/System.h"
+#include "registry/Registry.h"
+#include "steamlib/PraserAcfVdf.h"
+
+#include <cstdio>
+
+namespace vorlamix {
+
+const std::string SteamRegistryKey = "Software\\Valve\\Steam\\";
+const std::string VersionText = "Version 1.8";
+std::string WindowTitle;
+std::shared_ptr<TFont> TitleFont;
+std::shared_ptr<TFont> ListFont;
+std::shared_ptr<TFont> IconFont;
+std::shared_ptr<TImage> BackgroundImage;
+std::shared_ptr<TSound> MusicSound;
+std::shared_ptr<TChannel> MusicChannel;
+float MusicVolume = 0.1f;
+std::string MusicLabel = "y";
+int StatusTextX = 810;
+uint8_t ShowGameList = 0;
+
+bool Startup(const TOptions& options) {
+  RegisterAssets();
+  StoreBase = options.Store.empty() ? StoreBase : options.Store;
+  TSteamApp::DeleteGameList();
+  CreateScanGlobals();
+  FrameTimer = std::make_unique<TTimer>(60);
+
+  SteamPath = ReadRegistryValue(HKEY_CURRENT_USER_, SteamRegistryKey, "SteamPath", "", 0);
+  if (SteamPath.empty()) SteamPath = DefaultSteamPath();
+  if (options.SteamPath) SteamPath = *options.SteamPath;
+
+  TitleFont = LoadImageFont("incbin::incbin/Capture it.ttf", 40, true);
+  ListFont = LoadImageFont("incbin::incbin/Arial.ttf", 16, true);
+  IconFont = LoadImageFont("incbin::incbin/LL_RECOR.ttf", 40, true);
+  BackgroundImage = LoadImage("incbin::incbin/background.png");
+  MusicSound = LoadSound("incbin::incbin/Dubstep_drop_example.ogg", true);
+  if (!TitleFont || !ListFont || !IconFont || !BackgroundImage || !MusicSound)
+    std::fprintf(stderr, "vorlamix: a built-in asset could not be loaded\n");
+  WindowTitle = "Vorlamix " + VersionText;
+  MusicChannel = PlaySound(MusicSound);
+  SetCaption("Vorlamix " + VersionText);
+  SetChannelVolume(*MusicChannel, MusicVolume);
+  if (!Graphics(800, 600, 60)) return false;
+  SetBlend(TBlend::Alpha);
+  InstallFrameLimit(options);
+  return true;
+}
+
+void InstallFrameLimit(const TOptions& options) {
+  if (options.Frames <= 0) return;
+  auto presented = std::make_shared<int>(0);
+  SetFlipHooks(
+      [presented, frames = options.Frames, file = options.Screenshot] {
+        if (*presented + 1 != frames || file.empty()) return;
+        const auto pixels = ReadFramePixels();
+        if (pixels.empty() || !SavePng(file, GraphicsWidth(), GraphicsHeight(), pixels))
+          std::fprintf(stderr, "vorlamix: cannot write the screenshot %s\n", file.c_str());
+      },
+      [presented, frames = options.Frames] {
+        if (++*presented >= frames) EndProcess(0);
+      });
+}
+
+} // namespace vorlamix

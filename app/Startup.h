@@ -1,0 +1,22 @@
+#pragma once
+#include "app/Options.h"
+
+namespace vorlamix {
+
+// Gives every global its first value, reads the Steam folder, loads the
+// fonts, the background and the music, starts the music and opens the
+// window. False (with the reason on standard error) when no window opens.
+bool Startup(const TOptions& options);
+// Installs the --frames / --screenshot hooks around every presented frame.
+void InstallFrameLimit(const TOptions& options);
+// Where Steam is installed when the registry does not say (per system).
+std::string DefaultSteamPath();
+
+// Starts the first scan and runs frames for ever.
+[[noreturn]] void MainLoop();
+// One frame of the main loop, from clearing to the Escape test.
+void RunFrame();
+// Starts a library scan on a thread of its own.
+void StartScan();
+
+} // namespace vorlamix

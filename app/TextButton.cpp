@@ -1,0 +1,28 @@
+#include "app/TextButton.h"
+
+#include "platform/Graphics.h"
+
+namespace vorlamix {
+
+int MousePosX = 0;
+int MousePosY = 0;
+int MouseClicked = 0;
+std::unique_ptr<TTimer> FrameTimer;
+
+bool IsMouseInside(int x, int y, std::string_view text) {
+  const int w = TextWidth(text), h = TextHeight(text);
+  return MousePosX > x && MousePosX < x + w && MousePosY > y && MousePosY < y + h;
+}
+
+bool IsMouseOver(int x, int y, std::string_view text) { return IsMouseInside(x, y, text) && MouseClicked != 0; }
+
+void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool hoverShift) {
+  if (x == -1) x = GraphicsWidth() / 2 - TextWidth(text) / 2;
+  SetColor(51, 51, 51);
+  DrawText(text, float(x + shadowOffset), float(y + shadowOffset));
+  SetColor(139, 69, 19);
+  if (hoverShift && IsMouseInside(x, y, text)) DrawText(text, float(x + 1), float(y + 1));
+  else DrawText(text, float(x), float(y));
+}
+
+} // namespace vorlamix

@@ -1,0 +1,29 @@
+#pragma once
+// Buttons are texts: drawn with a drop shadow and a one-pixel shift while the
+// mouse is over them, hit-tested against the text's box in the current font.
+#include "platform/System.h"
+
+#include <memory>
+#include <string_view>
+
+namespace vorlamix {
+
+// Sampled once at the start of every frame by the main loop.
+extern int MousePosX;
+extern int MousePosY;
+extern int MouseClicked; // left-button presses since the previous sample
+
+// Paces every frame loop at 60 Hz; made at start-up.
+extern std::unique_ptr<TTimer> FrameTimer;
+
+// The point lies strictly inside the text's box at (x, y): borders are out.
+bool IsMouseInside(int x, int y, std::string_view text);
+// Inside, and the frame's sample holds a click. The click is not consumed.
+bool IsMouseOver(int x, int y, std::string_view text);
+// Shadow (51, 51, 51) at (x + shadowOffset, y + shadowOffset), then the text
+// (139, 69, 19), one pixel right and down while the mouse is inside it and
+// hoverShift is on. x = -1 centres the text in the window. Leaves the text
+// colour set.
+void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool hoverShift);
+
+} // namespace vorlamix

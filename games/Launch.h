@@ -1,0 +1,25 @@
+#pragma once
+// Opening a target (an address, a file or a folder) the way the Windows shell
+// would, or through a small batch file in the user's temporary folder.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+// "steam://rungameid/" + the app id.
+std::string LaunchAddress(int appId);
+// Opens `target`; reports nothing, whether it worked or not. Always 0.
+int OpenUrl(std::string_view target);
+// Where OpenUrl writes its batch file, and the file's three lines.
+std::string BatchFilePath();
+std::vector<std::string> BatchFileLines(std::string_view target);
+
+// Per system (launch_win32.cpp, launch_posix.cpp):
+// hands a target to the system's opener (the shell on Windows, xdg-open or
+// open elsewhere), without a command interpreter in between;
+void ShellOpen(std::string_view target);
+// runs the batch file just written for `target`.
+void RunBatchFile(const std::string& batchPath, std::string_view target);
+
+} // namespace vorlamix

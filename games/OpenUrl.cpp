@@ -1,0 +1,39 @@
+#include "games/Launch.h"
+
+#include "platform/FileSys.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+
+namespace vorlamix {
+
+std::string LaunchAddress(int appId) { return "steam://rungameid/" + std::to_string(appId); }
+
+std::string BatchFilePath() { return TempFolder() + "\\ExecFile.bat"; }
+
+std::vector<std::string> BatchFileLines(std::string_view target) {
+  return {"@ECHO off", "set temp_path=\"" + std::string(target) + "\"", "start \"\" %temp_path%"};
+}
+
+int OpenUrl(std::string_view target) {
+  std::string t(target);
+  if (!t.empty() && (t.back() == '\\' || t.back() == '/')) t.pop_back();
+  if (FileType(t) == 2) {
+    ShellOpen(t);
+    return 0;
+  }
+  const std::string p = Lower(Left(t, 4));
+  if (p == "www.") {
+    ShellOpen(t);
+    return 0;
+  }
+  if (p == "http" && (Lower(Left(t, 5)) == "http:" || Lower(Left(t, 6)) == "https:")) {
+    ShellOpen(t);
+    return 0;
+  }
+  const std::string batch = BatchFilePath();
+  const auto lines = BatchFileLines(t);
+  if (WriteLines(batch, lines)) RunBatchFile(batch, t);
+  return 0;
+}
+
+} // namespace vorlamix

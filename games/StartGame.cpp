@@ -1,0 +1,63 @@
+#include "app/TextButton.h"
+#include "games/Launch.h"
+#include "games/SteamApp.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+
+namespace vorlamix {
+
+namespace {
+
+// An image narrower than 2 px never reaches the window's edge; its animation
+// stops after a second at 60 frames per second.
+constexpr int MaxZoomFrames = 60;
+
+std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
+  const std::lock_guard guard(GameListLock);
+  const int count = static_cast<int>(GameList.size());
+  if (count == 0) return nullptr;
+  const int r = random.Range(1, count);
+  for (const auto& app : GameList)
+    if (app->AppNr == r) return app;
+  return nullptr;
+}
+
+} // namespace
+
+int StartGame() {
+  static TRandom random;
+  random.Seed(Millisecs());
+  const std::shared_ptr<TSteamApp> app = PickGame(random);
+  if (!app) return 0;
+  Print("Start Game: " + app->AppName + "(" + std::to_string(app->AppID) + ")");
+  const std::string address = LaunchAddress(app->AppID);
+
+  TImage& image = *app->AppHeaderImage;
+  const int W = GraphicsWidth(), H = GraphicsHeight();
+  const auto left = [&](float s) { return float(W / 2) - float(image.Width() / 2) * s; };
+  const auto top = [&](float s) { return float(H / 2) - float(image.Height() / 2) * s; };
+  float s = 0.3f;
+  bool done = false;
+  for (int frame = 1; !done; ++frame) {
+    SetColor(255, 255, 255);
+    SetScale(s, s);
+    Cls();
+    DrawImage(image, left(s), top(s));
+    if (left(s) < 0 || (image.Width() < 2 && frame >= MaxZoomFrames)) done = true;
+    SetScale(1, 1);
+    DrawTextButton(app->AppName, -1, 10, 6, false);
+    DrawTextButton("Starting Game....", -1, H - 50, 6, false);
+    Flip();
+    s += 0.05f;
+    if (FrameTimer) FrameTimer->Wait();
+  }
+
+  Print(address);
+  OpenUrl(address);
+  Delay(5000);
+  EndProcess(0);
+}
+
+} // namespace vorlamix

@@ -1,0 +1,66 @@
+#include "games/SteamApp.h"
+
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+
+namespace vorlamix {
+
+std::deque<std::shared_ptr<TSteamApp>> GameList;
+float StripOffset = 0.0f;
+int32_t StripWidth = 0;
+std::mutex GameListLock;
+
+int TSteamApp::Create(int32_t appId, const std::string& name) {
+  auto app = std::make_shared<TSteamApp>();
+  app->AppID = appId;
+  app->AppName = name;
+  app->AppHeaderImage = GetHeaderImage(appId);
+  const std::lock_guard guard(GameListLock);
+  app->PosX = StripWidth;
+  app->AppNr = static_cast<int32_t>(GameList.size()) + 1;
+  if (!app->AppHeaderImage) return 0;
+  GameList.push_front(app);
+  // The whole sum is cut each time, so fractions never pile up: 460 px grows
+  // the strip by 138, 292 px by 87.
+  StripWidth = static_cast<int32_t>(float(StripWidth) + 0.3f * float(app->AppHeaderImage->Width()));
+  return 0;
+}
+
+int TSteamApp::DrawHeaderImage() {
+  SetScale(0.3f, 0.3f);
+  {
+    const std::lock_guard guard(GameListLock);
+    for (const auto& app : GameList) {
+      DrawImage(*app->AppHeaderImage, float(app->PosX) + StripOffset, 100.0f);
+      StripOffset -= 0.01f;
+    }
+    if (!(StripOffset >= -float(StripWidth))) StripOffset = float(GraphicsWidth());
+  }
+  SetScale(1.0f, 1.0f);
+  return 0;
+}
+
+int TSteamApp::DrawGameList() {
+  const std::lock_guard guard(GameListLock);
+  int line = 0;
+  for (const auto& app : GameList) {
+    DrawText(app->AppName, 10.0f, float(110 + line));
+    line += 20;
+  }
+  return 0;
+}
+
+int TSteamApp::DeleteGameList() {
+  // Records leave the lock before they are let go, so a texture's release
+  // never happens under it.
+  std::deque<std::shared_ptr<TSteamApp>> removed;
+  {
+    const std::lock_guard guard(GameListLock);
+    StripOffset = 0.0f;
+    StripWidth = 0;
+    removed.swap(GameList);
+  }
+  return 0;
+}
+
+} // namespace vorlamix

@@ -1,0 +1,55 @@
+#pragma once
+// The installed games that have a header image, drawn as a scrolling strip of
+// banners and as a list of names.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace vorlamix {
+
+class TImage;
+
+class TSteamApp {
+public:
+  int32_t AppID = 0;
+  std::string AppName;
+  std::shared_ptr<TImage> AppHeaderImage;
+  uint8_t AppActive = 0;
+  int32_t PosX = 0;  // left edge within the strip at 30 % size, before scrolling
+  int32_t AppNr = 0; // 1 for the first game found, counting up
+
+  // Fetches the game's header image (blocking, outside the lock) and adds the
+  // record at the front of GameList only if an image came back. Always 0.
+  static int Create(int32_t appId, const std::string& name);
+  // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
+  static int DrawHeaderImage();
+  // The names at x 10, y 110 + 20 a line, newest first, in the current font.
+  static int DrawGameList();
+  // Empties GameList and puts the strip back at the left edge.
+  static int DeleteGameList();
+};
+
+// GameList (newest first), StripOffset and StripWidth are changed by the scan
+// thread while the main thread draws them: both hold GameListLock for that.
+extern std::deque<std::shared_ptr<TSteamApp>> GameList;
+extern float StripOffset;
+extern int32_t StripWidth;
+extern std::mutex GameListLock;
+
+// The store web API base in stream form: "https::store.steampowered.com" or,
+// for a local server, "http::127.0.0.1:8080".
+extern std::string StoreBase;
+
+// The store header image of one game, or null. Prints its progress lines.
+std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
+// The image address cut out of the first line of an appdetails answer and
+// rewritten into stream form ("http::host/path", "https::host/path").
+std::string HeaderImageAddress(const std::string& answerLine);
+
+// Picks a game at random, shows its zoom animation, launches it and ends the
+// program; returns (0) only when there is no game.
+int StartGame();
+
+} // namespace vorlamix

@@ -1,0 +1,294 @@
+#include "platform/Graphics.h"
+
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/Stream.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+namespace vorlamix {
+namespace {
+
+struct TWindowState {
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  int Width = 0, Height = 0, Hz = 0;
+  std::string Caption;
+  uint8_t R = 255, G = 255, B = 255;
+  float ScaleX = 1, ScaleY = 1;
+  TBlend Blend = TBlend::Alpha;
+  std::shared_ptr<TFont> Font;
+  std::function<void()> BeforePresent, AfterPresent;
+  std::chrono::steady_clock::time_point NextFrame{};
+  int MouseX = 0, MouseY = 0, MouseHits = 0, EscapeHits = 0;
+};
+
+TWindowState& State() {
+  static TWindowState state;
+  return state;
+}
+
+// Textures let go on another thread (an image whose last holder was the scan)
+// wait here until the main thread destroys them.
+std::mutex DeadTexturesLock;
+std::vector<void*> DeadTextures;
+
+void DestroyDeadTextures() {
+  std::vector<void*> dead;
+  {
+    const std::lock_guard guard(DeadTexturesLock);
+    dead.swap(DeadTextures);
+  }
+  for (void* texture : dead) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture));
+}
+
+SDL_BlendMode BlendMode() { return State().Blend == TBlend::Alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE; }
+
+void* MakeTexture(int width, int height, const uint8_t* rgba, int pitch) {
+  SDL_Renderer* renderer = State().Renderer;
+  if (!renderer) return nullptr;
+  SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!texture) {
+    std::fprintf(stderr, "SDL_CreateTexture failed: %s\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_UpdateTexture(texture, nullptr, rgba, pitch);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+  return texture;
+}
+
+void UploadGlyph(TGlyph& glyph) {
+  if (glyph.Texture || glyph.Coverage.empty()) return;
+  std::vector<uint8_t> rgba(glyph.Coverage.size() * 4, 255);
+  for (size_t i = 0; i < glyph.Coverage.size(); ++i) rgba[i * 4 + 3] = glyph.Coverage[i];
+  glyph.Texture = MakeTexture(glyph.Width, glyph.Height, rgba.data(), glyph.Width * 4);
+  if (glyph.Texture) std::vector<uint8_t>().swap(glyph.Coverage);
+}
+
+void DrawTexture(void* texture, float x, float y, float w, float h) {
+  auto& s = State();
+  auto* t = static_cast<SDL_Texture*>(texture);
+  SDL_SetTextureColorMod(t, s.R, s.G, s.B);
+  SDL_SetTextureBlendMode(t, BlendMode());
+  const SDL_FRect dst{x, y, w, h};
+  SDL_RenderCopyF(s.Renderer, t, nullptr, &dst);
+}
+
+} // namespace
+
+void* CreateTexture(int width, int height, const uint8_t* rgba) { return MakeTexture(width, height, rgba, width * 4); }
+
+void ReleaseTexture(void* texture) {
+  const std::lock_guard guard(DeadTexturesLock);
+  DeadTextures.push_back(texture);
+}
+
+bool Graphics(int width, int height, int hz) {
+  auto& s = State();
+  s.Hz = hz;
+  s.Width = width;
+  s.Height = height;
+  if (s.Window) {
+    SDL_SetWindowSize(s.Window, width, height);
+    return true;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "vorlamix: cannot open a display (SDL_Init: %s)\n", SDL_GetError());
+    return false;
+  }
+  s.Window = SDL_CreateWindow(s.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  if (!s.Window) {
+    std::fprintf(stderr, "vorlamix: cannot open a window (SDL_CreateWindow: %s)\n", SDL_GetError());
+    return false;
+  }
+  s.Renderer = SDL_CreateRenderer(s.Window, -1, 0);
+  if (!s.Renderer) {
+    std::fprintf(stderr, "vorlamix: cannot draw in the window (SDL_CreateRenderer: %s)\n", SDL_GetError());
+    SDL_DestroyWindow(s.Window);
+    s.Window = nullptr;
+    return false;
+  }
+  s.NextFrame = std::chrono::steady_clock::now();
+  return true;
+}
+
+bool GraphicsOpen() { return State().Renderer != nullptr; }
+
+void SetCaption(std::string_view caption) {
+  auto& s = State();
+  s.Caption = std::string(caption);
+  if (s.Window) SDL_SetWindowTitle(s.Window, s.Caption.c_str());
+}
+
+std::string Caption() { return State().Caption; }
+int GraphicsWidth() { return State().Width; }
+int GraphicsHeight() { return State().Height; }
+
+void Cls() {
+  auto& s = State();
+  if (!s.Renderer) return;
+  DestroyDeadTextures();
+  SDL_SetRenderDrawColor(s.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(s.Renderer);
+}
+
+void SetColor(int r, int g, int b) {
+  auto& s = State();
+  s.R = static_cast<uint8_t>(std::clamp(r, 0, 255));
+  s.G = static_cast<uint8_t>(std::clamp(g, 0, 255));
+  s.B = static_cast<uint8_t>(std::clamp(b, 0, 255));
+}
+
+void GetColor(int* r, int* g, int* b) {
+  const auto& s = State();
+  *r = s.R, *g = s.G, *b = s.B;
+}
+
+void SetScale(float sx, float sy) { State().ScaleX = sx, State().ScaleY = sy; }
+void GetScale(float* sx, float* sy) { *sx = State().ScaleX, *sy = State().ScaleY; }
+void SetBlend(TBlend blend) { State().Blend = blend; }
+
+void DrawImage(TImage& image, float x, float y) {
+  auto& s = State();
+  if (!s.Renderer) return;
+  if (void* texture = image.Texture())
+    DrawTexture(texture, x, y, float(image.Width()) * s.ScaleX, float(image.Height()) * s.ScaleY);
+}
+
+std::shared_ptr<TFont> LoadImageFont(std::string_view name, int pixelSize, bool smooth) {
+  auto bytes = LoadBytes(name);
+  if (!bytes) return nullptr;
+  return TFont::Load(std::move(*bytes), pixelSize, smooth);
+}
+
+void SetImageFont(std::shared_ptr<TFont> font) { State().Font = std::move(font); }
+std::shared_ptr<TFont> GetImageFont() { return State().Font; }
+
+void DrawText(std::string_view text, float x, float y) {
+  auto& s = State();
+  if (!s.Renderer || !s.Font) return;
+  TFont& font = *s.Font;
+  float pen = 0;
+  for (size_t at = 0; at < text.size();) {
+    TGlyph& glyph = font.Glyph(NextCodepoint(text, &at));
+    if (!glyph.Present) continue;
+    UploadGlyph(glyph);
+    if (glyph.Texture)
+      DrawTexture(glyph.Texture, x + (pen + float(glyph.Left)) * s.ScaleX, y + float(font.Ascent() - glyph.Top) * s.ScaleY,
+                  float(glyph.Width) * s.ScaleX, float(glyph.Height) * s.ScaleY);
+    pen = std::trunc(pen + glyph.Advance);
+  }
+}
+
+int TextWidth(std::string_view text) {
+  const auto& font = State().Font;
+  return font ? font->Width(text) : 0;
+}
+
+int TextHeight(std::string_view) {
+  const auto& font = State().Font;
+  return font ? font->LineHeight() : 0;
+}
+
+void SetFlipHooks(std::function<void()> beforePresent, std::function<void()> afterPresent) {
+  State().BeforePresent = std::move(beforePresent);
+  State().AfterPresent = std::move(afterPresent);
+}
+
+void Flip() {
+  auto& s = State();
+  if (!s.Renderer) return;
+  if (s.BeforePresent) s.BeforePresent();
+  SDL_RenderPresent(s.Renderer);
+  if (s.AfterPresent) s.AfterPresent();
+  if (s.Hz > 0) {
+    // Waits out the rest of this frame's slot; a loop that has fallen behind
+    // restarts the schedule from now instead of catching up.
+    using namespace std::chrono;
+    const auto slot = duration_cast<steady_clock::duration>(duration<double>(1.0 / s.Hz));
+    const auto now = steady_clock::now();
+    s.NextFrame += slot;
+    if (s.NextFrame < now) s.NextFrame = now;
+    else std::this_thread::sleep_until(s.NextFrame);
+  }
+  PollSystem();
+}
+
+std::vector<uint8_t> ReadFramePixels() {
+  auto& s = State();
+  std::vector<uint8_t> rgba(size_t(s.Width) * s.Height * 4);
+  if (!s.Renderer || SDL_RenderReadPixels(s.Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), s.Width * 4) != 0)
+    return {};
+  return rgba;
+}
+
+void PollSystem() {
+  auto& s = State();
+  if (!s.Window) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+      s.MouseX = event.motion.x, s.MouseY = event.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      s.MouseX = event.button.x, s.MouseY = event.button.y;
+      if (event.button.button == SDL_BUTTON_LEFT) ++s.MouseHits;
+      break;
+    case SDL_KEYDOWN:
+      if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) ++s.EscapeHits;
+      break;
+    default: // a request to close the window is not acted upon
+      break;
+    }
+  }
+}
+
+int MouseX() { return State().MouseX; }
+int MouseY() { return State().MouseY; }
+int MouseHits() { return std::exchange(State().MouseHits, 0); }
+int EscapeHits() { return std::exchange(State().EscapeHits, 0); }
+
+void PostMouseMove(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
+  event.motion.x = x, event.motion.y = y;
+  SDL_PushEvent(&event);
+}
+
+void PostMouseClick(int x, int y) {
+  PostMouseMove(x, y);
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.x = x, event.button.y = y;
+  SDL_PushEvent(&event);
+  event.type = SDL_MOUSEBUTTONUP;
+  event.button.state = SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+void PostEscape() {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_ESCAPE;
+  event.key.state = SDL_PRESSED;
+  SDL_PushEvent(&event);
+}
+
+void PostQuit() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
+} // namespace vorlamix

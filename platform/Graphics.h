@@ -1,0 +1,75 @@
+#pragma once
+// The window and its immediate-mode 2D drawing. The drawing state (colour,
+// scale, font, blend) is global and persists between calls. Main thread only,
+// except where a function says otherwise.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+class TImage;
+class TFont;
+
+// Opens the window (or resizes the one already open). `hz` > 0 paces Flip to
+// at most that many frames per second; 0 presents without waiting. False,
+// with the reason on standard error, when no display can be opened.
+bool Graphics(int width, int height, int hz);
+bool GraphicsOpen();
+void SetCaption(std::string_view caption);
+std::string Caption();
+int GraphicsWidth();
+int GraphicsHeight();
+
+void Cls();
+void SetColor(int r, int g, int b);
+void GetColor(int* r, int* g, int* b);
+void SetScale(float sx, float sy);
+void GetScale(float* sx, float* sy);
+enum class TBlend { Solid, Alpha };
+void SetBlend(TBlend blend);
+
+// Draws the image with its top-left corner at (x, y), at the current scale,
+// tinted with the current colour, filtered when scaled.
+void DrawImage(TImage& image, float x, float y);
+
+// A TrueType font at a pixel size; `smooth` draws glyphs anti-aliased. Null
+// when the data is no font.
+std::shared_ptr<TFont> LoadImageFont(std::string_view name, int pixelSize, bool smooth);
+void SetImageFont(std::shared_ptr<TFont> font);
+std::shared_ptr<TFont> GetImageFont();
+// Texts are UTF-8 where they form valid UTF-8; any other byte stands for the
+// character with its own code, so plain 8-bit text draws as before.
+void DrawText(std::string_view text, float x, float y);
+// The glyphs' advances added one by one, the running sum cut to whole pixels
+// after each; a character without a glyph adds nothing.
+int TextWidth(std::string_view text);
+// The line height of the current font, the same for every text.
+int TextHeight(std::string_view text);
+
+// Hooks run by Flip around presenting, for frame counting and screenshots.
+void SetFlipHooks(std::function<void()> beforePresent, std::function<void()> afterPresent);
+// Presents the frame, paced to the rate given to Graphics, then handles the
+// window's events.
+void Flip();
+// The frame drawn so far, as 8-bit RGBA rows (call before Flip).
+std::vector<uint8_t> ReadFramePixels();
+
+// Input, as sampled from the window's events.
+void PollSystem();
+int MouseX();
+int MouseY();
+// Left-button presses (not the held state) since the last call.
+int MouseHits();
+// Escape presses since the last call.
+int EscapeHits();
+// Puts real events into the window's event queue (scripted input for tests).
+void PostMouseMove(int x, int y);
+void PostMouseClick(int x, int y);
+void PostEscape();
+void PostQuit();
+
+} // namespace vorlamix

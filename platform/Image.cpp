@@ -1,0 +1,210 @@
+#include "platform/Image.h"
+
+#include "platform/FileSys.h"
+#include "platform/Stream.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// libjpeg's header needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace vorlamix {
+
+void ReleaseTexture(void* texture); // Graphics.cpp: destroys it on the main thread
+void* CreateTexture(int width, int height, const uint8_t* rgba);
+
+namespace {
+
+bool SizeAllowed(int64_t w, int64_t h) {
+  return w > 0 && h > 0 && w <= MaxImageSide && h <= MaxImageSide && w * h <= MaxImagePixels;
+}
+
+void MaskBlack(std::vector<uint8_t>& rgba) {
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0) rgba[i + 3] = 0;
+}
+
+std::shared_ptr<TImage> DecodePng(std::span<const uint8_t> bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
+  if (!SizeAllowed(image.width, image.height)) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  const bool hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  if (!hasAlpha) MaskBlack(rgba);
+  return std::make_shared<TImage>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba));
+}
+
+struct TJpegError {
+  jpeg_error_mgr Manager;
+  std::jmp_buf Jump;
+};
+
+void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegError*>(info->err)->Jump, 1); }
+
+// Kept free of objects with destructors: a libjpeg error leaves by longjmp.
+bool DecodeJpegInto(std::span<const uint8_t> bytes, std::vector<uint8_t>* rgb, int* width, int* height) {
+  jpeg_decompress_struct info{};
+  TJpegError error{};
+  info.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = OnJpegError;
+  error.Manager.output_message = [](j_common_ptr) {};
+  if (setjmp(error.Jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  if (!SizeAllowed(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  *width = static_cast<int>(info.output_width);
+  *height = static_cast<int>(info.output_height);
+  rgb->resize(size_t(info.output_width) * info.output_height * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = rgb->data() + size_t(info.output_scanline) * info.output_width * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+std::shared_ptr<TImage> DecodeJpeg(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> rgb;
+  int w = 0, h = 0;
+  if (!DecodeJpegInto(bytes, &rgb, &w, &h)) return nullptr;
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  for (size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) {
+    rgba[j] = rgb[i];
+    rgba[j + 1] = rgb[i + 1];
+    rgba[j + 2] = rgb[i + 2];
+    rgba[j + 3] = 255;
+  }
+  MaskBlack(rgba);
+  return std::make_shared<TImage>(w, h, std::move(rgba));
+}
+
+int32_t ReadLe32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+
+std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 26) return nullptr;
+  const int64_t w = ReadLe32(bytes.data() + 18), h = ReadLe32(bytes.data() + 22);
+  if (!SizeAllowed(w, h < 0 ? -h : h)) return nullptr;
+  SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+  if (!loaded) return nullptr;
+  const bool hasAlpha = loaded->format->Amask != 0;
+  SDL_Surface* rgbaSurface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgbaSurface) return nullptr;
+  std::vector<uint8_t> rgba(size_t(rgbaSurface->w) * rgbaSurface->h * 4);
+  for (int y = 0; y < rgbaSurface->h; ++y)
+    std::memcpy(rgba.data() + size_t(y) * rgbaSurface->w * 4,
+                static_cast<const uint8_t*>(rgbaSurface->pixels) + size_t(y) * rgbaSurface->pitch, size_t(rgbaSurface->w) * 4);
+  const int rw = rgbaSurface->w, rh = rgbaSurface->h;
+  SDL_FreeSurface(rgbaSurface);
+  if (!hasAlpha) MaskBlack(rgba);
+  return std::make_shared<TImage>(rw, rh, std::move(rgba));
+}
+
+// Truevision TGA: types 2 (true colour), 3 (grey) and their run-length forms
+// 10 and 11, at 8, 24 or 32 bits a pixel, without a colour map.
+std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 18) return nullptr;
+  const uint8_t* h = bytes.data();
+  const int idLength = h[0], mapType = h[1], type = h[2];
+  const int w = h[12] | h[13] << 8, ht = h[14] | h[15] << 8, bpp = h[16], descriptor = h[17];
+  const bool grey = type == 3 || type == 11, rle = type == 10 || type == 11;
+  if (mapType != 0 || !(type == 2 || type == 3 || type == 10 || type == 11)) return nullptr;
+  if (grey ? bpp != 8 : (bpp != 24 && bpp != 32)) return nullptr;
+  if (!SizeAllowed(w, ht)) return nullptr;
+  const size_t bytesPerPixel = size_t(bpp) / 8, count = size_t(w) * ht;
+  size_t at = 18 + size_t(idLength);
+  if (!rle && bytes.size() < at + count * bytesPerPixel) return nullptr;
+  std::vector<uint8_t> rgba(count * 4);
+  auto put = [&](size_t index, const uint8_t* p) {
+    uint8_t* o = rgba.data() + index * 4;
+    if (grey) o[0] = o[1] = o[2] = p[0], o[3] = 255;
+    else o[0] = p[2], o[1] = p[1], o[2] = p[0], o[3] = bpp == 32 ? p[3] : 255;
+  };
+  for (size_t i = 0; i < count;) {
+    size_t run = 1;
+    bool repeat = false;
+    if (rle) {
+      if (at >= bytes.size()) return nullptr;
+      run = (bytes[at] & 0x7f) + 1u;
+      repeat = (bytes[at++] & 0x80) != 0;
+    }
+    if (i + run > count) return nullptr;
+    const size_t need = repeat ? bytesPerPixel : run * bytesPerPixel;
+    if (at + need > bytes.size()) return nullptr;
+    for (size_t k = 0; k < run; ++k) put(i + k, bytes.data() + at + (repeat ? 0 : k * bytesPerPixel));
+    at += need;
+    i += run;
+  }
+  if (!(descriptor & 0x20)) { // stored bottom-up
+    for (int y = 0; y < ht / 2; ++y)
+      std::swap_ranges(rgba.begin() + ptrdiff_t(y) * w * 4, rgba.begin() + ptrdiff_t(y + 1) * w * 4,
+                       rgba.begin() + ptrdiff_t(ht - 1 - y) * w * 4);
+  }
+  if (bpp != 32) MaskBlack(rgba);
+  return std::make_shared<TImage>(w, ht, std::move(rgba));
+}
+
+} // namespace
+
+TImage::TImage(int width, int height, std::vector<uint8_t> rgba) : W(width), H(height), Rgba(std::move(rgba)) {}
+
+TImage::~TImage() {
+  if (Tex) ReleaseTexture(Tex);
+}
+
+void* TImage::Texture() {
+  if (!Tex && !Rgba.empty()) {
+    Tex = CreateTexture(W, H, Rgba.data());
+    if (Tex) std::vector<uint8_t>().swap(Rgba);
+  }
+  return Tex;
+}
+
+std::shared_ptr<TImage> DecodeImage(std::span<const uint8_t> bytes) {
+  if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return DecodePng(bytes);
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return DecodeJpeg(bytes);
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes);
+  return DecodeTga(bytes);
+}
+
+std::shared_ptr<TImage> LoadImage(std::string_view name) {
+  const auto bytes = LoadBytes(name);
+  if (!bytes) return nullptr;
+  return DecodeImage({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+}
+
+bool SavePng(std::string_view path, int width, int height, std::span<const uint8_t> rgba) {
+  if (rgba.size() < size_t(width) * height * 4) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  return png_image_write_to_file(&image, NativePath(path).c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+} // namespace vorlamix

@@ -1,0 +1,48 @@
+#pragma once
+// Images: decoded to 8-bit RGBA on any thread, turned into a texture on the
+// main thread at their first draw, after which the decoded pixels are let go
+// (one copy of every picture, not two).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+// Pictures wider or taller than this, or with more pixels in all, are refused
+// before anything is allocated for them.
+inline constexpr int MaxImageSide = 16384;
+inline constexpr int64_t MaxImagePixels = int64_t{64} << 20;
+
+class TImage {
+public:
+  TImage(int width, int height, std::vector<uint8_t> rgba);
+  ~TImage();
+  TImage(const TImage&) = delete;
+  TImage& operator=(const TImage&) = delete;
+
+  int Width() const { return W; }
+  int Height() const { return H; }
+  // RGBA rows, top to bottom; empty once the picture lives in a texture.
+  const std::vector<uint8_t>& Pixels() const { return Rgba; }
+
+  // The renderer's texture, made on first use (main thread only).
+  void* Texture();
+
+private:
+  int W, H;
+  std::vector<uint8_t> Rgba;
+  void* Tex = nullptr;
+};
+
+// PNG, JPEG, BMP or TGA, recognised from the data. Pure black pixels of a
+// picture without alpha become fully transparent (the mask colour is black).
+// Null when the data is no decodable picture or too large.
+std::shared_ptr<TImage> DecodeImage(std::span<const uint8_t> bytes);
+std::shared_ptr<TImage> LoadImage(std::string_view name);
+
+// Writes RGBA rows as an 8-bit RGBA PNG file.
+bool SavePng(std::string_view path, int width, int height, std::span<const uint8_t> rgba);
+
+} // namespace vorlamix

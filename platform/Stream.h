@@ -1,0 +1,62 @@
+#pragma once
+// Streams opened by name:
+//   "incbin::" + name            a file built into the executable (RegisterEmbedded)
+//   "http::" + host[:port] + path an HTTP/1.0 GET; the stream holds the body
+//   "https::" + host[:port] + path the same over TLS, certificates checked
+//   anything else                 a file path (see NativePath)
+// Read streams hold their whole content in memory; every source is capped in
+// size before anything is allocated for it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+inline constexpr size_t MaxFileBytes = size_t{1} << 30;     // local files
+inline constexpr size_t MaxNetworkBytes = size_t{64} << 20; // one HTTP body
+
+// Makes `bytes` (which must outlive the program) openable as "incbin::" + name.
+void RegisterEmbedded(std::string_view name, std::span<const uint8_t> bytes);
+
+class TReadStream {
+public:
+  explicit TReadStream(std::vector<char> owned);
+  explicit TReadStream(std::span<const uint8_t> borrowed);
+
+  bool Eof() const { return Pos >= Size; }
+  // Bytes up to a line feed, a zero byte or the end of the data; the ending
+  // byte is consumed, carriage returns are dropped.
+  std::string ReadLine();
+  // Everything from the current position to the end.
+  std::string ReadAll();
+  std::string_view Remaining() const { return {Data + Pos, Size - Pos}; }
+
+private:
+  std::vector<char> Owned;
+  const char* Data;
+  size_t Size;
+  size_t Pos = 0;
+};
+
+// No stream (null) when the name cannot be opened.
+std::unique_ptr<TReadStream> ReadStream(std::string_view name);
+// The whole content behind a name, or nothing when it cannot be opened.
+std::optional<std::vector<char>> LoadBytes(std::string_view name);
+// A local file's bytes only, whatever the name looks like (for paths that come
+// from outside and must never reach the network or the embedded files).
+std::optional<std::vector<char>> LoadFileBytes(std::string_view path);
+// Writes each line's bytes followed by CR LF, replacing the file. False when
+// the file cannot be created or written.
+bool WriteLines(std::string_view path, std::span<const std::string> lines);
+
+// The body of an HTTP(S) GET; `hostAndPath` is "host[:port]/path?query".
+// HTTP/1.0, a Host header and no other, any status accepted, no redirect
+// followed; nothing when no answer came or the body exceeds `maxBytes`.
+std::optional<std::vector<char>> HttpGet(std::string_view hostAndPath, bool tls, size_t maxBytes);
+
+} // namespace vorlamix

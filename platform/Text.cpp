@@ -1,0 +1,108 @@
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+
+namespace vorlamix {
+
+int Find(std::string_view text, std::string_view what, int start) {
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start - 1) > text.size()) return 0;
+  const size_t at = text.find(what, static_cast<size_t>(start - 1));
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string Mid(std::string_view text, int pos, int size) {
+  const long long len = static_cast<long long>(text.size());
+  long long first = pos;
+  long long count = size < 0 ? len : size;
+  if (first < 1) {
+    if (size >= 0) count += first - 1;
+    first = 1;
+  }
+  if (first > len || count <= 0) return {};
+  if (count > len - (first - 1)) count = len - (first - 1);
+  return std::string(text.substr(static_cast<size_t>(first - 1), static_cast<size_t>(count)));
+}
+
+std::string Left(std::string_view text, int n) {
+  if (n <= 0) return {};
+  return std::string(text.substr(0, static_cast<size_t>(n)));
+}
+
+std::string Right(std::string_view text, int n) {
+  if (n <= 0) return {};
+  const size_t k = std::min(text.size(), static_cast<size_t>(n));
+  return std::string(text.substr(text.size() - k));
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string Replace(std::string_view text, std::string_view what, std::string_view with) {
+  if (what.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  size_t from = 0;
+  for (size_t at; (at = text.find(what, from)) != std::string_view::npos; from = at + what.size()) {
+    out.append(text.substr(from, at - from));
+    out.append(with);
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
+std::vector<std::string> Split(std::string_view text, char separator) {
+  std::vector<std::string> pieces;
+  size_t from = 0;
+  for (size_t at; (at = text.find(separator, from)) != std::string_view::npos; from = at + 1)
+    pieces.emplace_back(text.substr(from, at - from));
+  pieces.emplace_back(text.substr(from));
+  return pieces;
+}
+
+std::string_view Trim(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+  return text.substr(b, e - b);
+}
+
+int ToInt(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  unsigned base = 10;
+  if (i < text.size() && text[i] == '$') base = 16, ++i;
+  else if (i < text.size() && text[i] == '%') base = 2, ++i;
+  uint32_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else break;
+    if (digit >= base) break;
+    value = value * base + digit;
+  }
+  if (negative) value = 0u - value;
+  return static_cast<int>(value);
+}
+
+void Print(std::string_view line) {
+  static std::mutex lock;
+  const std::lock_guard guard(lock);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fwrite("\r\n", 1, 2, stdout);
+  std::fflush(stdout);
+}
+
+} // namespace vorlamix
