@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -33,10 +34,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-constexpr long ConnectTimeoutSeconds = 10;
-constexpr long TransferTimeoutSeconds = 30;
+std::atomic<long> ConnectTimeoutSeconds{10};
+std::atomic<long> TransferTimeoutSeconds{30};
 
 } // namespace
+
+void SetHttpTimeouts(long connectSeconds, long transferSeconds) {
+  ConnectTimeoutSeconds = connectSeconds;
+  TransferTimeoutSeconds = transferSeconds;
+}
 
 std::optional<std::vector<char>> HttpGet(std::string_view hostAndPath, bool tls, size_t maxBytes) {
   static std::once_flag init;
@@ -66,8 +72,8 @@ std::optional<std::vector<char>> HttpGet(std::string_view hostAndPath, bool tls,
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 0L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, TransferTimeoutSeconds);
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds.load());
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, TransferTimeoutSeconds.load());
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
   const CURLcode result = curl_easy_perform(c);

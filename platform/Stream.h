@@ -58,5 +58,7 @@ bool WriteLines(std::string_view path, std::span<const std::string> lines);
 // HTTP/1.0, a Host header and no other, any status accepted, no redirect
 // followed; nothing when no answer came or the body exceeds `maxBytes`.
 std::optional<std::vector<char>> HttpGet(std::string_view hostAndPath, bool tls, size_t maxBytes);
+// Seconds allowed to connect and for a whole transfer (10 and 30 at start).
+void SetHttpTimeouts(long connectSeconds, long transferSeconds);
 
 } // namespace vorlamix

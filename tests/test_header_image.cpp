@@ -1,0 +1,118 @@
+#include "games/SteamApp.h"
+#include "platform/Image.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace vorlamix {
+namespace {
+
+using test::HttpResponse;
+
+const std::string Images = VX_FIXTURES "/images/";
+const std::string Wait = "Bild wird runtergeladen, bitte warten..\r\n";
+const std::string Done = "Bild wurde erfolgreich runtergeladen\r\n";
+
+TEST(HeaderImageAddress, CutsAndRewritesTheAddress) {
+  struct TCase { std::string line, expected; };
+  const TCase cases[] = {
+      {R"({"620":{"data":{"header_image":"http:\/\/h\/a.jpg?t=1","x":1}}})", "http::h/a.jpg"},
+      {R"({"header_image":"http:\/\/h\/a.jpg"})", "http::h/a.jpg}"}, // no "?": to the end of the line
+      {"", ""},
+      {R"(no key: "http:\/\/h\/x?y")", " http::h/x"}, // no header_image: cut from the line's first colon
+      {R"({"header_image":"https:\/\/cdn.example\/apps\/620\/header.jpg?t=1745363004"})",
+       "https::cdn.example/apps/620/header.jpg"},
+      {R"({"header_image":"?x"})", ""}, // an address that is only a query
+  };
+  for (const TCase& c : cases) EXPECT_EQ(HeaderImageAddress(c.line), c.expected) << c.line;
+}
+
+// A store on 127.0.0.1 that answers appdetails with a line naming an image on
+// itself, and serves the image fixtures under /img/.
+class HeaderImageTest : public ::testing::Test {
+protected:
+  void SetUp() override { StoreBase = "http::" + Store.HostPort(); }
+
+  std::string ImageAddress(const std::string& file) const {
+    return "http:\\/\\/" + Store.HostPort() + "\\/img\\/" + file + "?t=1";
+  }
+
+  std::map<std::string, std::string> Answers; // app id -> first line of the answer
+  test::TTestServer Store{[this](const std::string& request) -> std::optional<std::string> {
+    const std::string target = test::RequestTarget(request);
+    const std::string api = "/api/appdetails?appids=";
+    if (target.starts_with(api)) return HttpResponse(200, Answers[target.substr(api.size())] + "\n{\"more\":1}");
+    if (target.starts_with("/img/")) {
+      const auto bytes = test::ReadWholeFile(Images + target.substr(5));
+      return bytes.empty() ? HttpResponse(404, "<html>Not Found</html>") : HttpResponse(200, bytes);
+    }
+    return HttpResponse(404, "");
+  }};
+};
+
+std::shared_ptr<TImage> Fetch(int appId, std::string& printed) {
+  testing::internal::CaptureStdout();
+  auto image = GetHeaderImage(appId);
+  printed = testing::internal::GetCapturedStdout();
+  return image;
+}
+
+TEST_F(HeaderImageTest, JpegIsFetchedDecodedAndMasked) {
+  Answers["620"] = R"({"620":{"success":true,"data":{"header_image":")" + ImageAddress("black_left.jpg") + R"("}}})";
+  std::string printed;
+  const auto image = Fetch(620, printed);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(printed, Wait + Done);
+  EXPECT_EQ(image->Pixels()[3], 0) << "pure black is transparent";
+  const auto requests = Store.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(test::RequestTarget(requests[0]), "/api/appdetails?appids=620");
+  EXPECT_EQ(test::RequestTarget(requests[1]), "/img/black_left.jpg") << "the query is cut off";
+}
+
+TEST_F(HeaderImageTest, PngWithAlphaKeepsIt) {
+  Answers["7"] = R"({"header_image":")" + ImageAddress("alpha_kept.png") + R"("})";
+  std::string printed;
+  const auto image = Fetch(7, printed);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Pixels()[3], 255);
+}
+
+TEST_F(HeaderImageTest, ErrorPageIsDownloadedButGivesNoImage) {
+  Answers["8"] = R"({"header_image":")" + ImageAddress("missing.jpg") + R"("})";
+  std::string printed;
+  EXPECT_FALSE(Fetch(8, printed));
+  EXPECT_EQ(printed, Wait + Done);
+}
+
+TEST_F(HeaderImageTest, FailuresPrintTheFailureLineWithTheAppId) {
+  const test::TTempDir dir;
+  const std::string localPng = dir.Write("a.png", test::ReadWholeFile(Images + "alpha_kept.png"));
+  struct TCase { const char* why; std::string answer; };
+  const TCase cases[] = {
+      {"empty answer", ""},
+      {"no header_image", R"({"620":{"success":false}})"},
+      {"unreachable image host", R"({"header_image":"http:\/\/127.0.0.1:1\/a.jpg?t=1"})"},
+      {"a local file that exists", R"({"header_image":")" + localPng + R"(?t=1"})"},
+      {"an embedded file", R"({"header_image":"incbin::incbin\/background.png?t=1"})"},
+  };
+  for (const TCase& c : cases) {
+    Answers["-42"] = c.answer;
+    std::string printed;
+    EXPECT_FALSE(Fetch(-42, printed)) << c.why;
+    EXPECT_EQ(printed, Wait + "Bilddatei konnte nicht runtergeladen werden(-42)\r\n") << c.why;
+  }
+}
+
+TEST(HeaderImage, UnreachableStoreGivesNoImage) {
+  StoreBase = "http::127.0.0.1:1";
+  std::string printed;
+  EXPECT_FALSE(Fetch(5, printed));
+  EXPECT_EQ(printed, Wait + "Bilddatei konnte nicht runtergeladen werden(5)\r\n");
+}
+
+} // namespace
+} // namespace vorlamix

@@ -1,0 +1,64 @@
+#include "platform/Stream.h"
+#include "tests/support/TestServer.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlamix {
+namespace {
+
+using test::HttpResponse;
+using test::TTestServer;
+
+TEST(HttpStream, SendsAMinimalHttp10RequestAndReadsTheBody) {
+  TTestServer server([](const std::string&) { return HttpResponse(200, "first line\r\nsecond"); });
+  auto stream = ReadStream("http::" + server.HostPort() + "/api/appdetails?appids=620");
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->ReadLine(), "first line");
+  EXPECT_EQ(stream->ReadLine(), "second");
+  EXPECT_TRUE(stream->Eof());
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0],
+            "GET /api/appdetails?appids=620 HTTP/1.0\r\nHost: " + server.HostPort() + "\r\n\r\n");
+}
+
+TEST(HttpStream, AnyStatusIsAcceptedAndNoRedirectFollowed) {
+  TTestServer server([](const std::string& request) {
+    if (test::RequestTarget(request) == "/moved") return HttpResponse(302, "moved body", "Location: /elsewhere\r\n");
+    return HttpResponse(404, "not found body");
+  });
+  EXPECT_EQ(ReadStream("http::" + server.HostPort() + "/missing")->ReadAll(), "not found body");
+  EXPECT_EQ(ReadStream("http::" + server.HostPort() + "/moved")->ReadAll(), "moved body");
+  EXPECT_EQ(server.Requests().size(), 2u) << "the redirect was not followed";
+}
+
+TEST(HttpStream, BodyEndsWhenTheServerCloses) {
+  TTestServer server([](const std::string&) { return std::string("HTTP/1.0 200 OK\r\n\r\nno length given"); });
+  const std::string body = "no length given";
+  EXPECT_EQ(LoadBytes("http::" + server.HostPort() + "/"), std::vector<char>(body.begin(), body.end()));
+}
+
+TEST(HttpStream, UnreachableOrSilentServersGiveNoStream) {
+  EXPECT_FALSE(ReadStream("http::127.0.0.1:1/x")) << "connection refused";
+  TTestServer silent([](const std::string&) { return std::nullopt; });
+  SetHttpTimeouts(1, 1);
+  EXPECT_FALSE(ReadStream("http::" + silent.HostPort() + "/slow")) << "the transfer timed out";
+  SetHttpTimeouts(10, 30);
+}
+
+TEST(Streams, EmbeddedFilesAndLocalFiles) {
+  static const uint8_t bytes[] = {'a', '\n', 'b'};
+  RegisterEmbedded("test/file.txt", bytes);
+  auto stream = ReadStream("incbin::test/file.txt");
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->ReadLine(), "a");
+  EXPECT_EQ(stream->ReadAll(), "b");
+  EXPECT_FALSE(ReadStream("incbin::test/missing.txt"));
+  EXPECT_FALSE(ReadStream(""));
+  const std::string file = ::testing::TempDir() + "lines.txt";
+  const std::vector<std::string> lines = {"@ECHO off", "x\xE9"};
+  ASSERT_TRUE(WriteLines(file, lines));
+  EXPECT_EQ(ReadStream(file)->ReadAll(), "@ECHO off\r\nx\xE9\r\n");
+}
+
+} // namespace
+} // namespace vorlamix

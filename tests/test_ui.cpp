@@ -1,0 +1,141 @@
+#include "platform/Audio.h"
+#include "platform/Image.h"
+#include "steamlib/PraserAcfVdf.h"
+#include "tests/UiHarness.h"
+
+#include <cmath>
+
+namespace vorlamix {
+namespace {
+
+using test::At;
+using test::FrameRgb;
+
+class Ui : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::EnsureStarted();
+    SetImageFont(TitleFont);
+    MousePosX = MousePosY = MouseClicked = 0;
+  }
+};
+
+TEST_F(Ui, StartupGivesTheCaptionVolumeAndGlobals) {
+  EXPECT_EQ(Caption(), "Vorlamix Version 1.8");
+  EXPECT_EQ(WindowTitle, "Vorlamix Version 1.8");
+  ASSERT_TRUE(MusicChannel);
+  EXPECT_EQ(ChannelVolume(*MusicChannel), 0.1f);
+  EXPECT_EQ(MusicLabel, "y");
+  EXPECT_EQ(StatusTextX, 810);
+  EXPECT_EQ(LibraryFolders.size(), 99u);
+  EXPECT_EQ(ManifestFiles.size(), 99999u);
+  EXPECT_EQ(SteamPath, "/nonexistent-steam");
+  ASSERT_TRUE(BackgroundImage);
+  EXPECT_EQ(BackgroundImage->Width(), 800);
+  EXPECT_EQ(BackgroundImage->Height(), 600);
+  ASSERT_TRUE(MusicSound);
+  EXPECT_TRUE(SoundReady(*MusicSound)) << "the built-in music decodes";
+}
+
+TEST_F(Ui, TextWidthAddsWholePixelAdvancesAndSkipsMissingGlyphs) {
+  SetImageFont(ListFont);
+  const int a = TextWidth("A"), b = TextWidth("b");
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(TextWidth("Ab"), a + b);
+  EXPECT_EQ(TextWidth("A\x01" "b"), a + b) << "a control character has no glyph";
+  EXPECT_EQ(TextWidth(""), 0);
+  EXPECT_EQ(TextHeight("x"), TextHeight("Ag|"));
+  EXPECT_GT(TextHeight(""), 10);
+}
+
+TEST_F(Ui, NamesAreMeasuredAsUtf8WithByteFallback) {
+  SetImageFont(ListFont);
+  EXPECT_EQ(TextWidth("Caf\xC3\xA9"), TextWidth("Caf") + TextWidth("\xC3\xA9"));
+  EXPECT_LT(TextWidth("\xC3\xA9"), TextWidth("\xC3") + TextWidth("\xA9")) << "one glyph, not two";
+  EXPECT_EQ(TextWidth("\xE9"), TextWidth("\xC3\xA9")) << "a lone Latin-1 byte stands for itself";
+}
+
+TEST_F(Ui, MouseRectanglesAreOpen) {
+  const int w = TextWidth("Start"), h = TextHeight("Start");
+  struct TCase { int x, y; bool inside; };
+  const TCase cases[] = {
+      {101, 201, true}, {100, 201, false}, {101, 200, false}, {100 + w - 1, 200 + h - 1, true},
+      {100 + w, 201, false}, {101, 200 + h, false}, {103, 203, true},
+  };
+  for (const TCase& c : cases) {
+    MousePosX = c.x, MousePosY = c.y;
+    MouseClicked = 1;
+    EXPECT_EQ(IsMouseInside(100, 200, "Start"), c.inside) << c.x << "," << c.y;
+    EXPECT_EQ(IsMouseOver(100, 200, "Start"), c.inside) << c.x << "," << c.y;
+    MouseClicked = 0;
+    EXPECT_FALSE(IsMouseOver(100, 200, "Start")) << "no click, no hit";
+  }
+  MousePosX = 101, MousePosY = 201, MouseClicked = 1;
+  EXPECT_FALSE(IsMouseInside(100, 200, "")) << "an empty text has an empty box";
+  EXPECT_FALSE(IsMouseOver(100, 200, ""));
+}
+
+std::vector<uint32_t> Draw(const std::function<void()>& draw) {
+  Cls();
+  draw();
+  return FrameRgb();
+}
+
+TEST_F(Ui, OnlyMinusOneCentres) {
+  const std::string text = "Games List";
+  const int x = 800 / 2 - TextWidth(text) / 2;
+  const auto centred = Draw([&] { DrawTextButton(text, -1, 50, 6, false); });
+  EXPECT_EQ(centred, Draw([&] { DrawTextButton(text, x, 50, 6, false); }));
+  const auto minusTwo = Draw([&] { DrawTextButton(text, -2, 50, 6, false); });
+  EXPECT_NE(minusTwo, centred);
+  EXPECT_EQ(minusTwo, Draw([&] {
+              SetColor(51, 51, 51);
+              DrawText(text, 4, 56);
+              SetColor(139, 69, 19);
+              DrawText(text, -2, 50);
+            }));
+}
+
+TEST_F(Ui, HoverShiftMovesTheTextButNotTheShadow) {
+  MousePosX = 101, MousePosY = 101;
+  const auto hovered = Draw([] { DrawTextButton("Start", 100, 100, 6, true); });
+  EXPECT_EQ(hovered, Draw([] {
+              SetColor(51, 51, 51);
+              DrawText("Start", 106, 106);
+              SetColor(139, 69, 19);
+              DrawText("Start", 101, 101);
+            }));
+  EXPECT_NE(hovered, Draw([] { DrawTextButton("Start", 100, 100, 6, false); })) << "no shift without hoverShift";
+  int r, g, b;
+  GetColor(&r, &g, &b);
+  EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{139, 69, 19})) << "the text colour stays set";
+}
+
+TEST_F(Ui, AFrameShowsTheBackgroundAndTheButtonsWhereTheLayoutPutsThem) {
+  StatusText.Set("");
+  test::TFrameGrab grab;
+  RunFrame();
+  ASSERT_EQ(grab.Pixels.size(), 800u * 600u);
+  // The background's own pixels where nothing is drawn over it.
+  auto background = LoadImage("incbin::incbin/background.png");
+  ASSERT_TRUE(background);
+  for (const auto& [x, y] : {std::pair{790, 300}, std::pair{500, 450}, std::pair{20, 590}}) {
+    const uint8_t* p = background->Pixels().data() + (size_t(y) * 800 + x) * 4;
+    EXPECT_EQ(At(grab.Pixels, x, y), uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]) << x << "," << y;
+  }
+  // Brown text pixels inside each button's box, none left of it.
+  SetImageFont(TitleFont);
+  for (const auto& [text, x, y] : {std::tuple{"Start", 106, 206}, std::tuple{"Games List", 156, 306},
+                                   std::tuple{"Refresh", 226, 406}, std::tuple{"Exit", 656, 526}}) {
+    int brown = 0, brownLeft = 0;
+    for (int yy = y; yy < y + TextHeight(text); ++yy) {
+      for (int xx = x - 20; xx < x + TextWidth(text); ++xx)
+        if (At(grab.Pixels, xx, yy) == 0x8B4513) (xx < x ? brownLeft : brown)++;
+    }
+    EXPECT_GT(brown, 20) << text;
+    EXPECT_EQ(brownLeft, 0) << text;
+  }
+}
+
+} // namespace
+} // namespace vorlamix
