@@ -128,9 +128,10 @@ struct TMixer {
   bool Tried = false;
 };
 
+// Never destroyed: the audio thread may still mix while the process ends.
 TMixer& Mixer() {
-  static TMixer mixer;
-  return mixer;
+  static auto* mixer = new TMixer;
+  return *mixer;
 }
 
 void Mix(void*, Uint8* stream, int len) {

@@ -30,21 +30,30 @@ struct TWindowState {
   int MouseX = 0, MouseY = 0, MouseHits = 0, EscapeHits = 0;
 };
 
+// The window's state and the texture queue are never destroyed: fonts and
+// images that are let go while the process ends still find them.
 TWindowState& State() {
-  static TWindowState state;
-  return state;
+  static auto* state = new TWindowState;
+  return *state;
 }
 
 // Textures let go on another thread (an image whose last holder was the scan)
 // wait here until the main thread destroys them.
-std::mutex DeadTexturesLock;
-std::vector<void*> DeadTextures;
+struct TDeadTextures {
+  std::mutex Lock;
+  std::vector<void*> Textures;
+};
+
+TDeadTextures& DeadTextures() {
+  static auto* dead = new TDeadTextures;
+  return *dead;
+}
 
 void DestroyDeadTextures() {
   std::vector<void*> dead;
   {
-    const std::lock_guard guard(DeadTexturesLock);
-    dead.swap(DeadTextures);
+    const std::lock_guard guard(DeadTextures().Lock);
+    dead.swap(DeadTextures().Textures);
   }
   for (void* texture : dead) SDL_DestroyTexture(static_cast<SDL_Texture*>(texture));
 }
@@ -86,8 +95,8 @@ void DrawTexture(void* texture, float x, float y, float w, float h) {
 void* CreateTexture(int width, int height, const uint8_t* rgba) { return MakeTexture(width, height, rgba, width * 4); }
 
 void ReleaseTexture(void* texture) {
-  const std::lock_guard guard(DeadTexturesLock);
-  DeadTextures.push_back(texture);
+  const std::lock_guard guard(DeadTextures().Lock);
+  DeadTextures().Textures.push_back(texture);
 }
 
 bool Graphics(int width, int height, int hz) {

@@ -1,0 +1,35 @@
+#pragma once
+// A Steam installation made of real files in a temporary folder, and a store
+// on 127.0.0.1 whose header images are solid PNGs of chosen widths.
+#include "tests/support/TempDir.h"
+#include "tests/support/TestServer.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace vorlamix::test {
+
+// "AppState" manifest text with an app id and a name.
+std::string Manifest(const std::string& appId, const std::string& name);
+
+// A solid-colour PNG, `width` x 215 pixels.
+std::string SolidPng(int width, uint8_t r, uint8_t g, uint8_t b);
+
+class TFakeStore {
+public:
+  TFakeStore();
+  // The app gets a header image of this width; apps without one get an
+  // error page for their image.
+  void SetImage(int appId, int width, uint32_t rgb = 0xC03020);
+  std::string Base() const { return "http::" + Server->HostPort(); }
+  size_t RequestCount() const { return Server->Requests().size(); }
+
+private:
+  mutable std::mutex Lock;
+  std::map<int, std::string> Pngs;
+  std::unique_ptr<TTestServer> Server;
+};
+
+} // namespace vorlamix::test

@@ -1,0 +1,193 @@
+#include "games/SteamApp.h"
+#include "platform/Image.h"
+#include "steamlib/PraserAcfVdf.h"
+#include "tests/support/FakeSteam.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlamix {
+namespace {
+
+using test::Manifest;
+
+class Scan : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CreateScanGlobals();
+    TSteamApp::DeleteGameList();
+    StoreBase = Store.Base();
+    SteamPath = Root / "Steam";
+    Root.MakeDir("Steam/steamapps");
+  }
+
+  // Runs a whole scan and gives what it printed.
+  std::string RunScan() {
+    ScanFinished = 0;
+    testing::internal::CaptureStdout();
+    PraserAcfVdf::CreateSteamList();
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& app : GameList) names.push_back(app->AppName);
+    return names;
+  }
+
+  test::TTempDir Root;
+  test::TFakeStore Store;
+};
+
+std::string FolderLines(const std::vector<std::string>& folders) {
+  std::string lines;
+  for (const auto& f : folders) lines += "Read Steam Games Folder: " + f + "\r\n";
+  return lines;
+}
+
+TEST_F(Scan, OldLibraryListNumbersFoldersDirectly) {
+  const std::string lib1 = Root.MakeDir("Lib One"), lib2 = Root.MakeDir("Lib2");
+  Root.Write("Steam/steamapps/libraryfolders.vdf", "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1702000000\"\n"
+                                                   "\t\"ContentStatsID\"\t\t\"-4711\"\n\t\"1\"\t\t\"" + lib1 +
+                                                       "\"\n\t\"2\"\t\t\"" + lib2 + "\"\n}\n");
+  const std::string printed = RunScan();
+  EXPECT_EQ(printed, FolderLines({SteamPath, lib1, lib2})) << "no manifests: only the folder lines";
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(0)");
+  EXPECT_EQ(ScanFinished.load(), 1);
+  EXPECT_EQ(LibraryFolderCount, 1) << "reset when the scan ends";
+  EXPECT_EQ(ManifestCount, 0);
+}
+
+TEST_F(Scan, CurrentLibraryListNamesFoldersUnderPath) {
+  const std::string lib1 = Root.MakeDir("SteamLibrary");
+  Root.Write("SteamLibrary/steamapps/appmanifest_620.acf", Manifest("620", "Portal 2"));
+  Store.SetImage(620, 460);
+  Root.Write("Steam/steamapps/libraryfolders.vdf",
+             "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + SteamPath +
+                 "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"123\"\n\t\t\"apps\"\n\t\t{\n"
+                 "\t\t\t\"228980\"\t\t\"123456\"\n\t\t\t\"10\"\t\t\"999\"\n\t\t}\n\t}\n"
+                 "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"" + lib1 + "\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"620\"\t\t\"1000\"\n\t\t}\n\t}\n}\n");
+  const std::string printed = RunScan();
+  EXPECT_TRUE(printed.starts_with(FolderLines({SteamPath, lib1}))) << printed;
+  EXPECT_EQ(Names(), std::vector<std::string>{"Portal 2"});
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(1)");
+}
+
+TEST_F(Scan, NumberingGapsAndRepeatsFollowTheCount) {
+  const std::string a = Root.MakeDir("A"), b = Root.MakeDir("B"), c = Root.MakeDir("C");
+  struct TCase { std::string list; std::vector<std::string> folders; };
+  const TCase cases[] = {
+      // keys 1 and 3: the count reaches 3, so slots 0, 1 and 2 are listed; 2 was never filled
+      {"\t\"1\"\t\"" + a + "\"\n\t\"3\"\t\"" + b + "\"\n", {SteamPath, a, ""}},
+      // the same number twice: the later value wins, the count still rises twice
+      {"\t\"1\"\t\"" + a + "\"\n\t\"1\"\t\"" + c + "\"\n", {SteamPath, c, ""}},
+      // numbers that do not fit the 99 slots are skipped
+      {"\t\"99\"\t\"" + a + "\"\n\t\"1\"\t\"" + b + "\"\n", {SteamPath, b}},
+  };
+  for (const TCase& t : cases) {
+    CreateScanGlobals();
+    Root.Write("Steam/steamapps/libraryfolders.vdf", "\"LibraryFolders\"\n{\n" + t.list + "}\n");
+    EXPECT_EQ(RunScan(), FolderLines(t.folders)) << t.list;
+  }
+}
+
+TEST_F(Scan, ManifestNamesContainDotAcfCaseSensitively) {
+  Root.Write("Steam/steamapps/appmanifest_1.acf.bak", Manifest("1", "Backup Copy"));
+  Root.Write("Steam/steamapps/appmanifest_2.ACF", Manifest("2", "Capitals"));
+  Root.Write("Steam/steamapps/readme.txt", "x");
+  Root.MakeDir("Steam/steamapps/folder.acf");
+  Store.SetImage(1, 460);
+  const std::string printed = RunScan();
+  EXPECT_EQ(Names(), std::vector<std::string>{"Backup Copy"});
+  EXPECT_NE(printed.find("file not found" + SteamPath + "\\steamapps\\folder.acf\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(2)") << "the count is of manifest files, not games";
+  EXPECT_EQ(Store.RequestCount(), 2u) << "the unreadable manifest makes no game and fetches nothing";
+}
+
+TEST_F(Scan, LibraryWithoutSteamappsIsListedAndSkipped) {
+  const std::string empty = Root.MakeDir("NoSteamapps");
+  Root.Write("Steam/steamapps/libraryfolders.vdf", "\"LibraryFolders\"\n{\n\t\"1\"\t\"" + empty + "\"\n}\n");
+  Root.Write("Steam/steamapps/appmanifest_5.acf", Manifest("5", "Five"));
+  Store.SetImage(5, 460);
+  EXPECT_EQ(RunScan(), FolderLines({SteamPath, empty}) +
+                           "Bild wird runtergeladen, bitte warten..\r\nBild wurde erfolgreich runtergeladen\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"Five"});
+}
+
+// Three libraries with one manifest each, so the order is the slot order.
+class StripScan : public Scan {
+protected:
+  void Lay(const std::vector<std::pair<int, int>>& appsAndWidths) {
+    std::string list = "\"LibraryFolders\"\n{\n";
+    int n = 0;
+    for (const auto& [app, width] : appsAndWidths) {
+      const std::string lib = Root.MakeDir("L" + std::to_string(++n));
+      Root.Write("L" + std::to_string(n) + "/steamapps/appmanifest_" + std::to_string(app) + ".acf",
+                 Manifest(std::to_string(app), "Game " + std::to_string(app)));
+      if (width > 0) Store.SetImage(app, width);
+      list += "\t\"" + std::to_string(n) + "\"\t\"" + lib + "\"\n";
+    }
+    Root.Write("Steam/steamapps/libraryfolders.vdf", list + "}\n");
+  }
+  struct TRecord { int AppNr, PosX; std::string Name; bool operator==(const TRecord&) const = default; };
+  std::vector<TRecord> Records() const {
+    std::vector<TRecord> out;
+    for (const auto& app : GameList) out.push_back({app->AppNr, app->PosX, app->AppName});
+    return out;
+  }
+};
+
+TEST_F(StripScan, RecordsStandNewestFirstWithNumbersAndPlaces) {
+  Lay({{10, 460}, {20, 460}, {30, 292}});
+  RunScan();
+  EXPECT_EQ(Records(), (std::vector<TRecord>{{3, 276, "Game 30"}, {2, 138, "Game 20"}, {1, 0, "Game 10"}}));
+  EXPECT_EQ(StripWidth, 363);
+}
+
+TEST_F(StripScan, AFailedImageLeavesNoGap) {
+  Lay({{10, 460}, {20, 0}, {30, 292}});
+  const std::string printed = RunScan();
+  EXPECT_EQ(Records(), (std::vector<TRecord>{{2, 138, "Game 30"}, {1, 0, "Game 10"}}));
+  EXPECT_EQ(StripWidth, 225);
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(3)");
+  // The store's error page for the missing image was downloaded, just not decodable.
+  size_t downloads = 0;
+  for (size_t at = 0; (at = printed.find("Bild wurde erfolgreich runtergeladen\r\n", at)) != std::string::npos; ++at) ++downloads;
+  EXPECT_EQ(downloads, 3u) << printed;
+}
+
+TEST_F(StripScan, TwoScansInARowGiveTheSameList) {
+  Lay({{10, 460}, {20, 300}});
+  RunScan();
+  const auto first = Records();
+  StripOffset = -55.5f;
+  RunScan();
+  EXPECT_EQ(Records(), first);
+  EXPECT_EQ(StripWidth, 228);
+  EXPECT_EQ(StripOffset, 0.0f) << "a new scan starts the strip at the left edge";
+}
+
+TEST(GameRecords, ManifestWithoutAppIdMakesNoGame) {
+  test::TTempDir root;
+  test::TFakeStore store;
+  CreateScanGlobals();
+  StoreBase = store.Base();
+  SteamPath = root / "S";
+  root.Write("S/steamapps/appmanifest_1.acf", "\"AppState\"\n{\n\t\"name\"\t\"No Id\"\n}\n");
+  testing::internal::CaptureStdout();
+  PraserAcfVdf::CreateSteamList();
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(GameList.empty());
+  EXPECT_EQ(store.RequestCount(), 0u);
+}
+
+TEST(GameRecords, GetLibraryFoldersPrintsTheCount) {
+  CreateScanGlobals();
+  LibraryFolders[2] = "X";
+  LibraryFolderCount = 3;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(PraserAcfVdf::GetLibraryFolders(2), "X");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Entrys:3\r\n");
+}
+
+} // namespace
+} // namespace vorlamix

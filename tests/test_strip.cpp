@@ -1,0 +1,94 @@
+#include "games/SteamApp.h"
+#include "tests/UiHarness.h"
+#include "tests/support/FakeSteam.h"
+
+namespace vorlamix {
+namespace {
+
+using test::At;
+
+class Strip : public ::testing::Test {
+protected:
+  void SetUp() override {
+    test::EnsureStarted();
+    TSteamApp::DeleteGameList();
+    StoreBase = Store.Base();
+    Store.SetImage(1, 460, 0xFF0000);
+    Store.SetImage(2, 460, 0x00FF00);
+    testing::internal::CaptureStdout();
+    TSteamApp::Create(1, "Red Game");
+    TSteamApp::Create(2, "Green Game");
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(GameList.size(), 2u);
+  }
+  void TearDown() override { TSteamApp::DeleteGameList(); }
+
+  test::TFakeStore Store;
+};
+
+TEST_F(Strip, BannersAreDrawnAtThirtyPercentFromY100) {
+  Cls();
+  SetColor(255, 255, 255);
+  TSteamApp::DrawHeaderImage();
+  const auto frame = test::FrameRgb();
+  EXPECT_EQ(At(frame, 60, 130), 0xFF0000u) << "the first game found stands at the left edge";
+  EXPECT_EQ(At(frame, 200, 130), 0x00FF00u) << "the second follows at 138";
+  EXPECT_NE(At(frame, 300, 130), 0x00FF00u) << "138 + 138 = 276 ends the strip";
+  EXPECT_NE(At(frame, 60, 99), 0xFF0000u);
+  EXPECT_NE(At(frame, 60, 166), 0xFF0000u) << "215 px tall at 30 % is 64.5";
+  EXPECT_EQ(StripOffset, 0.0f - 0.01f - 0.01f) << "one step per banner drawn";
+  float sx, sy;
+  GetScale(&sx, &sy);
+  EXPECT_EQ(sx, 1.0f);
+  EXPECT_EQ(sy, 1.0f);
+}
+
+TEST_F(Strip, OffsetWrapsToTheWindowWidthOncePastTheStripsEnd) {
+  EXPECT_EQ(StripWidth, 276);
+  StripOffset = -275.995f;
+  TSteamApp::DrawHeaderImage();
+  EXPECT_EQ(StripOffset, 800.0f);
+  StripOffset = -275.97f;
+  TSteamApp::DrawHeaderImage();
+  EXPECT_EQ(StripOffset, -275.97f - 0.01f - 0.01f) << "not yet past the end";
+}
+
+TEST_F(Strip, EmptyListDrawsNothingAndKeepsTheOffset) {
+  TSteamApp::DeleteGameList();
+  EXPECT_EQ(StripOffset, 0.0f);
+  EXPECT_EQ(StripWidth, 0);
+  Cls();
+  TSteamApp::DrawHeaderImage();
+  TSteamApp::DrawGameList();
+  EXPECT_EQ(StripOffset, 0.0f);
+  const auto frame = test::FrameRgb();
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), ptrdiff_t(frame.size()));
+}
+
+TEST_F(Strip, NamesStandOneLineEachNewestFirst) {
+  Cls();
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+  TSteamApp::DrawGameList();
+  const auto frame = test::FrameRgb();
+  auto whiteIn = [&](int top, int bottom, int left, int right) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += At(frame, x, y) == 0xFFFFFFu;
+    return n;
+  };
+  EXPECT_GT(whiteIn(110, 130, 10, 300), 20);
+  EXPECT_GT(whiteIn(130, 150, 10, 300), 20);
+  EXPECT_EQ(whiteIn(150, 600, 0, 800), 0);
+  EXPECT_EQ(whiteIn(0, 110, 0, 800), 0);
+  EXPECT_EQ(whiteIn(110, 150, 0, 10), 0);
+  // "Green Game" (newest) is wider than nothing and stands on top: its first
+  // line ends where its text does.
+  SetImageFont(ListFont);
+  const int green = TextWidth("Green Game"), red = TextWidth("Red Game");
+  EXPECT_EQ(whiteIn(110, 130, 10 + green + 2, 400), 0);
+  EXPECT_GT(whiteIn(110, 130, 10 + red + 1, 10 + green), 0);
+}
+
+} // namespace
+} // namespace vorlamix
