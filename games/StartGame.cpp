@@ -26,6 +26,31 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
 
 } // namespace
 
+int PlayZoomAnimation(const TSteamApp& app) {
+  TImage& image = *app.AppHeaderImage;
+  const int W = GraphicsWidth(), H = GraphicsHeight();
+  // The image's top-left corner that centres it at scale s.
+  const auto left = [&](float s) { return float(W / 2) - float(image.Width() / 2) * s; };
+  const auto top = [&](float s) { return float(H / 2) - float(image.Height() / 2) * s; };
+  float s = 0.3f;
+  int frames = 0;
+  for (bool done = false; !done;) {
+    SetColor(255, 255, 255);
+    SetScale(s, s);
+    Cls();
+    DrawImage(image, left(s), top(s));
+    ++frames;
+    if (left(s) < 0 || (image.Width() < 2 && frames >= MaxZoomFrames)) done = true;
+    SetScale(1, 1);
+    DrawTextButton(app.AppName, -1, 10, 6, false);
+    DrawTextButton("Starting Game....", -1, H - 50, 6, false);
+    Flip();
+    s += 0.05f;
+    if (FrameTimer) FrameTimer->Wait();
+  }
+  return frames;
+}
+
 int StartGame() {
   static TRandom random;
   random.Seed(Millisecs());
@@ -33,27 +58,7 @@ int StartGame() {
   if (!app) return 0;
   Print("Start Game: " + app->AppName + "(" + std::to_string(app->AppID) + ")");
   const std::string address = LaunchAddress(app->AppID);
-
-  TImage& image = *app->AppHeaderImage;
-  const int W = GraphicsWidth(), H = GraphicsHeight();
-  const auto left = [&](float s) { return float(W / 2) - float(image.Width() / 2) * s; };
-  const auto top = [&](float s) { return float(H / 2) - float(image.Height() / 2) * s; };
-  float s = 0.3f;
-  bool done = false;
-  for (int frame = 1; !done; ++frame) {
-    SetColor(255, 255, 255);
-    SetScale(s, s);
-    Cls();
-    DrawImage(image, left(s), top(s));
-    if (left(s) < 0 || (image.Width() < 2 && frame >= MaxZoomFrames)) done = true;
-    SetScale(1, 1);
-    DrawTextButton(app->AppName, -1, 10, 6, false);
-    DrawTextButton("Starting Game....", -1, H - 50, 6, false);
-    Flip();
-    s += 0.05f;
-    if (FrameTimer) FrameTimer->Wait();
-  }
-
+  PlayZoomAnimation(*app);
   Print(address);
   OpenUrl(address);
   Delay(5000);

@@ -51,5 +51,8 @@ std::string HeaderImageAddress(const std::string& answerLine);
 // Picks a game at random, shows its zoom animation, launches it and ends the
 // program; returns (0) only when there is no game.
 int StartGame();
+// The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
+// until it reaches past the window's left edge. Gives the number of frames.
+int PlayZoomAnimation(const TSteamApp& app);
 
 } // namespace vorlamix

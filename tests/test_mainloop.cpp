@@ -1,0 +1,211 @@
+#include "games/Launch.h"
+#include "games/SteamApp.h"
+#include "platform/Audio.h"
+#include "platform/Image.h"
+#include "steamlib/PraserAcfVdf.h"
+#include "tests/UiHarness.h"
+#include "tests/support/TempDir.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace vorlamix {
+namespace {
+
+std::shared_ptr<TSteamApp> Record(int appId, const std::string& name, int width, int height = 215) {
+  auto app = std::make_shared<TSteamApp>();
+  app->AppID = appId;
+  app->AppName = name;
+  app->AppHeaderImage = std::make_shared<TImage>(width, height, std::vector<uint8_t>(size_t(width) * height * 4, 200));
+  return app;
+}
+
+void AddRecord(const std::shared_ptr<TSteamApp>& app) {
+  const std::lock_guard guard(GameListLock);
+  app->AppNr = static_cast<int>(GameList.size()) + 1;
+  GameList.push_front(app);
+}
+
+// A stand-in for xdg-open first on PATH that records its argument, and a
+// temporary folder for the batch file.
+class TLauncherSandbox {
+public:
+  TLauncherSandbox() {
+    Dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (Dir / "opened.txt") + "\"\n");
+    std::filesystem::permissions(Dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+    OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", ((Dir / "bin") + ":" + OldPath).c_str(), 1);
+    setenv("temp", (Dir / "tmp").c_str(), 1);
+    Dir.MakeDir("tmp");
+  }
+  ~TLauncherSandbox() {
+    setenv("PATH", OldPath.c_str(), 1);
+    unsetenv("temp");
+  }
+  // What the stand-in recorded, waiting up to 5 s for it.
+  std::string Opened() const {
+    for (int i = 0; i < 100; ++i) {
+      const std::string text = test::ReadWholeFile(Dir / "opened.txt");
+      if (!text.empty()) return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  std::string Batch() const { return test::ReadWholeFile(Dir / "tmp/ExecFile.bat"); }
+
+  test::TTempDir Dir;
+  std::string OldPath;
+};
+
+class MainLoop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::EnsureStarted();
+    TSteamApp::DeleteGameList();
+    ShowGameList = 0;
+    ScanFinished = 1;
+    StatusText.Set("");
+    StatusTextX = 810;
+    PollSystem();
+    MouseHits();
+    EscapeHits();
+  }
+  void TearDown() override { TSteamApp::DeleteGameList(); }
+
+  static void ClickAndRun(int x, int y) {
+    PostMouseClick(x, y);
+    RunFrame();
+  }
+};
+
+TEST_F(MainLoop, StartsFromItsHitRectangleNotTheDrawnWord) {
+  AddRecord(Record(620, "Portal 2", 460));
+  ClickAndRun(100, 200); // the open rectangle's corner: nothing happens
+  ClickAndRun(140, 200);
+  SUCCEED() << "still running";
+  TLauncherSandbox sandbox;
+  const std::string out = sandbox.Dir / "stdout.txt";
+  // Forked where it stands, so the child sees this test's sandbox.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        std::freopen(out.c_str(), "w", stdout);
+        ClickAndRun(103, 203); // above and left of the drawn word, inside its rectangle
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(test::ReadWholeFile(out), "Start Game: Portal 2(620)\r\nsteam://rungameid/620\r\n");
+  EXPECT_EQ(sandbox.Opened(), "steam://rungameid/620\n");
+  EXPECT_EQ(sandbox.Batch(), "@ECHO off\r\nset temp_path=\"steam://rungameid/620\"\r\nstart \"\" %temp_path%\r\n");
+}
+
+TEST_F(MainLoop, StartWithoutGamesDoesNothing) {
+  testing::internal::CaptureStdout();
+  ClickAndRun(103, 203);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ShowGameList, 0);
+}
+
+TEST_F(MainLoop, RefreshOnlyOnceTheScanHasEnded) {
+  SteamPath = "/nonexistent-steam";
+  ScanFinished = 0;
+  ClickAndRun(210, 410);
+  EXPECT_EQ(StatusText.Get(), "") << "a scan is running: Refresh is refused";
+  ScanFinished = 1;
+  testing::internal::CaptureStdout();
+  ClickAndRun(210, 410); // left of the drawn word, inside the rectangle from (200, 400)
+  const bool started = StatusText.Get() == "Games List refreshed..." || ScanFinished.load() == 1;
+  EXPECT_TRUE(started);
+  for (int i = 0; i < 500 && ScanFinished.load(std::memory_order_acquire) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ScanFinished.load(), 1);
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(0)");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Read Steam Games Folder: /nonexistent-steam\r\n");
+}
+
+TEST_F(MainLoop, MusicButtonTogglesTheVolumeAndGlyph) {
+  testing::internal::CaptureStdout();
+  ClickAndRun(20, 20);
+  EXPECT_EQ(MusicLabel, "R");
+  EXPECT_EQ(ChannelVolume(*MusicChannel), 0.0f);
+  ClickAndRun(20, 20);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "0.00000000\r\n0.100000001\r\n");
+  EXPECT_EQ(MusicLabel, "y");
+  EXPECT_EQ(MusicVolume, 0.1f);
+  EXPECT_EQ(ChannelVolume(*MusicChannel), 0.1f);
+}
+
+TEST_F(MainLoop, GamesListAndBackSwitchScreens) {
+  ClickAndRun(160, 310);
+  EXPECT_EQ(ShowGameList, 1) << "within the same frame";
+  ClickAndRun(160, 310);
+  EXPECT_EQ(ShowGameList, 1) << "no Games List button on the list screen";
+  ClickAndRun(660, 530);
+  EXPECT_EQ(ShowGameList, 0) << "Back, at Exit's place";
+}
+
+TEST_F(MainLoop, ExitButtonAndEscapeEndTheProgram) {
+  EXPECT_EXIT(ClickAndRun(660, 530), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        SetFlipHooks(nullptr, [] { std::fputs("presented\n", stderr); });
+        PostEscape();
+        RunFrame();
+      },
+      ::testing::ExitedWithCode(0), "presented");
+}
+
+TEST_F(MainLoop, ClosingTheWindowIsNotActedUpon) {
+  PostQuit();
+  RunFrame();
+  RunFrame();
+  SUCCEED();
+}
+
+TEST_F(MainLoop, TickerShowsTheTitleAfter811FramesWithAnEmptyText) {
+  for (int i = 0; i < 810; ++i) RunFrame();
+  EXPECT_EQ(StatusText.Get(), "");
+  EXPECT_EQ(StatusTextX, 0);
+  RunFrame();
+  EXPECT_EQ(StatusText.Get(), "Vorlamix Version 1.8");
+  EXPECT_EQ(StatusTextX, 810);
+}
+
+TEST_F(MainLoop, ZoomAnimationRunsUntilTheBannerPassesTheLeftEdge) {
+  struct TCase { int width; int frames; };
+  for (const TCase& c : {TCase{460, 30}, TCase{920, 13}, TCase{800, 15}, TCase{2668, 1}, TCase{2666, 2}, TCase{1, 60}}) {
+    int presented = 0;
+    SetFlipHooks(nullptr, [&] { ++presented; });
+    EXPECT_EQ(PlayZoomAnimation(*Record(1, "Zoom", c.width, 10)), c.frames) << c.width << " px";
+    EXPECT_EQ(presented, c.frames) << c.width << " px";
+  }
+  SetFlipHooks(nullptr, nullptr);
+}
+
+TEST_F(MainLoop, OpenUrlChoosesTheOpenerOrTheBatchFile) {
+  struct TCase { std::string target, opened; bool batch; };
+  TLauncherSandbox sandbox;
+  const std::string folder = sandbox.Dir.MakeDir("a folder");
+  const std::string file = sandbox.Dir.Write("notes.txt", "x");
+  const TCase cases[] = {
+      {"HTTP://example.invalid/", "HTTP://example.invalid", false}, // one slash dropped; prefixes in any case
+      {"https://example.invalid/x", "https://example.invalid/x", false},
+      {"www.example.invalid", "www.example.invalid", false},
+      {folder + "/", folder, false},
+      {"httpx:y", "httpx:y", true},
+      {file, file, true},
+      {"steam://rungameid/620", "steam://rungameid/620", true},
+  };
+  for (const TCase& c : cases) {
+    std::filesystem::remove(sandbox.Dir / "opened.txt");
+    std::filesystem::remove(sandbox.Dir / "tmp/ExecFile.bat");
+    EXPECT_EQ(OpenUrl(c.target), 0);
+    EXPECT_EQ(sandbox.Opened(), c.opened + "\n") << c.target;
+    EXPECT_EQ(!sandbox.Batch().empty(), c.batch) << c.target;
+  }
+  EXPECT_EQ(BatchFileLines("steam://rungameid/620")[1], "set temp_path=\"steam://rungameid/620\"");
+}
+
+} // namespace
+} // namespace vorlamix
