@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# End to end, as a user would: the real vorlamix in a real X server (Xvfb),
+# a fixture Steam library, a local store, a stand-in xdg-open that records
+# what it is given, and xdotool moving the mouse and clicking.
+#   run_e2e.sh VORLAMIX FAKE_STORE
+set -euo pipefail
+vorlamix=$1
+fake_store=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- vorlamix output:"; cat "$work"/out*.txt 2>/dev/null || true; exit 1; }
+
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
+done
+
+# A display of our own.
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The library: two games in the installation folder.
+steam=$work/Steam
+mkdir -p "$steam/steamapps"
+manifest() {
+  printf '"AppState"\n{\n\t"appid"\t\t"%s"\n\t"name"\t\t"%s"\n\t"StateFlags"\t\t"4"\n}\n' "$1" "$2"
+}
+manifest 620 "Portal 2" >"$steam/steamapps/appmanifest_620.acf"
+manifest 440 "Team Fortress 2" >"$steam/steamapps/appmanifest_440.acf"
+
+"$fake_store" 620:460 440:460 >"$work/port.txt" &
+pids+=($!)
+for _ in $(seq 50); do [[ -s $work/port.txt ]] && break; sleep 0.1; done
+port=$(head -n1 "$work/port.txt")
+
+mkdir -p "$work/bin" "$work/tmp"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened.txt"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+
+export PATH=$work/bin:$PATH temp=$work/tmp SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+
+start_vorlamix() { # $1: output file
+  "$vorlamix" --steam-path "$steam" --store "http://127.0.0.1:$port" >"$1" 2>&1 &
+  vpid=$!
+  pids+=("$vpid")
+  wid=$(timeout 20 xdotool search --sync --name "Vorlamix Version 1.8" | head -n1) || fail "no window appeared"
+  for _ in $(seq 100); do grep -q "Steam Games Found\|^Read Steam" "$1" && \
+    [[ $(grep -c "Bild wurde erfolgreich runtergeladen" "$1") -ge 2 ]] && break; sleep 0.1; done
+  [[ $(grep -c "Bild wurde erfolgreich runtergeladen" "$1") -ge 2 ]] || fail "the scan did not fetch both images"
+  sleep 0.3
+}
+
+wait_exit() { # $1: seconds
+  for _ in $(seq $(($1 * 10))); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$vpid" 2>/dev/null && fail "vorlamix did not end"
+  wait "$vpid"
+}
+
+# Run 1: a click on Start launches a game and ends the program 5 s later.
+start_vorlamix "$work/out1.txt"
+xdotool mousemove --window "$wid" 120 215 click 1
+clicked=$(date +%s.%N)
+set +e
+wait_exit 20
+code=$?
+set -e
+ended=$(date +%s.%N)
+[[ $code -eq 0 ]] || fail "exit code $code"
+line=$(grep "^Start Game: " "$work/out1.txt" | tr -d '\r') || fail "no Start Game line"
+[[ $line =~ ^Start\ Game:\ (Portal\ 2\(620\)|Team\ Fortress\ 2\(440\))$ ]] || fail "unexpected: $line"
+id=${line##*(}
+id=${id%)}
+grep -q "^steam://rungameid/$id"$'\r'"$" "$work/out1.txt" || fail "no launch address line"
+[[ $(cat "$work/opened.txt") == "steam://rungameid/$id" ]] || fail "the opener got: $(cat "$work/opened.txt")"
+[[ -f $work/tmp/ExecFile.bat ]] || fail "no batch file"
+awk -v a="$clicked" -v b="$ended" 'BEGIN { exit !(b - a >= 5.0 && b - a < 15.0) }' || fail "ended after $(echo "$ended - $clicked" | bc) s"
+echo "run 1: launched $id, ended $(echo "$ended - $clicked" | bc) s after the click"
+
+# Run 2: the Games List screen shows both names.
+start_vorlamix "$work/out2.txt"
+xdotool mousemove --window "$wid" 170 315 click 1
+sleep 0.5
+import -window "$wid" "$work/list.png"
+[[ -n ${E2E_SCREENSHOT:-} ]] && cp "$work/list.png" "$E2E_SCREENSHOT"
+white=$(convert "$work/list.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' || fail "no names drawn in the list (white share $white)"
+below=$(convert "$work/list.png" -crop 300x40+10+160 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+awk -v w="$below" 'BEGIN { exit !(w == 0) }' || fail "something drawn below the two names ($below)"
+xdotool key --window "$wid" Escape
+set +e
+wait_exit 10
+code=$?
+set -e
+[[ $code -eq 0 ]] || fail "Escape: exit code $code"
+echo "run 2: names drawn, Escape ended the program"
+echo "1 passed, 0 failed"
