@@ -9,12 +9,13 @@ std::deque<std::shared_ptr<TSteamApp>> GameList;
 float StripOffset = 0.0f;
 int32_t StripWidth = 0;
 std::mutex GameListLock;
+THeaderImageSource HeaderImageSource = GetHeaderImage;
 
 int TSteamApp::Create(int32_t appId, const std::string& name) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
-  app->AppHeaderImage = GetHeaderImage(appId);
+  app->AppHeaderImage = HeaderImageSource(appId);
   const std::lock_guard guard(GameListLock);
   app->PosX = StripWidth;
   app->AppNr = static_cast<int32_t>(GameList.size()) + 1;

@@ -44,6 +44,10 @@ extern std::string StoreBase;
 
 // The store header image of one game, or null. Prints its progress lines.
 std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
+// Where Create gets its images: GetHeaderImage, unless a benchmark measures
+// the scan without the network.
+using THeaderImageSource = std::shared_ptr<TImage> (*)(int32_t appId);
+extern THeaderImageSource HeaderImageSource;
 // The image address cut out of the first line of an appdetails answer and
 // rewritten into stream form ("http::host/path", "https::host/path").
 std::string HeaderImageAddress(const std::string& answerLine);

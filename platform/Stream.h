@@ -50,6 +50,28 @@ std::optional<std::vector<char>> LoadBytes(std::string_view name);
 // A local file's bytes only, whatever the name looks like (for paths that come
 // from outside and must never reach the network or the embedded files).
 std::optional<std::vector<char>> LoadFileBytes(std::string_view path);
+// A reusable byte buffer that grows without clearing what it gets.
+class TByteBuffer {
+public:
+  char* Data() { return Bytes.get(); }
+  size_t Size() const { return Used; }
+  // Room for `size` bytes; the contents are unspecified afterwards.
+  void Resize(size_t size) {
+    if (size > Capacity) {
+      Bytes = std::make_unique_for_overwrite<char[]>(size);
+      Capacity = size;
+    }
+    Used = size;
+  }
+  void Clear() { Used = 0; }
+
+private:
+  std::unique_ptr<char[]> Bytes;
+  size_t Used = 0, Capacity = 0;
+};
+// A local file's bytes into `buffer`, reusing its memory. False when the
+// path names no readable file (or one over MaxFileBytes).
+bool LoadFileInto(std::string_view path, TByteBuffer& buffer);
 // Writes each line's bytes followed by CR LF, replacing the file. False when
 // the file cannot be created or written.
 bool WriteLines(std::string_view path, std::span<const std::string> lines);

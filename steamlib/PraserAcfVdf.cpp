@@ -3,89 +3,91 @@
 #include "platform/Stream.h"
 #include "platform/Text.h"
 
+#include <array>
 #include <cstring>
 
 namespace vorlamix {
 
-std::vector<PraserAcfVdf> EntryList;
+TEntryList EntryList;
 
 namespace {
 
-// One line of the file as the parser sees it: up to a line feed, a zero byte
-// or the end, without carriage returns and without double quotes. The quote
-// removal is what later look-backs (section titles) see too.
-size_t NextLine(const char* data, size_t size, size_t pos, std::string& line) {
-  const char* start = data + pos;
-  const size_t left = size - pos;
-  const void* lf = std::memchr(start, '\n', left);
-  size_t len = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : left;
-  if (const void* zero = std::memchr(start, '\0', len)) len = static_cast<size_t>(static_cast<const char*>(zero) - start);
-  line.clear();
-  const char* end = start + len;
-  for (const char* p = start; p != end;) {
-    const char* q = p;
-    while (q != end && *q != '"' && *q != '\r') ++q;
-    line.append(p, q);
-    p = q == end ? end : q + 1;
+// Bytes that end a line or are dropped from it.
+constexpr auto Special = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {'\n', '\0', '"', '\r'}) table[c] = true;
+  return table;
+}();
+
+// Takes the next line out of text[pos, size): up to a line feed, a zero byte
+// or the end. Carriage returns and double quotes are removed in place, so
+// the line (and later look-backs at it as a section title) reads unquoted.
+// Gives the line and moves `pos` past its end. One pass, no calls: Steam's
+// lines are short, so per-line overheads are what counts.
+std::string_view NextLine(char* text, size_t size, size_t& pos) {
+  char* const start = text + pos;
+  const char* in = start;
+  const char* const end = text + size;
+  char* out = start;
+  for (; in != end; ++in) {
+    const char c = *in;
+    if (!Special[static_cast<unsigned char>(c)]) {
+      *out++ = c;
+    } else if (c == '\n' || c == '\0') {
+      ++in;
+      break;
+    }
   }
-  return pos + (len < left ? len + 1 : len);
+  pos = static_cast<size_t>(in - text);
+  return {start, static_cast<size_t>(out - start)};
 }
 
 } // namespace
 
 int PraserAcfVdf::Read(std::string_view path) {
-  const auto bytes = LoadFileBytes(path);
   DeleteList();
-  if (!bytes) {
+  if (!LoadFileInto(path, EntryList.Text)) {
     Print("file not found" + std::string(path));
     return 0;
   }
-  const char* data = bytes->data();
-  const size_t size = bytes->size();
+  std::vector<PraserAcfVdf>& entries = EntryList.Entries;
+  char* const text = EntryList.Text.Data();
+  const size_t size = EntryList.Text.Size();
+  entries.reserve(size / 48);
 
-  std::string previous, line;
-  std::string sectionTitleText, subTitleText;
+  std::string_view previous; // a marker on the first line has no line before it: its title is ""
+  std::string_view sectionTitle, subTitle;
   bool inSection = false;
-  bool first = true;
-  for (size_t pos = 0; pos < size; first = false) {
-    previous.swap(line);
-    pos = NextLine(data, size, pos, line);
-    // A marker on the first line has no line before it; its title is "".
-    const std::string_view before = first ? std::string_view() : std::string_view(previous);
-    bool marker = false;
+  for (size_t pos = 0; pos < size;) {
+    const std::string_view line = NextLine(text, size, pos);
+    bool marker = true;
     if (line == "{") {
       inSection = true;
-      sectionTitleText = Trim(before);
-      marker = true;
+      sectionTitle = Trim(previous);
     } else if (line == "\t{") {
-      subTitleText = Trim(before);
-      marker = true;
+      subTitle = Trim(previous);
     } else if (line == "}") {
       inSection = false;
-      marker = true;
     } else if (line == "\t}") {
-      subTitleText.clear();
-      marker = true;
+      subTitle = {};
+    } else {
+      marker = false;
     }
+    previous = line;
     if (!inSection || marker) continue;
 
     // The first two non-empty tab-separated pieces are key and value; any
     // further pieces are ignored.
     std::string_view pieces[2];
     int found = 0;
-    const std::string_view text(line);
-    for (size_t from = 0; found < 2 && from <= text.size();) {
-      size_t tab = text.find('\t', from);
-      if (tab == std::string_view::npos) tab = text.size();
-      if (tab > from) pieces[found++] = text.substr(from, tab - from);
-      from = tab + 1;
+    const char* const lineEnd = line.data() + line.size();
+    for (const char* p = line.data(); found < 2 && p != lineEnd;) {
+      const char* q = p;
+      while (q != lineEnd && *q != '\t') ++q;
+      if (q != p) pieces[found++] = std::string_view(p, static_cast<size_t>(q - p));
+      p = q == lineEnd ? q : q + 1;
     }
-    if (found < 2) continue;
-    PraserAcfVdf& entry = EntryList.emplace_back();
-    entry.TreeTitle = sectionTitleText;
-    entry.UnderTree = subTitleText;
-    entry.VarName = Trim(pieces[0]);
-    entry.VarEntry = Trim(pieces[1]);
+    if (found == 2) entries.push_back({sectionTitle, subTitle, Trim(pieces[0]), Trim(pieces[1])});
   }
   return 0;
 }
@@ -93,7 +95,7 @@ int PraserAcfVdf::Read(std::string_view path) {
 std::string PraserAcfVdf::GetVarEntry(std::string_view path, std::string_view key) {
   Read(path);
   for (const PraserAcfVdf& entry : EntryList)
-    if (entry.VarName == key) return entry.VarEntry;
+    if (entry.VarName == key) return std::string(entry.VarEntry);
   return {};
 }
 
@@ -104,7 +106,8 @@ int PraserAcfVdf::DeleteList() {
 
 int PraserAcfVdf::PrintList() {
   for (const PraserAcfVdf& entry : EntryList)
-    Print(entry.TreeTitle + "-->" + entry.UnderTree + "->" + entry.VarName + ">" + entry.VarEntry);
+    Print(std::string(entry.TreeTitle) + "-->" + std::string(entry.UnderTree) + "->" + std::string(entry.VarName) + ">" +
+          std::string(entry.VarEntry));
   return 0;
 }
 

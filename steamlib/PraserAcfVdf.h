@@ -2,6 +2,7 @@
 // Steam's KeyValues text files (libraryfolders.vdf, appmanifest_*.acf) read
 // into a flat, ordered list of entries, and the scan of the libraries.
 #include "platform/SharedText.h"
+#include "platform/Stream.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,12 +12,15 @@
 
 namespace vorlamix {
 
+// One entry: a key and its value with the titles of the (at most two)
+// sections around it. The texts point into the text of the file they came
+// from, which EntryList keeps as long as it holds the entries.
 class PraserAcfVdf {
 public:
-  std::string TreeTitle; // the enclosing top-level section's title
-  std::string UnderTree; // the enclosing second-level section's title, or ""
-  std::string VarName;
-  std::string VarEntry;
+  std::string_view TreeTitle; // the enclosing top-level section's title
+  std::string_view UnderTree; // the enclosing second-level section's title, or ""
+  std::string_view VarName;
+  std::string_view VarEntry;
 
   // Reads the file at `path` into EntryList, replacing what it held. A file
   // that cannot be opened prints "file not found" + path and leaves the list
@@ -37,9 +41,30 @@ public:
 inline constexpr int LibraryFolderSlots = 99;
 inline constexpr int ManifestFileSlots = 99999;
 
+// The entries of the file read last, in the order of their lines, and the
+// file's text they point into.
+class TEntryList {
+public:
+  using const_iterator = std::vector<PraserAcfVdf>::const_iterator;
+  const_iterator begin() const { return Entries.begin(); }
+  const_iterator end() const { return Entries.end(); }
+  size_t size() const { return Entries.size(); }
+  bool empty() const { return Entries.empty(); }
+  const PraserAcfVdf& operator[](size_t i) const { return Entries[i]; }
+  void clear() {
+    Entries.clear();
+    Text.Clear();
+  }
+
+private:
+  friend class PraserAcfVdf;
+  std::vector<PraserAcfVdf> Entries;
+  TByteBuffer Text; // kept between files: reading the next one reuses it
+};
+
 // The scan thread's alone while a scan runs (the ScanFinished gate keeps two
 // scans apart).
-extern std::vector<PraserAcfVdf> EntryList;
+extern TEntryList EntryList;
 extern std::vector<std::string> LibraryFolders; // slot 0 is SteamPath
 extern int LibraryFolderCount;
 extern std::vector<std::string> ManifestFiles;

@@ -24,9 +24,9 @@ void CreateScanGlobals() {
 namespace {
 
 // Slot n of LibraryFolders, when n fits.
-void TakeLibrary(int number, const std::string& folder) {
+void TakeLibrary(int number, std::string_view folder) {
   if (number < 1 || number >= LibraryFolderSlots) return;
-  LibraryFolders[static_cast<size_t>(number)] = folder;
+  LibraryFolders[static_cast<size_t>(number)] = std::string(folder);
   ++LibraryFolderCount;
 }
 
@@ -48,7 +48,7 @@ void PraserAcfVdf::CreateSteamList() {
         appId = ToInt(entry.VarEntry);
         hasAppId = true;
       } else if (entry.VarName == "name") {
-        appName = entry.VarEntry;
+        appName = std::string(entry.VarEntry);
       }
     }
     if (hasAppId) TSteamApp::Create(appId, appName);

@@ -9,7 +9,9 @@ const std::string Fixtures = VX_FIXTURES "/keyvalues/";
 
 std::vector<std::string> Entries() {
   std::vector<std::string> lines;
-  for (const PraserAcfVdf& e : EntryList) lines.push_back(e.TreeTitle + "-->" + e.UnderTree + "->" + e.VarName + ">" + e.VarEntry);
+  for (const PraserAcfVdf& e : EntryList)
+    lines.push_back(std::string(e.TreeTitle) + "-->" + std::string(e.UnderTree) + "->" + std::string(e.VarName) + ">" +
+                    std::string(e.VarEntry));
   return lines;
 }
 
