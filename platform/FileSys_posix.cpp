@@ -1,7 +1,10 @@
 #include "platform/FileSys.h"
+#include "platform/Stream.h"
 
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace vorlamix {
@@ -49,6 +52,31 @@ std::unique_ptr<TDirectory> ReadDir(std::string_view path) {
   DIR* dir = opendir(native.empty() ? "." : native.c_str());
   if (!dir) return nullptr;
   return std::make_unique<TPosixDirectory>(dir);
+}
+
+// open, fstat, read, close: the fewest calls, since a scan reads thousands
+// of small manifests.
+bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
+  if (path.empty()) return false;
+  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+            static_cast<unsigned long long>(info.st_size) <= MaxFileBytes;
+  if (ok) {
+    const auto size = static_cast<size_t>(info.st_size);
+    buffer.Resize(size);
+    size_t got = 0;
+    while (got < size) {
+      const ssize_t n = read(fd, buffer.Data() + got, size - got);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    ok = got == size;
+    if (!ok) buffer.Clear();
+  }
+  close(fd);
+  return ok;
 }
 
 std::string GetEnv(std::string_view name) {

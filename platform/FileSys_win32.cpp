@@ -1,5 +1,7 @@
 #include "platform/FileSys.h"
+#include "platform/Stream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <windows.h>
 
@@ -45,6 +47,30 @@ std::unique_ptr<TDirectory> ReadDir(std::string_view path) {
   const HANDLE find = FindFirstFileA(pattern.c_str(), &first);
   if (find == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<TWinDirectory>(find, first);
+}
+
+bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
+  if (path.empty()) return false;
+  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+            static_cast<unsigned long long>(size.QuadPart) <= MaxFileBytes;
+  if (ok) {
+    buffer.Resize(static_cast<size_t>(size.QuadPart));
+    size_t got = 0;
+    while (got < buffer.Size()) {
+      DWORD n = 0;
+      const DWORD want = static_cast<DWORD>(std::min<size_t>(buffer.Size() - got, 1u << 30));
+      if (!ReadFile(file, buffer.Data() + got, want, &n, nullptr) || n == 0) break;
+      got += n;
+    }
+    ok = got == buffer.Size();
+    if (!ok) buffer.Clear();
+  }
+  CloseHandle(file);
+  return ok;
 }
 
 std::string GetEnv(std::string_view name) {

@@ -81,11 +81,13 @@ void UploadGlyph(TGlyph& glyph) {
   if (glyph.Texture) std::vector<uint8_t>().swap(glyph.Coverage);
 }
 
-void DrawTexture(void* texture, float x, float y, float w, float h) {
+void DrawTexture(void* texture, float x, float y, float w, float h, bool opaque = false) {
   auto& s = State();
   auto* t = static_cast<SDL_Texture*>(texture);
   SDL_SetTextureColorMod(t, s.R, s.G, s.B);
-  SDL_SetTextureBlendMode(t, BlendMode());
+  // Blending a picture without transparent pixels gives the picture itself;
+  // copying it is the same result without the per-pixel arithmetic.
+  SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : BlendMode());
   const SDL_FRect dst{x, y, w, h};
   SDL_RenderCopyF(s.Renderer, t, nullptr, &dst);
 }
@@ -108,6 +110,10 @@ bool Graphics(int width, int height, int hz) {
     SDL_SetWindowSize(s.Window, width, height);
     return true;
   }
+  // A software renderer's frames go straight to the window's own surface
+  // instead of through a GL texture (which costs ~200 ms of GL set-up and a
+  // texture upload per frame); the environment can still say otherwise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "vorlamix: cannot open a display (SDL_Init: %s)\n", SDL_GetError());
     return false;
@@ -168,7 +174,7 @@ void DrawImage(TImage& image, float x, float y) {
   auto& s = State();
   if (!s.Renderer) return;
   if (void* texture = image.Texture())
-    DrawTexture(texture, x, y, float(image.Width()) * s.ScaleX, float(image.Height()) * s.ScaleY);
+    DrawTexture(texture, x, y, float(image.Width()) * s.ScaleX, float(image.Height()) * s.ScaleY, image.Opaque());
 }
 
 std::shared_ptr<TFont> LoadImageFont(std::string_view name, int pixelSize, bool smooth) {

@@ -13,7 +13,19 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vorlamix {
+
+#if defined(__GLIBC__)
+// Decoded pictures are large and live only until their first draw turns them
+// into textures. Giving each its own mapping returns that memory to the
+// system when it is freed; glibc's default would keep it in the heap of the
+// scan thread, doubling the program's size with 500 banners.
+[[maybe_unused]] static const int PictureMappingThreshold = mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 
 void ReleaseTexture(void* texture); // Graphics.cpp: destroys it on the main thread
 void* CreateTexture(int width, int height, const uint8_t* rgba);
@@ -170,7 +182,18 @@ std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes) {
 
 } // namespace
 
-TImage::TImage(int width, int height, std::vector<uint8_t> rgba) : W(width), H(height), Rgba(std::move(rgba)) {}
+namespace {
+
+bool AllOpaque(const std::vector<uint8_t>& rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 255) return false;
+  return true;
+}
+
+} // namespace
+
+TImage::TImage(int width, int height, std::vector<uint8_t> rgba)
+    : W(width), H(height), Rgba(std::move(rgba)), IsOpaque(AllOpaque(Rgba)) {}
 
 TImage::~TImage() {
   if (Tex) ReleaseTexture(Tex);

@@ -26,6 +26,8 @@ public:
   int Height() const { return H; }
   // RGBA rows, top to bottom; empty once the picture lives in a texture.
   const std::vector<uint8_t>& Pixels() const { return Rgba; }
+  // No pixel is even partly transparent: blending it changes nothing.
+  bool Opaque() const { return IsOpaque; }
 
   // The renderer's texture, made on first use (main thread only).
   void* Texture();
@@ -33,6 +35,7 @@ public:
 private:
   int W, H;
   std::vector<uint8_t> Rgba;
+  bool IsOpaque;
   void* Tex = nullptr;
 };
 

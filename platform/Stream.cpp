@@ -30,41 +30,10 @@ struct TFileCloser {
 
 } // namespace
 
-namespace {
-
-// Opens a regular file and gives its size, refusing what is too large.
-std::unique_ptr<std::FILE, TFileCloser> OpenFile(std::string_view path, size_t& size) {
-  if (path.empty() || FileType(path) != 1) return nullptr;
-  std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(NativePath(path).c_str(), "rb"));
-  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
-  const long length = std::ftell(file.get());
-  if (length < 0 || static_cast<unsigned long>(length) > MaxFileBytes) return nullptr;
-  std::rewind(file.get());
-  size = static_cast<size_t>(length);
-  return file;
-}
-
-} // namespace
-
 std::optional<std::vector<char>> LoadFileBytes(std::string_view path) {
-  size_t size = 0;
-  const auto file = OpenFile(path, size);
-  if (!file) return std::nullopt;
-  std::vector<char> bytes(size);
-  if (size > 0 && std::fread(bytes.data(), 1, size, file.get()) != size) return std::nullopt;
-  return bytes;
-}
-
-bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
-  size_t size = 0;
-  const auto file = OpenFile(path, size);
-  if (!file) return false;
-  buffer.Resize(size);
-  if (size > 0 && std::fread(buffer.Data(), 1, size, file.get()) != size) {
-    buffer.Clear();
-    return false;
-  }
-  return true;
+  TByteBuffer buffer;
+  if (!LoadFileInto(path, buffer)) return std::nullopt;
+  return std::vector<char>(buffer.Data(), buffer.Data() + buffer.Size());
 }
 
 void RegisterEmbedded(std::string_view name, std::span<const uint8_t> bytes) {

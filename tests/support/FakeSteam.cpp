@@ -38,9 +38,16 @@ TFakeStore::TFakeStore() {
       const std::lock_guard guard(Lock);
       const auto it = Pngs.find(std::atoi(target.substr(5).c_str()));
       if (it != Pngs.end()) return HttpResponse(200, it->second);
+      if (!DefaultPng.empty()) return HttpResponse(200, DefaultPng);
     }
     return HttpResponse(404, "<html><body>Not Found</body></html>");
   });
+}
+
+void TFakeStore::SetDefaultImage(int width, uint32_t rgb) {
+  const std::string png = SolidPng(width, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+  const std::lock_guard guard(Lock);
+  DefaultPng = png;
 }
 
 void TFakeStore::SetImage(int appId, int width, uint32_t rgb) {

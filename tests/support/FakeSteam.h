@@ -23,12 +23,15 @@ public:
   // The app gets a header image of this width; apps without one get an
   // error page for their image.
   void SetImage(int appId, int width, uint32_t rgb = 0xC03020);
+  // Every app without an image of its own gets this one.
+  void SetDefaultImage(int width, uint32_t rgb = 0x3060C0);
   std::string Base() const { return "http::" + Server->HostPort(); }
   size_t RequestCount() const { return Server->Requests().size(); }
 
 private:
   mutable std::mutex Lock;
   std::map<int, std::string> Pngs;
+  std::string DefaultPng;
   std::unique_ptr<TTestServer> Server;
 };
 
