@@ -5,7 +5,17 @@
 #include <cstdio>
 #include <mutex>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace vorlamix {
+
+#if defined(_WIN32)
+// Lines end in CR LF as written; text mode would make that CR CR LF.
+[[maybe_unused]] static const int BinaryStdout = _setmode(_fileno(stdout), _O_BINARY);
+#endif
 
 int Find(std::string_view text, std::string_view what, int start) {
   if (start < 1) start = 1;

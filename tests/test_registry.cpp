@@ -1,4 +1,5 @@
 #include "registry/Registry.h"
+#include "registry/RegistryApi.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,26 +11,47 @@ namespace {
 
 constexpr const char* Key = "Software\\Vorlamix Test";
 
-// Each test gets a hive file of its own, laid out in the stand-in's format.
+// Puts a value of any type straight through the registry calls.
+void PutRaw(const std::string& subKey, const char* name, uint32_t type, std::vector<uint8_t> data) {
+  RegKey key = NoRegKey;
+  ASSERT_EQ(regapi::CreateKey(HKEY_CURRENT_USER_, subKey.c_str(), &key), 0) << subKey;
+  EXPECT_EQ(regapi::SetValue(key, name, type, data.data(), static_cast<uint32_t>(data.size())), 0) << name;
+  regapi::CloseKey(key);
+}
+
+// The test keys, laid out the same way on Windows (Wine's registry) and on
+// the stand-in's hive file elsewhere.
 class RegistryTest : public ::testing::Test {
 protected:
   void SetUp() override {
+#ifndef _WIN32
     HivePath = Dir / "hive.txt";
     setenv("VORLAMIX_REGISTRY", HivePath.c_str(), 1);
-    Dir.Write("hive.txt",
-              "\"80000001\\Software\\Vorlamix Test\"\n{\n"
-              "\t\"A\"\t1\t78\n"          // REG_SZ "x"
-              "\t\"B\"\t4\t05000000\n"    // REG_DWORD 5
-              "\t\"Minus\"\t4\tffffffff\n"
-              "\t\"Expand\"\t2\t2554454d5025\n"
-              "\t\"Bin\"\t3\t41420043\n"
-              "}\n"
-              "\"80000001\\Software\\Vorlamix Test\\Sub One\"\n{\n}\n"
-              "\"80000001\\Software\\Vorlamix Test\\Sub Two\"\n{\n}\n"
-              "\"80000001\\Software\\Empty\"\n{\n}\n");
+#endif
+    RemoveTestKeys();
+    PutRaw(Key, "A", RegSz, {'x', 0});
+    PutRaw(Key, "B", RegDword, {5, 0, 0, 0});
+    PutRaw(Key, "Minus", RegDword, {0xff, 0xff, 0xff, 0xff});
+    PutRaw(Key, "Expand", RegExpandSz, {'%', 'T', 'E', 'M', 'P', '%', 0});
+    PutRaw(Key, "Bin", RegBinary, {0x41, 0x42, 0x00, 0x43});
+    RegKey key = NoRegKey;
+    for (const char* sub : {"Software\\Vorlamix Test\\Sub One", "Software\\Vorlamix Test\\Sub Two", "Software\\Vorlamix Empty"}) {
+      ASSERT_EQ(regapi::CreateKey(HKEY_CURRENT_USER_, sub, &key), 0);
+      regapi::CloseKey(key);
+    }
     RegistryLastError = 0;
   }
-  void TearDown() override { unsetenv("VORLAMIX_REGISTRY"); }
+  void TearDown() override {
+    RemoveTestKeys();
+#ifndef _WIN32
+    unsetenv("VORLAMIX_REGISTRY");
+#endif
+  }
+  static void RemoveTestKeys() {
+    for (const char* sub : {"Software\\Vorlamix Test\\Sub One", "Software\\Vorlamix Test\\Sub Two", "Software\\Vorlamix Test",
+                            "Software\\Vorlamix Empty", "Software\\Vorlamix Two"})
+      regapi::DeleteKey(HKEY_CURRENT_USER_, sub);
+  }
 
   test::TTempDir Dir;
   std::string HivePath;
@@ -68,7 +90,17 @@ TEST_F(RegistryTest, LongValuesAreReadWhole) {
 
 TEST_F(RegistryTest, WritesStoreTheTextsBytesOrAnInteger) {
   ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, Key, "S", "abc", RegSz), 1);
-  EXPECT_NE(test::ReadWholeFile(HivePath).find("\t\"S\"\t1\t616263\r\n"), std::string::npos) << "exactly 3 bytes, no zero";
+#ifndef _WIN32
+  // The ANSI registry API converts strings on their way in (Wine then keeps a
+  // terminating zero); the stand-in stores exactly the bytes it is given.
+  const RegKey key = OpenRegistryKey(HKEY_CURRENT_USER_, Key);
+  uint8_t data[16] = {};
+  uint32_t type = 0, size = sizeof data;
+  EXPECT_EQ(regapi::QueryValue(key, "S", &type, data, &size), 0);
+  CloseRegistryKey(key);
+  EXPECT_EQ(size, 3u) << "exactly 3 bytes, no terminating zero";
+  EXPECT_EQ(type, 1u);
+#endif
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER_, Key, "S", "", 0), "abc");
   ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, Key, "D", "12abc", RegDword), 1);
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER_, Key, "D", "", 1), "4'12");
@@ -84,13 +116,13 @@ TEST_F(RegistryTest, WriteToAMissingKeyCreatesNothing) {
 }
 
 TEST_F(RegistryTest, ListingsJoinEntriesWithTheSeparator) {
-  const std::string twoValues = "Software\\Two";
+  const std::string twoValues = "Software\\Vorlamix Two";
   ASSERT_NE(CreateRegistryKey(HKEY_CURRENT_USER_, twoValues), NoRegKey);
   ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, twoValues, "A", "x", RegSz), 1);
   ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, twoValues, "B", "5", RegDword), 1);
   EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, twoValues, ";", 1), "1'A=x;4'B=5");
   EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, twoValues, ";", 0), "A=x;B=5");
-  EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, "Software\\Empty", ";", 1), "");
+  EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty", ";", 1), "");
   EXPECT_EQ(ListRegistryKeys(HKEY_CURRENT_USER_, Key, "|"), "Sub One|Sub Two");
   EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, "Software\\Nowhere", ";", 0), "");
   EXPECT_EQ(RegistryLastError, ErrorFileNotFound);
@@ -98,8 +130,8 @@ TEST_F(RegistryTest, ListingsJoinEntriesWithTheSeparator) {
 
 TEST_F(RegistryTest, ListingReadsEntriesLargerThanItsFirstBuffers) {
   const std::string longName(150, 'n'), longData(300, 'd');
-  ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, "Software\\Empty", longName, longData, RegSz), 1);
-  EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, "Software\\Empty", ";", 0), longName + "=" + longData);
+  ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty", longName, longData, RegSz), 1);
+  EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty", ";", 0), longName + "=" + longData);
 }
 
 TEST_F(RegistryTest, KeysOpenCloseExistAndDelete) {
@@ -113,18 +145,20 @@ TEST_F(RegistryTest, KeysOpenCloseExistAndDelete) {
   EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER_, Key), 1);
   EXPECT_EQ(RegistryLastError, 0);
   EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER_, Key), 0) << "a key with sub-keys stays";
-  EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER_, "Software\\Empty"), 1);
-  EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER_, "Software\\Empty"), 0);
+  EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty"), 1);
+  EXPECT_EQ(RegistryKeyExists(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty"), 0);
   EXPECT_EQ(DeleteRegistryValue(HKEY_CURRENT_USER_, Key, "A"), 1);
   EXPECT_EQ(DeleteRegistryValue(HKEY_CURRENT_USER_, Key, "A"), 0);
   EXPECT_EQ(RegistryLastError, ErrorFileNotFound);
 }
 
+#ifndef _WIN32
 TEST_F(RegistryTest, NoHiveFileMeansEveryKeyIsMissing) {
   unsetenv("VORLAMIX_REGISTRY");
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER_, "Software\\Valve\\Steam\\", "SteamPath", "", 0), "");
   EXPECT_EQ(RegistryLastError, ErrorFileNotFound);
 }
+#endif
 
 } // namespace
 } // namespace vorlamix

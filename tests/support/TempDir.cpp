@@ -1,6 +1,6 @@
 #include "tests/support/TempDir.h"
 
-#include <cstdlib>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -8,9 +8,15 @@
 namespace vorlamix::test {
 
 TTempDir::TTempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vorlamix-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  Root = pattern;
+  std::random_device entropy;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto candidate = std::filesystem::temp_directory_path() / ("vorlamix-test-" + std::to_string(entropy()));
+    if (std::filesystem::create_directory(candidate)) {
+      Root = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("no temporary folder could be made");
 }
 
 TTempDir::~TTempDir() {

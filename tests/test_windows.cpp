@@ -1,0 +1,97 @@
+// Windows only: the batch-file launch through the command processor, and the
+// executable's resources, checked from the built executable itself.
+#include "games/Launch.h"
+#include "platform/FileSys.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <io.h>
+#include <thread>
+#include <windows.h>
+
+namespace vorlamix {
+namespace {
+
+TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor) {
+  const test::TTempDir dir;
+  _putenv_s("temp", dir.Path().string().c_str());
+  const std::string ran = dir / "ran.txt";
+  // The target is a batch file of our own, so what `start` opens is known
+  // and local: it leaves a mark that the whole route ran.
+  const std::string target = dir.Write("marker.bat", "@echo ran> \"" + ran + "\"\r\n");
+  // Anything `start` launches inherits standard output; keep it off the pipe
+  // the test runner reads.
+  std::fflush(stdout);
+  const int saved = _dup(1);
+  FILE* sink = std::fopen((dir / "launch-output.txt").c_str(), "w");
+  _dup2(_fileno(sink), 1);
+  EXPECT_EQ(OpenUrl(target), 0);
+  std::fflush(stdout);
+  _dup2(saved, 1);
+  _close(saved);
+  std::fclose(sink);
+  EXPECT_EQ(test::ReadWholeFile(dir / "ExecFile.bat"),
+            "@ECHO off\r\nset temp_path=\"" + target + "\"\r\nstart \"\" %temp_path%\r\n");
+  bool marked = false;
+  for (int i = 0; i < 200 && !marked; ++i) {
+    marked = FileType(ran) == 1;
+    if (!marked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(marked) << "the batch file's start command did not run the target";
+  _putenv_s("temp", "");
+}
+
+std::string VersionString(const std::vector<char>& info, const char* name) {
+  char* value = nullptr;
+  UINT length = 0;
+  const std::string path = std::string("\\StringFileInfo\\040904b0\\") + name;
+  if (!VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) || !value) return {};
+  return std::string(value);
+}
+
+TEST(WindowsResources, VersionRecordSaysVorlamix19) {
+  char self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeA(self, &handle);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(self, 0, size, info.data()));
+  for (const char* name : {"FileVersion", "ProductVersion"}) EXPECT_EQ(VersionString(info, name), "1.9") << name;
+  for (const char* name : {"Comments", "FileDescription", "ProductName", "OriginalFilename"})
+    EXPECT_EQ(VersionString(info, name), "Vorlamix") << name;
+}
+
+std::string_view Resource(LPCSTR name, LPCSTR type) {
+  const HRSRC found = FindResourceA(nullptr, name, type);
+  if (!found) return {};
+  const HGLOBAL loaded = LoadResource(nullptr, found);
+  return {static_cast<const char*>(LockResource(loaded)), SizeofResource(nullptr, found)};
+}
+
+TEST(WindowsResources, IconGroupHoldsTenImagesFrom16To256) {
+  const std::string_view group = Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14)); // RT_GROUP_ICON
+  ASSERT_GE(group.size(), 6u);
+  const auto count = static_cast<uint16_t>(uint8_t(group[4]) | uint8_t(group[5]) << 8);
+  EXPECT_EQ(count, 10);
+  ASSERT_EQ(group.size(), 6u + 14u * count);
+  std::vector<int> sizes;
+  for (int i = 0; i < count; ++i) {
+    const int w = uint8_t(group[6 + 14 * i]);
+    sizes.push_back(w == 0 ? 256 : w);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{16, 20, 24, 32, 40, 48, 64, 96, 128, 256}));
+}
+
+TEST(WindowsResources, ManifestAsksForCommonControls6AsInvokerWithoutDpiAwareness) {
+  const std::string manifest(Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))); // RT_MANIFEST
+  EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos);
+  EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+  EXPECT_NE(manifest.find(">false</dpiAware>"), std::string::npos);
+}
+
+} // namespace
+} // namespace vorlamix
