@@ -118,6 +118,16 @@ bool Graphics(int width, int height, int hz) {
     std::fprintf(stderr, "vorlamix: cannot open a display (SDL_Init: %s)\n", SDL_GetError());
     return false;
   }
+  // Without a display SDL falls back to drivers that show nothing; a window
+  // nobody can see is only wanted when asked for by name.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+    std::fprintf(stderr, "vorlamix: cannot open a display (no X11 or Wayland display found; only SDL's '%s' driver is left)\n",
+                 driver.c_str());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   s.Window = SDL_CreateWindow(s.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
   if (!s.Window) {
     std::fprintf(stderr, "vorlamix: cannot open a window (SDL_CreateWindow: %s)\n", SDL_GetError());

@@ -57,6 +57,18 @@ TEST_F(Scan, OldLibraryListNumbersFoldersDirectly) {
   EXPECT_EQ(ManifestCount, 0);
 }
 
+TEST_F(Scan, DoubledBackslashesAsSteamStoresThemStillFindTheFolder) {
+  const std::string lib = Root.MakeDir("Doubled");
+  Root.Write("Doubled/steamapps/appmanifest_7.acf", Manifest("7", "Seven"));
+  Store.SetImage(7, 460);
+  std::string stored;
+  for (const char c : lib) stored += c == '/' ? std::string("\\\\") : std::string(1, c);
+  Root.Write("Steam/steamapps/libraryfolders.vdf", "\"LibraryFolders\"\n{\n\t\"1\"\t\t\"" + stored + "\"\n}\n");
+  const std::string printed = RunScan();
+  EXPECT_TRUE(printed.starts_with(FolderLines({SteamPath, stored}))) << "the folder is used as read";
+  EXPECT_EQ(Names(), std::vector<std::string>{"Seven"});
+}
+
 TEST_F(Scan, CurrentLibraryListNamesFoldersUnderPath) {
   const std::string lib1 = Root.MakeDir("SteamLibrary");
   Root.Write("SteamLibrary/steamapps/appmanifest_620.acf", Manifest("620", "Portal 2"));
