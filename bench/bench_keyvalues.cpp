@@ -17,9 +17,9 @@ std::string WriteTemp(const std::string& name, const std::string& text) {
   return path.string();
 }
 
-void ReadTypicalManifest(benchmark::State& state) {
-  const std::string text = bench::TypicalManifest(620, "Portal 2");
-  const std::string file = WriteTemp("vorlamix-bench-manifest.acf", text);
+// Reads `text` from a file again and again; reports bytes per second.
+void ReadFile(benchmark::State& state, const std::string& name, const std::string& text) {
+  const std::string file = WriteTemp(name, text);
   for (auto _ : state) {
     PraserAcfVdf::Read(file);
     benchmark::DoNotOptimize(EntryList.size());
@@ -28,18 +28,14 @@ void ReadTypicalManifest(benchmark::State& state) {
   state.counters["entries"] = double(EntryList.size());
   std::filesystem::remove(file);
 }
+
+void ReadTypicalManifest(benchmark::State& state) {
+  ReadFile(state, "vorlamix-bench-manifest.acf", bench::TypicalManifest(620, "Portal 2"));
+}
 BENCHMARK(ReadTypicalManifest);
 
 void Read50MegabyteFile(benchmark::State& state) {
-  const std::string text = bench::LargeKeyValues(50u << 20, 20261215u);
-  const std::string file = WriteTemp("vorlamix-bench-large.vdf", text);
-  for (auto _ : state) {
-    PraserAcfVdf::Read(file);
-    benchmark::DoNotOptimize(EntryList.size());
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-  state.counters["entries"] = double(EntryList.size());
-  std::filesystem::remove(file);
+  ReadFile(state, "vorlamix-bench-large.vdf", bench::LargeKeyValues(50u << 20, 20261215u));
 }
 BENCHMARK(Read50MegabyteFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

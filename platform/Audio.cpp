@@ -126,6 +126,7 @@ struct TMixer {
   std::vector<std::shared_ptr<TChannel>> Channels;
   SDL_AudioDeviceID Device = 0;
   bool Tried = false;
+  std::vector<int32_t> Sum; // the audio thread's mixing buffer, kept between calls
 };
 
 // Never destroyed: the audio thread may still mix while the process ends.
@@ -137,8 +138,9 @@ TMixer& Mixer() {
 void Mix(void*, Uint8* stream, int len) {
   auto* out = reinterpret_cast<int16_t*>(stream);
   const size_t count = static_cast<size_t>(len) / 2;
-  std::vector<int32_t> sum(count, 0);
   auto& mixer = Mixer();
+  std::vector<int32_t>& sum = mixer.Sum;
+  sum.assign(count, 0);
   {
     const std::lock_guard guard(mixer.Lock);
     for (const auto& channel : mixer.Channels) {

@@ -43,25 +43,38 @@ void CloseAndRecord(RegKey key) {
   RegistryLastError = static_cast<int>(result);
 }
 
+// Closes the key after a call on it. A failed call's code is what
+// RegistryLastError keeps; after a successful one it is the closing's. 1 for
+// success, 0 for failure.
+int CloseAfter(RegKey key, long result) {
+  if (result != 0) {
+    RegistryLastError = static_cast<int>(result);
+    regapi::CloseKey(key);
+    return 0;
+  }
+  CloseAndRecord(key);
+  return 1;
+}
+
 } // namespace
 
-RegKey OpenRegistryKey(RegKey root, std::string_view subKey) {
+namespace {
+
+// Opening and creating differ only in the call that hands out the handle.
+RegKey GetKey(long (*call)(RegKey, const char*, RegKey*), RegKey root, std::string_view subKey) {
   RegistryLastError = 0;
   RegKey key = NoRegKey;
-  const long result = regapi::OpenKey(root, Z(subKey).c_str(), &key);
+  const long result = call(root, Z(subKey).c_str(), &key);
   if (result == 0) return key;
   RegistryLastError = static_cast<int>(result);
   return NoRegKey;
 }
 
-RegKey CreateRegistryKey(RegKey root, std::string_view subKey) {
-  RegistryLastError = 0;
-  RegKey key = NoRegKey;
-  const long result = regapi::CreateKey(root, Z(subKey).c_str(), &key);
-  if (result == 0) return key;
-  RegistryLastError = static_cast<int>(result);
-  return NoRegKey;
-}
+} // namespace
+
+RegKey OpenRegistryKey(RegKey root, std::string_view subKey) { return GetKey(regapi::OpenKey, root, subKey); }
+
+RegKey CreateRegistryKey(RegKey root, std::string_view subKey) { return GetKey(regapi::CreateKey, root, subKey); }
 
 int CloseRegistryKey(RegKey key) {
   RegistryLastError = 0;
@@ -127,28 +140,14 @@ int WriteRegistryValue(RegKey root, std::string_view subKey, std::string_view va
   } else {
     data.assign(value.begin(), value.end());
   }
-  const long result = regapi::SetValue(key, Z(valueName).c_str(), static_cast<uint32_t>(type), data.data(),
-                                       static_cast<uint32_t>(data.size()));
-  if (result != 0) {
-    RegistryLastError = static_cast<int>(result);
-    regapi::CloseKey(key);
-    return 0;
-  }
-  CloseAndRecord(key);
-  return 1;
+  return CloseAfter(key, regapi::SetValue(key, Z(valueName).c_str(), static_cast<uint32_t>(type), data.data(),
+                                         static_cast<uint32_t>(data.size())));
 }
 
 int DeleteRegistryValue(RegKey root, std::string_view subKey, std::string_view valueName) {
   const RegKey key = OpenRegistryKey(root, subKey);
   if (key == NoRegKey) return 0;
-  const long result = regapi::DeleteValue(key, Z(valueName).c_str());
-  if (result != 0) {
-    RegistryLastError = static_cast<int>(result);
-    regapi::CloseKey(key);
-    return 0;
-  }
-  CloseAndRecord(key);
-  return 1;
+  return CloseAfter(key, regapi::DeleteValue(key, Z(valueName).c_str()));
 }
 
 std::string ListRegistryValues(RegKey root, std::string_view subKey, std::string_view separator, int typePrefix) {

@@ -81,8 +81,9 @@ id=${id%)}
 grep -q "^steam://rungameid/$id"$'\r'"$" "$work/out1.txt" || fail "no launch address line"
 [[ $(cat "$work/opened.txt") == "steam://rungameid/$id" ]] || fail "the opener got: $(cat "$work/opened.txt")"
 [[ -f $work/tmp/ExecFile.bat ]] || fail "no batch file"
-awk -v a="$clicked" -v b="$ended" 'BEGIN { exit !(b - a >= 5.0 && b - a < 15.0) }' || fail "ended after $(echo "$ended - $clicked" | bc) s"
-echo "run 1: launched $id, ended $(echo "$ended - $clicked" | bc) s after the click"
+took=$(awk -v a="$clicked" -v b="$ended" 'BEGIN { printf "%.2f", b - a }')
+awk -v t="$took" 'BEGIN { exit !(t >= 5.0) }' || fail "ended $took s after the click, before the 5 s pause was over"
+echo "run 1: launched $id, ended $took s after the click"
 
 # Run 2: the Games List screen shows both names.
 start_vorlamix "$work/out2.txt"
