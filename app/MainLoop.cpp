@@ -23,10 +23,15 @@ int TitleY() {
   return static_cast<int>(20.0 + std::sin(degrees * std::numbers::pi / 180.0) * 20.0);
 }
 
+// The icon font's glyphs: a solid key cap while the music plays, an outline
+// while it is muted.
+const std::string PlayingGlyph = "y";
+const std::string MutedGlyph = "R";
+
 void ToggleMusic() {
   MusicVolume = 0.1f - MusicVolume;
-  if (MusicVolume == 0.1f) MusicLabel = "y";
-  if (MusicVolume == 0.0f) MusicLabel = "R";
+  if (MusicVolume == 0.1f) MusicLabel = PlayingGlyph;
+  if (MusicVolume == 0.0f) MusicLabel = MutedGlyph;
   char line[32];
   std::snprintf(line, sizeof line, "%#.9g", double(MusicVolume));
   Print(line);
