@@ -134,6 +134,28 @@ TEST_F(RegistryTest, ListingReadsEntriesLargerThanItsFirstBuffers) {
   EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty", ";", 0), longName + "=" + longData);
 }
 
+// The calls underneath answer with Windows' codes, on Windows and on the
+// stand-in alike: 234 for data that does not fit (with the size needed), 259
+// past the last value or sub-key, 2 for what is missing.
+TEST_F(RegistryTest, RegistryCallsAnswerWithWindowsCodes) {
+  RegKey key = NoRegKey;
+  ASSERT_EQ(regapi::OpenKey(HKEY_CURRENT_USER_, Key, &key), 0);
+  uint8_t data[8] = {};
+  uint32_t type = 0, size = 2;
+  EXPECT_EQ(regapi::QueryValue(key, "Expand", &type, data, &size), ErrorMoreData);
+  EXPECT_EQ(size, 7u) << "the size needed";
+  size = sizeof data;
+  EXPECT_EQ(regapi::QueryValue(key, "Nope", &type, data, &size), ErrorFileNotFound);
+  char name[100];
+  uint32_t nameLength = sizeof name;
+  size = sizeof data;
+  EXPECT_EQ(regapi::EnumValue(key, 5, name, &nameLength, &type, data, &size), ErrorNoMoreItems);
+  EXPECT_EQ(regapi::EnumKey(key, 2, name, sizeof name), ErrorNoMoreItems);
+  EXPECT_EQ(regapi::CloseKey(key), 0);
+  RegKey missing = NoRegKey;
+  EXPECT_EQ(regapi::OpenKey(HKEY_CURRENT_USER_, "Software\\Nowhere", &missing), ErrorFileNotFound);
+}
+
 TEST_F(RegistryTest, KeysOpenCloseExistAndDelete) {
   const RegKey key = OpenRegistryKey(HKEY_CURRENT_USER_, Key);
   ASSERT_NE(key, NoRegKey);
