@@ -36,6 +36,12 @@ bool SizeAllowed(int64_t w, int64_t h) {
   return w > 0 && h > 0 && w <= MaxImageSide && h <= MaxImageSide && w * h <= MaxImagePixels;
 }
 
+bool AllOpaque(const std::vector<uint8_t>& rgba) {
+  for (size_t i = 3; i < rgba.size(); i += 4)
+    if (rgba[i] != 255) return false;
+  return true;
+}
+
 void MaskBlack(std::vector<uint8_t>& rgba) {
   for (size_t i = 0; i + 3 < rgba.size(); i += 4)
     if (rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0) rgba[i + 3] = 0;
@@ -178,16 +184,6 @@ std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes) {
   }
   if (bpp != 32) MaskBlack(rgba);
   return std::make_shared<TImage>(w, ht, std::move(rgba));
-}
-
-} // namespace
-
-namespace {
-
-bool AllOpaque(const std::vector<uint8_t>& rgba) {
-  for (size_t i = 3; i < rgba.size(); i += 4)
-    if (rgba[i] != 255) return false;
-  return true;
 }
 
 } // namespace

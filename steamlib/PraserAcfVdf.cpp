@@ -4,7 +4,6 @@
 #include "platform/Text.h"
 
 #include <array>
-#include <cstring>
 
 namespace vorlamix {
 
