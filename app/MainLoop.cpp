@@ -97,7 +97,9 @@ void RunFrame() {
 
   Flip();
   if (FrameTimer) FrameTimer->Wait();
-  if (EscapeHits() > 0) EndProcess(0);
+  // A closed window or a signal ends the program as Exit does: the user asked
+  // for it, so the exit code is the ordinary 0.
+  if (EscapeHits() > 0 || QuitRequested()) EndProcess(0);
 }
 
 void MainLoop() {

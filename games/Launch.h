@@ -1,6 +1,7 @@
 #pragma once
 // Opening a target (an address, a file or a folder) the way the Windows shell
 // would, or through a small batch file in the user's temporary folder.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,10 @@ std::vector<std::string> BatchFileLines(std::string_view target);
 // hands a target to the system's opener (the shell on Windows, xdg-open or
 // open elsewhere), without a command interpreter in between;
 void ShellOpen(std::string_view target);
-// runs the batch file just written for `target`.
-void RunBatchFile(const std::string& batchPath, std::string_view target);
+// writes the batch file for `target` and has it run. On Windows the command
+// processor runs the file; elsewhere the file is written for the record only
+// and the target goes to the opener even when the file cannot be written.
+// Each failure is said on standard error.
+void LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target);
 
 } // namespace vorlamix

@@ -30,9 +30,7 @@ int OpenUrl(std::string_view target) {
     ShellOpen(t);
     return 0;
   }
-  const std::string batch = BatchFilePath();
-  const auto lines = BatchFileLines(t);
-  if (WriteLines(batch, lines)) RunBatchFile(batch, t);
+  LaunchThroughBatchFile(BatchFilePath(), BatchFileLines(t), t);
   return 0;
 }
 

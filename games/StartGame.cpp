@@ -10,9 +10,10 @@ namespace vorlamix {
 
 namespace {
 
-// An image narrower than 2 px never reaches the window's edge; its animation
-// stops after a second at 60 frames per second.
-constexpr int MaxZoomFrames = 60;
+// A narrow image needs many frames to reach the window's edge (a 2 px one
+// about 8,000): every animation stops after 1.5 s at 60 frames per second.
+// Real banners, 184 px wide and more, reach the edge within 82 frames.
+constexpr int MaxZoomFrames = 90;
 
 std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
   const std::lock_guard guard(GameListLock);
@@ -40,13 +41,15 @@ int PlayZoomAnimation(const TSteamApp& app) {
     Cls();
     DrawImage(image, left(s), top(s));
     ++frames;
-    if (left(s) < 0 || (image.Width() < 2 && frames >= MaxZoomFrames)) done = true;
+    if (left(s) < 0 || frames >= MaxZoomFrames) done = true;
     SetScale(1, 1);
     DrawTextButton(app.AppName, -1, 10, 6, false);
     DrawTextButton("Starting Game....", -1, H - 50, 6, false);
     Flip();
     s += 0.05f;
     if (FrameTimer) FrameTimer->Wait();
+    PollSystem();
+    if (EscapeHits() > 0 || QuitRequested()) EndProcess(0);
   }
   return frames;
 }

@@ -6,7 +6,7 @@
 namespace vorlamix {
 
 std::deque<std::shared_ptr<TSteamApp>> GameList;
-float StripOffset = 0.0f;
+double StripOffset = 0.0;
 int32_t StripWidth = 0;
 std::mutex GameListLock;
 THeaderImageSource HeaderImageSource = GetHeaderImage;
@@ -32,10 +32,10 @@ int TSteamApp::DrawHeaderImage() {
   {
     const std::lock_guard guard(GameListLock);
     for (const auto& app : GameList) {
-      DrawImage(*app->AppHeaderImage, float(app->PosX) + StripOffset, 100.0f);
-      StripOffset -= 0.01f;
+      DrawImage(*app->AppHeaderImage, static_cast<float>(app->PosX + StripOffset), 100.0f);
+      StripOffset -= 0.01;
     }
-    if (!(StripOffset >= -float(StripWidth))) StripOffset = float(GraphicsWidth());
+    if (!(StripOffset >= -double(StripWidth))) StripOffset = GraphicsWidth();
   }
   SetScale(1.0f, 1.0f);
   return 0;
@@ -57,7 +57,7 @@ int TSteamApp::DeleteGameList() {
   std::deque<std::shared_ptr<TSteamApp>> removed;
   {
     const std::lock_guard guard(GameListLock);
-    StripOffset = 0.0f;
+    StripOffset = 0.0;
     StripWidth = 0;
     removed.swap(GameList);
   }

@@ -34,7 +34,9 @@ public:
 // GameList (newest first), StripOffset and StripWidth are changed by the scan
 // thread while the main thread draws them: both hold GameListLock for that.
 extern std::deque<std::shared_ptr<TSteamApp>> GameList;
-extern float StripOffset;
+// In pixels; a double, so the 0.01 px step per banner still moves it at the
+// far end of the longest strip the slots allow (a float stops near -262,144).
+extern double StripOffset;
 extern int32_t StripWidth;
 extern std::mutex GameListLock;
 

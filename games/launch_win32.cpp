@@ -1,8 +1,10 @@
 #include "games/Launch.h"
 
 #include "platform/FileSys.h"
+#include "platform/Stream.h"
 #include "platform/Text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <windows.h>
@@ -26,7 +28,11 @@ void ShellOpen(std::string_view target) {
   ShellExecuteW(nullptr, nullptr, wide.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
 }
 
-void RunBatchFile(const std::string& batchPath, std::string_view) {
+void LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view) {
+  if (!WriteLines(batchPath, lines)) {
+    std::fprintf(stderr, "vorlamix: cannot write %s\n", batchPath.c_str());
+    return;
+  }
   const std::string command = "\"" + batchPath + "\"";
   std::system(command.c_str());
 }

@@ -3,7 +3,9 @@
 // program builds ("C:\Steam\steamapps\x.acf"); on POSIX, NativePath turns
 // every "\" into "/" and collapses repeated separators, so the same paths (and
 // the doubled backslashes Steam stores) work unchanged.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,32 @@ public:
 };
 // Null when the folder cannot be listed.
 std::unique_ptr<TDirectory> ReadDir(std::string_view path);
+
+// Size and last change of a regular file (a link is followed); nothing when
+// no regular file is there.
+struct TFileInfo {
+  uint64_t Size = 0;
+  int64_t ModifiedUnixSeconds = 0;
+};
+std::optional<TFileInfo> FileInfo(std::string_view path);
+// Makes the folder and any missing parents. False when it is not there after.
+bool MakeFolders(std::string_view path);
+bool RemoveFile(std::string_view path);
+// A folder or file at `path` itself is a symbolic link (never true on
+// Windows, where the program does not look at links).
+bool IsLink(std::string_view path);
+
+// Writes `bytes` as the user's own file at `path`, created readable by the
+// user alone. A symbolic link there is never followed and another user's
+// file is never written: both are refused (shared temporary folders).
+bool WriteOwnFile(std::string_view path, std::string_view bytes);
+// Replaces the content of `path` so that a reader sees the old or the new
+// bytes, never a mix, even after a crash: a temporary file beside the target,
+// flushed to disk, renamed over it, and the folder flushed. A symbolic link
+// at `path` stays a link: its target is replaced. An existing file keeps its
+// permission bits; a new one gets `newMode` (POSIX). The temporary file never
+// outlives a failure.
+bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned newMode = 0644);
 
 // An environment variable's value, "" when it is not set.
 std::string GetEnv(std::string_view name);

@@ -1,6 +1,8 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -58,7 +60,9 @@ std::unique_ptr<TDirectory> ReadDir(std::string_view path) {
 // of small manifests.
 bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
   if (path.empty()) return false;
-  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO or a device opens at once (and is then refused as not
+  // a regular file) instead of waiting for a writer forever.
+  const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
@@ -77,6 +81,86 @@ bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
   }
   close(fd);
   return ok;
+}
+
+std::optional<TFileInfo> FileInfo(std::string_view path) {
+  struct stat info {};
+  if (path.empty() || stat(NativePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return TFileInfo{static_cast<uint64_t>(info.st_size), static_cast<int64_t>(info.st_mtime)};
+}
+
+bool MakeFolders(std::string_view path) {
+  const std::string native = NativePath(path);
+  for (size_t at = native.find('/', 1); at != std::string::npos; at = native.find('/', at + 1))
+    mkdir(native.substr(0, at).c_str(), 0755);
+  mkdir(native.c_str(), 0755);
+  return FileType(path) == 2;
+}
+
+bool RemoveFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
+
+bool IsLink(std::string_view path) {
+  struct stat info {};
+  return !path.empty() && lstat(NativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+bool WriteOwnFile(std::string_view path, std::string_view bytes) {
+  const int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+  if (fd < 0) return false;
+  struct stat info {};
+  // Checked on the open file, so nothing can be swapped in between.
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && ftruncate(fd, 0) == 0 &&
+            WriteAll(fd, bytes);
+  ok = close(fd) == 0 && ok;
+  return ok;
+}
+
+bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned newMode) {
+  std::string target = NativePath(path);
+  // A link is kept and its target replaced.
+  char resolved[PATH_MAX];
+  if (IsLink(target)) {
+    if (!realpath(target.c_str(), resolved)) return false;
+    target = resolved;
+  }
+  struct stat old {};
+  const mode_t mode = stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : static_cast<mode_t>(newMode);
+  std::string temp = target + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk only with its folder.
+  if (const int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    fsync(dir);
+    close(dir);
+  }
+  return true;
 }
 
 std::string GetEnv(std::string_view name) {

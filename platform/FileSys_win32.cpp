@@ -51,7 +51,7 @@ std::unique_ptr<TDirectory> ReadDir(std::string_view path) {
 
 bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
   if (path.empty()) return false;
-  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
@@ -70,6 +70,64 @@ bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
     if (!ok) buffer.Clear();
   }
   CloseHandle(file);
+  return ok;
+}
+
+std::optional<TFileInfo> FileInfo(std::string_view path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (path.empty() || !GetFileAttributesExA(std::string(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return std::nullopt;
+  const uint64_t size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
+  // 100 ns steps since 1601 to seconds since 1970.
+  const uint64_t ticks = uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32 | data.ftLastWriteTime.dwLowDateTime;
+  return TFileInfo{size, static_cast<int64_t>(ticks / 10000000ULL) - 11644473600LL};
+}
+
+bool MakeFolders(std::string_view path) {
+  const std::string p(path);
+  for (size_t at = p.find_first_of("\\/", 3); at != std::string::npos; at = p.find_first_of("\\/", at + 1))
+    CreateDirectoryA(p.substr(0, at).c_str(), nullptr);
+  CreateDirectoryA(p.c_str(), nullptr);
+  return FileType(path) == 2;
+}
+
+bool RemoveFile(std::string_view path) { return DeleteFileA(std::string(path).c_str()) != 0; }
+
+bool IsLink(std::string_view) { return false; }
+
+namespace {
+
+bool WriteHandle(HANDLE file, std::string_view bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    DWORD n = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    if (!WriteFile(file, bytes.data() + done, want, &n, nullptr) || n == 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+} // namespace
+
+bool WriteOwnFile(std::string_view path, std::string_view bytes) {
+  // The temporary folder on Windows is the user's own.
+  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool ok = WriteHandle(file, bytes);
+  return CloseHandle(file) && ok;
+}
+
+bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned) {
+  const std::string target(path);
+  const std::string temp = target + ".tmp" + std::to_string(GetCurrentProcessId());
+  const HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = WriteHandle(file, bytes) && FlushFileBuffers(file);
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileA(temp.c_str());
   return ok;
 }
 

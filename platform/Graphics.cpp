@@ -28,6 +28,7 @@ struct TWindowState {
   std::function<void()> BeforePresent, AfterPresent;
   std::chrono::steady_clock::time_point NextFrame{};
   int MouseX = 0, MouseY = 0, MouseHits = 0, EscapeHits = 0;
+  bool QuitRequested = false;
 };
 
 // The window's state and the texture queue are never destroyed: fonts and
@@ -270,7 +271,10 @@ void PollSystem() {
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) ++s.EscapeHits;
       break;
-    default: // a request to close the window is not acted upon
+    case SDL_QUIT: // the window's close button, Ctrl+C, SIGTERM, a logout
+      s.QuitRequested = true;
+      break;
+    default:
       break;
     }
   }
@@ -280,6 +284,7 @@ int MouseX() { return State().MouseX; }
 int MouseY() { return State().MouseY; }
 int MouseHits() { return std::exchange(State().MouseHits, 0); }
 int EscapeHits() { return std::exchange(State().EscapeHits, 0); }
+bool QuitRequested() { return State().QuitRequested; }
 
 void PostMouseMove(int x, int y) {
   SDL_Event event{};

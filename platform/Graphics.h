@@ -66,6 +66,9 @@ int MouseY();
 int MouseHits();
 // Escape presses since the last call.
 int EscapeHits();
+// The window was closed, or the process was asked to end (SIGINT, SIGTERM,
+// which SDL turns into the same request); stays true once seen.
+bool QuitRequested();
 // Puts real events into the window's event queue (scripted input for tests).
 void PostMouseMove(int x, int y);
 void PostMouseClick(int x, int y);

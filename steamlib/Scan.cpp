@@ -3,6 +3,8 @@
 #include "platform/Text.h"
 #include "steamlib/PraserAcfVdf.h"
 
+#include <bitset>
+
 namespace vorlamix {
 
 std::vector<std::string> LibraryFolders;
@@ -23,11 +25,14 @@ void CreateScanGlobals() {
 
 namespace {
 
-// Slot n of LibraryFolders, when n fits.
-void TakeLibrary(int number, std::string_view folder) {
+// Slot n of LibraryFolders, when n fits. The count grows once per slot
+// taken by this scan, so it never passes the number of slots however many
+// entries (repeated, or numbered past the slots) the list holds.
+void TakeLibrary(int number, std::string_view folder, std::bitset<LibraryFolderSlots>& taken) {
   if (number < 1 || number >= LibraryFolderSlots) return;
   LibraryFolders[static_cast<size_t>(number)] = std::string(folder);
-  ++LibraryFolderCount;
+  if (!taken.test(static_cast<size_t>(number))) ++LibraryFolderCount;
+  taken.set(static_cast<size_t>(number));
 }
 
 } // namespace
@@ -64,14 +69,15 @@ int PraserAcfVdf::ReadLibraryFolders() {
   const std::string listPath = SteamPath + "\\steamapps\\libraryfolders.vdf";
   if (FileType(listPath) == 0) return 0;
   Read(listPath);
+  std::bitset<LibraryFolderSlots> taken;
   for (const PraserAcfVdf& entry : EntryList) {
     // The old list: numbered keys standing directly in the top-level section
     // name library folders. The current one: numbered sub-sections, each
     // with its folder under "path".
     if (entry.UnderTree.empty()) {
-      if (const int number = ToInt(entry.VarName); number >= 1) TakeLibrary(number, entry.VarEntry);
+      if (const int number = ToInt(entry.VarName); number >= 1) TakeLibrary(number, entry.VarEntry, taken);
     } else if (entry.VarName == "path") {
-      if (const int number = ToInt(entry.UnderTree); number >= 1) TakeLibrary(number, entry.VarEntry);
+      if (const int number = ToInt(entry.UnderTree); number >= 1) TakeLibrary(number, entry.VarEntry, taken);
     }
   }
   return 0;

@@ -7,6 +7,7 @@
 #include "tests/support/TempDir.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -156,11 +157,25 @@ TEST_F(MainLoop, ExitButtonAndEscapeEndTheProgram) {
       ::testing::ExitedWithCode(0), "presented");
 }
 
-TEST_F(MainLoop, ClosingTheWindowIsNotActedUpon) {
-  PostQuit();
-  RunFrame();
-  RunFrame();
-  SUCCEED();
+TEST_F(MainLoop, ClosingTheWindowOrASignalEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        PostQuit();
+        RunFrame();
+        std::fputs("still running\n", stderr);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+  for (const int signal : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(
+        {
+          std::raise(signal); // SDL's handler turns it into a quit request
+          RunFrame();
+          std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << signal;
+  }
 }
 
 TEST_F(MainLoop, TickerShowsTheTitleAfter811FramesWithAnEmptyText) {
@@ -174,13 +189,24 @@ TEST_F(MainLoop, TickerShowsTheTitleAfter811FramesWithAnEmptyText) {
 
 TEST_F(MainLoop, ZoomAnimationRunsUntilTheBannerPassesTheLeftEdge) {
   struct TCase { int width; int frames; };
-  for (const TCase& c : {TCase{460, 30}, TCase{920, 13}, TCase{800, 15}, TCase{2668, 1}, TCase{2666, 2}, TCase{1, 60}}) {
+  for (const TCase& c : {TCase{460, 30}, TCase{920, 13}, TCase{800, 15}, TCase{2668, 1}, TCase{2666, 2},
+                        TCase{184, 82}, TCase{180, 84}, TCase{8, 90}, TCase{2, 90}, TCase{1, 90}}) {
     int presented = 0;
     SetFlipHooks(nullptr, [&] { ++presented; });
     EXPECT_EQ(PlayZoomAnimation(*Record(1, "Zoom", c.width, 10)), c.frames) << c.width << " px";
     EXPECT_EQ(presented, c.frames) << c.width << " px";
   }
   SetFlipHooks(nullptr, nullptr);
+}
+
+TEST_F(MainLoop, EscapeEndsTheZoomAnimation) {
+  EXPECT_EXIT(
+      {
+        PostEscape();
+        PlayZoomAnimation(*Record(1, "Zoom", 2, 10));
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainLoop, OpenUrlChoosesTheOpenerOrTheBatchFile) {

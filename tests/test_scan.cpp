@@ -90,15 +90,38 @@ TEST_F(Scan, NumberingGapsAndRepeatsFollowTheCount) {
   const TCase cases[] = {
       // keys 1 and 3: the count reaches 3, so slots 0, 1 and 2 are listed; 2 was never filled
       {"\t\"1\"\t\"" + a + "\"\n\t\"3\"\t\"" + b + "\"\n", {SteamPath, a, ""}},
-      // the same number twice: the later value wins, the count still rises twice
-      {"\t\"1\"\t\"" + a + "\"\n\t\"1\"\t\"" + c + "\"\n", {SteamPath, c, ""}},
+      // the same number twice: the later value wins, and the slot counts once
+      {"\t\"1\"\t\"" + a + "\"\n\t\"1\"\t\"" + c + "\"\n", {SteamPath, c}},
       // numbers that do not fit the 99 slots are skipped
       {"\t\"99\"\t\"" + a + "\"\n\t\"1\"\t\"" + b + "\"\n", {SteamPath, b}},
+      // the last slot, 98, is taken (and, as with any gap, the count stops short of it)
+      {"\t\"1\"\t\"" + a + "\"\n\t\"98\"\t\"" + b + "\"\n", {SteamPath, a, ""}},
   };
   for (const TCase& t : cases) {
     CreateScanGlobals();
     Root.Write("Steam/steamapps/libraryfolders.vdf", "\"LibraryFolders\"\n{\n" + t.list + "}\n");
     EXPECT_EQ(RunScan(), FolderLines(t.folders)) << t.list;
+  }
+  EXPECT_EQ(LibraryFolders[98], b) << "slot 98 from the last case";
+}
+
+// More numbered entries than there are slots, in both forms of the list:
+// the listing never reads past the last slot.
+TEST_F(Scan, LongLibraryListsStayWithinTheSlots) {
+  const std::string lib = Root.MakeDir("Lib");
+  for (const bool current : {false, true}) {
+    std::string list = "\"libraryfolders\"\n{\n";
+    for (int n = 1; n <= 150; ++n) {
+      const std::string number = std::to_string(n <= 120 ? n : n - 100); // 121..150 repeat 21..50
+      list += current ? "\t\"" + number + "\"\n\t{\n\t\t\"path\"\t\"" + lib + "\"\n\t}\n"
+                      : "\t\"" + number + "\"\t\"" + lib + "\"\n";
+    }
+    Root.Write("Steam/steamapps/libraryfolders.vdf", list + "}\n");
+    CreateScanGlobals();
+    const std::string printed = RunScan();
+    size_t lines = 0;
+    for (size_t at = 0; (at = printed.find("Read Steam Games Folder: ", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, size_t(LibraryFolderSlots)) << (current ? "current form" : "old form");
   }
 }
 
@@ -171,11 +194,11 @@ TEST_F(StripScan, TwoScansInARowGiveTheSameList) {
   Lay({{10, 460}, {20, 300}});
   RunScan();
   const auto first = Records();
-  StripOffset = -55.5f;
+  StripOffset = -55.5;
   RunScan();
   EXPECT_EQ(Records(), first);
   EXPECT_EQ(StripWidth, 228);
-  EXPECT_EQ(StripOffset, 0.0f) << "a new scan starts the strip at the left edge";
+  EXPECT_EQ(StripOffset, 0.0) << "a new scan starts the strip at the left edge";
 }
 
 TEST(GameRecords, ManifestWithoutAppIdMakesNoGame) {

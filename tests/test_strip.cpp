@@ -36,7 +36,7 @@ TEST_F(Strip, BannersAreDrawnAtThirtyPercentFromY100) {
   EXPECT_NE(At(frame, 300, 130), 0x00FF00u) << "138 + 138 = 276 ends the strip";
   EXPECT_NE(At(frame, 60, 99), 0xFF0000u);
   EXPECT_NE(At(frame, 60, 166), 0xFF0000u) << "215 px tall at 30 % is 64.5";
-  EXPECT_EQ(StripOffset, 0.0f - 0.01f - 0.01f) << "one step per banner drawn";
+  EXPECT_EQ(StripOffset, 0.0 - 0.01 - 0.01) << "one step per banner drawn";
   float sx, sy;
   GetScale(&sx, &sy);
   EXPECT_EQ(sx, 1.0f);
@@ -45,22 +45,35 @@ TEST_F(Strip, BannersAreDrawnAtThirtyPercentFromY100) {
 
 TEST_F(Strip, OffsetWrapsToTheWindowWidthOncePastTheStripsEnd) {
   EXPECT_EQ(StripWidth, 276);
-  StripOffset = -275.995f;
+  StripOffset = -275.995;
   TSteamApp::DrawHeaderImage();
-  EXPECT_EQ(StripOffset, 800.0f);
-  StripOffset = -275.97f;
+  EXPECT_EQ(StripOffset, 800.0);
+  StripOffset = -275.97;
   TSteamApp::DrawHeaderImage();
-  EXPECT_EQ(StripOffset, -275.97f - 0.01f - 0.01f) << "not yet past the end";
+  EXPECT_EQ(StripOffset, -275.97 - 0.01 - 0.01) << "not yet past the end";
+}
+
+// The longest strip: 99,999 banners of the widest picture at 30 %.
+TEST_F(Strip, TheOffsetKeepsMovingFarAlongAVeryLongStrip) {
+  {
+    const std::lock_guard guard(GameListLock);
+    StripWidth = 99999 * 4915;
+  }
+  for (const double at : {-262144.0, -4.0e6, -4.9e8}) {
+    StripOffset = at;
+    TSteamApp::DrawHeaderImage();
+    EXPECT_LT(StripOffset, at - 0.015) << "two banners, two steps from " << at;
+  }
 }
 
 TEST_F(Strip, EmptyListDrawsNothingAndKeepsTheOffset) {
   TSteamApp::DeleteGameList();
-  EXPECT_EQ(StripOffset, 0.0f);
+  EXPECT_EQ(StripOffset, 0.0);
   EXPECT_EQ(StripWidth, 0);
   Cls();
   TSteamApp::DrawHeaderImage();
   TSteamApp::DrawGameList();
-  EXPECT_EQ(StripOffset, 0.0f);
+  EXPECT_EQ(StripOffset, 0.0);
   const auto frame = test::FrameRgb();
   EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), ptrdiff_t(frame.size()));
 }
