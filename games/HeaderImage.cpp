@@ -21,6 +21,15 @@ std::string HeaderImageAddress(const std::string& line) {
   return address;
 }
 
+std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes) {
+  TDecodeResult result = TDecodeResult::Ok;
+  auto image = DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits, &result);
+  if (result == TDecodeResult::OverBudget)
+    Print("Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) + " MiB used up: no picture for " +
+          std::to_string(appId));
+  return image;
+}
+
 std::shared_ptr<TImage> GetHeaderImage(int32_t appId) {
   std::string line;
   if (auto answer = ReadStream(StoreBase + "/api/appdetails?appids=" + std::to_string(appId))) line = answer->ReadLine();
@@ -34,7 +43,7 @@ std::shared_ptr<TImage> GetHeaderImage(int32_t appId) {
     Print("Bilddatei konnte nicht runtergeladen werden(" + std::to_string(appId) + ")");
     return nullptr;
   }
-  auto image = DecodeImage({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+  auto image = DecodeHeaderImage(appId, *bytes);
   Print("Bild wurde erfolgreich runtergeladen");
   return image;
 }

@@ -5,11 +5,12 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
-namespace vorlamix {
+#include "platform/Image.h"
 
-class TImage;
+namespace vorlamix {
 
 class TSteamApp {
 public:
@@ -44,6 +45,13 @@ extern std::mutex GameListLock;
 // for a local server, "http::127.0.0.1:8080".
 extern std::string StoreBase;
 
+// Header pictures are 460 x 215 to about 920 x 430; these caps stand well
+// above that. The budget bounds all banners together: 1 GiB holds about 650
+// of the largest or 2,700 of the smaller ones.
+inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024, int64_t{1} << 30};
+// A header picture decoded under those limits, or null; a picture refused for
+// the budget says so in a line of its own.
+std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes);
 // The store header image of one game, or null. Prints its progress lines.
 std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
 // Where Create gets its images: GetHeaderImage, unless a benchmark measures

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -32,9 +33,50 @@ void* CreateTexture(int width, int height, const uint8_t* rgba);
 
 namespace {
 
-bool SizeAllowed(int64_t w, int64_t h) {
-  return w > 0 && h > 0 && w <= MaxImageSide && h <= MaxImageSide && w * h <= MaxImagePixels;
-}
+std::atomic<int64_t> BytesInUse{0};
+
+// A progressive JPEG may hold any number of scans, each a pass over the whole
+// picture; real ones have about ten.
+constexpr int MaxJpegScans = 100;
+
+// The size check and the budget claim of one decode. The claim goes back
+// unless the finished picture takes it over.
+class TDecodeGate {
+public:
+  TDecodeGate(const TImageLimits& limits, TDecodeResult* result) : Limits(limits), Result(result) {}
+  ~TDecodeGate() {
+    if (Claimed) BytesInUse -= Claimed;
+  }
+  TDecodeGate(const TDecodeGate&) = delete;
+  TDecodeGate& operator=(const TDecodeGate&) = delete;
+
+  // Whether a w x h picture may be decoded; claims its bytes when it may.
+  bool Allow(int64_t w, int64_t h) {
+    if (w <= 0 || h <= 0 || w > Limits.MaxSide || h > Limits.MaxSide || w * h > Limits.MaxPixels)
+      return Fail(TDecodeResult::TooLarge);
+    const int64_t need = w * h * 4;
+    int64_t used = BytesInUse.load();
+    do {
+      if (Limits.BudgetBytes > 0 && used + need > Limits.BudgetBytes) return Fail(TDecodeResult::OverBudget);
+    } while (!BytesInUse.compare_exchange_weak(used, used + need));
+    Claimed = need;
+    return true;
+  }
+  bool Fail(TDecodeResult why) {
+    if (Result) *Result = why;
+    return false;
+  }
+  std::shared_ptr<TImage> Finish(int w, int h, std::vector<uint8_t> rgba) {
+    Claimed = 0;
+    if (Result) *Result = TDecodeResult::Ok;
+    return std::make_shared<TImage>(w, h, std::move(rgba), TImage::TCounted{});
+  }
+
+private:
+  const TImageLimits& Limits;
+  TDecodeResult* Result;
+  int64_t Claimed = 0;
+};
 
 bool AllOpaque(const std::vector<uint8_t>& rgba) {
   for (size_t i = 3; i < rgba.size(); i += 4)
@@ -47,11 +89,11 @@ void MaskBlack(std::vector<uint8_t>& rgba) {
     if (rgba[i] == 0 && rgba[i + 1] == 0 && rgba[i + 2] == 0) rgba[i + 3] = 0;
 }
 
-std::shared_ptr<TImage> DecodePng(std::span<const uint8_t> bytes) {
+std::shared_ptr<TImage> DecodePng(std::span<const uint8_t> bytes, TDecodeGate& gate) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return nullptr;
-  if (!SizeAllowed(image.width, image.height)) {
+  if (!gate.Allow(image.width, image.height)) {
     png_image_free(&image);
     return nullptr;
   }
@@ -63,7 +105,7 @@ std::shared_ptr<TImage> DecodePng(std::span<const uint8_t> bytes) {
     return nullptr;
   }
   if (!hasAlpha) MaskBlack(rgba);
-  return std::make_shared<TImage>(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba));
+  return gate.Finish(static_cast<int>(image.width), static_cast<int>(image.height), std::move(rgba));
 }
 
 struct TJpegError {
@@ -73,10 +115,18 @@ struct TJpegError {
 
 void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegError*>(info->err)->Jump, 1); }
 
+// Called by libjpeg as it goes; ends a picture with too many scans.
+void OnJpegProgress(j_common_ptr info) {
+  if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > MaxJpegScans)
+    OnJpegError(info);
+}
+
 // Kept free of objects with destructors: a libjpeg error leaves by longjmp.
-bool DecodeJpegInto(std::span<const uint8_t> bytes, std::vector<uint8_t>* rgb, int* width, int* height) {
+bool DecodeJpegInto(std::span<const uint8_t> bytes, TDecodeGate& gate, std::vector<uint8_t>* rgb, int* width,
+                    int* height) {
   jpeg_decompress_struct info{};
   TJpegError error{};
+  jpeg_progress_mgr progress{};
   info.err = jpeg_std_error(&error.Manager);
   error.Manager.error_exit = OnJpegError;
   error.Manager.output_message = [](j_common_ptr) {};
@@ -85,9 +135,11 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, std::vector<uint8_t>* rgb, i
     return false;
   }
   jpeg_create_decompress(&info);
+  progress.progress_monitor = OnJpegProgress;
+  info.progress = &progress;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
-  if (!SizeAllowed(info.image_width, info.image_height)) {
+  if (!gate.Allow(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -105,10 +157,10 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, std::vector<uint8_t>* rgb, i
   return true;
 }
 
-std::shared_ptr<TImage> DecodeJpeg(std::span<const uint8_t> bytes) {
+std::shared_ptr<TImage> DecodeJpeg(std::span<const uint8_t> bytes, TDecodeGate& gate) {
   std::vector<uint8_t> rgb;
   int w = 0, h = 0;
-  if (!DecodeJpegInto(bytes, &rgb, &w, &h)) return nullptr;
+  if (!DecodeJpegInto(bytes, gate, &rgb, &w, &h)) return nullptr;
   std::vector<uint8_t> rgba(size_t(w) * h * 4);
   for (size_t i = 0, j = 0; i < rgb.size(); i += 3, j += 4) {
     rgba[j] = rgb[i];
@@ -117,15 +169,19 @@ std::shared_ptr<TImage> DecodeJpeg(std::span<const uint8_t> bytes) {
     rgba[j + 3] = 255;
   }
   MaskBlack(rgba);
-  return std::make_shared<TImage>(w, h, std::move(rgba));
+  return gate.Finish(w, h, std::move(rgba));
 }
 
 int32_t ReadLe32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
-std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes) {
+std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes, TDecodeGate& gate) {
   if (bytes.size() < 26) return nullptr;
-  const int64_t w = ReadLe32(bytes.data() + 18), h = ReadLe32(bytes.data() + 22);
-  if (!SizeAllowed(w, h < 0 ? -h : h)) return nullptr;
+  // OS/2 bitmaps have a 12-byte header with 16-bit sizes; the others 32-bit
+  // ones, a negative height meaning top-down rows.
+  const bool os2 = ReadLe32(bytes.data() + 14) == 12;
+  const int64_t w = os2 ? bytes[18] | bytes[19] << 8 : ReadLe32(bytes.data() + 18);
+  const int64_t h = os2 ? bytes[20] | bytes[21] << 8 : ReadLe32(bytes.data() + 22);
+  if (!gate.Allow(w, h < 0 ? -h : h)) return nullptr;
   SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) return nullptr;
   const bool hasAlpha = loaded->format->Amask != 0;
@@ -139,12 +195,13 @@ std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes) {
   const int rw = rgbaSurface->w, rh = rgbaSurface->h;
   SDL_FreeSurface(rgbaSurface);
   if (!hasAlpha) MaskBlack(rgba);
-  return std::make_shared<TImage>(rw, rh, std::move(rgba));
+  if (rw != w || rh != (h < 0 ? -h : h)) return nullptr; // the size claimed is the size counted
+  return gate.Finish(rw, rh, std::move(rgba));
 }
 
 // Truevision TGA: types 2 (true colour), 3 (grey) and their run-length forms
 // 10 and 11, at 8, 24 or 32 bits a pixel, without a colour map.
-std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes) {
+std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes, TDecodeGate& gate) {
   if (bytes.size() < 18) return nullptr;
   const uint8_t* h = bytes.data();
   const int idLength = h[0], mapType = h[1], type = h[2];
@@ -152,10 +209,14 @@ std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes) {
   const bool grey = type == 3 || type == 11, rle = type == 10 || type == 11;
   if (mapType != 0 || !(type == 2 || type == 3 || type == 10 || type == 11)) return nullptr;
   if (grey ? bpp != 8 : (bpp != 24 && bpp != 32)) return nullptr;
-  if (!SizeAllowed(w, ht)) return nullptr;
   const size_t bytesPerPixel = size_t(bpp) / 8, count = size_t(w) * ht;
   size_t at = 18 + size_t(idLength);
-  if (!rle && bytes.size() < at + count * bytesPerPixel) return nullptr;
+  // The data must be able to cover every pixel before they are allocated: raw,
+  // one value each; run-length, at least one packet (a count byte and one
+  // value) per 128 pixels.
+  const size_t least = rle ? (count + 127) / 128 * (1 + bytesPerPixel) : count * bytesPerPixel;
+  if (bytes.size() < at || bytes.size() - at < least) return nullptr;
+  if (!gate.Allow(w, ht)) return nullptr;
   std::vector<uint8_t> rgba(count * 4);
   auto put = [&](size_t index, const uint8_t* p) {
     uint8_t* o = rgba.data() + index * 4;
@@ -183,15 +244,22 @@ std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes) {
                        rgba.begin() + ptrdiff_t(ht - 1 - y) * w * 4);
   }
   if (bpp != 32) MaskBlack(rgba);
-  return std::make_shared<TImage>(w, ht, std::move(rgba));
+  return gate.Finish(w, ht, std::move(rgba));
 }
 
 } // namespace
 
-TImage::TImage(int width, int height, std::vector<uint8_t> rgba)
+int64_t PictureBytesInUse() { return BytesInUse.load(); }
+
+TImage::TImage(int width, int height, std::vector<uint8_t> rgba, TCounted)
     : W(width), H(height), Rgba(std::move(rgba)), IsOpaque(AllOpaque(Rgba)) {}
 
+TImage::TImage(int width, int height, std::vector<uint8_t> rgba) : TImage(width, height, std::move(rgba), TCounted{}) {
+  BytesInUse += int64_t{W} * H * 4;
+}
+
 TImage::~TImage() {
+  BytesInUse -= int64_t{W} * H * 4;
   if (Tex) ReleaseTexture(Tex);
 }
 
@@ -203,11 +271,13 @@ void* TImage::Texture() {
   return Tex;
 }
 
-std::shared_ptr<TImage> DecodeImage(std::span<const uint8_t> bytes) {
-  if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return DecodePng(bytes);
-  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return DecodeJpeg(bytes);
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes);
-  return DecodeTga(bytes);
+std::shared_ptr<TImage> DecodeImage(std::span<const uint8_t> bytes, const TImageLimits& limits, TDecodeResult* result) {
+  if (result) *result = TDecodeResult::NotAPicture;
+  TDecodeGate gate(limits, result);
+  if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) return DecodePng(bytes, gate);
+  if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) return DecodeJpeg(bytes, gate);
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes, gate);
+  return DecodeTga(bytes, gate);
 }
 
 std::shared_ptr<TImage> LoadImage(std::string_view name) {

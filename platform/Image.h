@@ -15,9 +15,27 @@ namespace vorlamix {
 inline constexpr int MaxImageSide = 16384;
 inline constexpr int64_t MaxImagePixels = int64_t{64} << 20;
 
+// What one decode may take. A picture past a limit is refused once its
+// header has been read, before anything is allocated for its pixels.
+struct TImageLimits {
+  int MaxSide = MaxImageSide;
+  int64_t MaxPixels = MaxImagePixels;
+  // The bytes (4 a pixel) that all living pictures together may hold, decoded
+  // or as textures, this one included; 0 sets no bound.
+  int64_t BudgetBytes = 0;
+};
+
+enum class TDecodeResult { Ok, NotAPicture, TooLarge, OverBudget };
+
+// Bytes of pixels (4 a pixel) that every living picture holds together.
+int64_t PictureBytesInUse();
+
 class TImage {
 public:
   TImage(int width, int height, std::vector<uint8_t> rgba);
+  // For a decoder that has already counted the picture's bytes in use.
+  struct TCounted {};
+  TImage(int width, int height, std::vector<uint8_t> rgba, TCounted);
   ~TImage();
   TImage(const TImage&) = delete;
   TImage& operator=(const TImage&) = delete;
@@ -42,7 +60,8 @@ private:
 // PNG, JPEG, BMP or TGA, recognised from the data. Pure black pixels of a
 // picture without alpha become fully transparent (the mask colour is black).
 // Null when the data is no decodable picture or too large.
-std::shared_ptr<TImage> DecodeImage(std::span<const uint8_t> bytes);
+std::shared_ptr<TImage> DecodeImage(std::span<const uint8_t> bytes, const TImageLimits& limits = {},
+                                    TDecodeResult* result = nullptr);
 std::shared_ptr<TImage> LoadImage(std::string_view name);
 
 // Writes RGBA rows as an 8-bit RGBA PNG file.

@@ -1,6 +1,8 @@
 #include "platform/Image.h"
 #include "platform/Stream.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace vorlamix {
@@ -56,11 +58,120 @@ TEST(Image, OversizedOrBrokenDataGivesNoImage) {
 
 TEST(Image, SavedPngReadsBackUnchanged) {
   const std::vector<uint8_t> rgba = {10, 20, 30, 255, 0, 0, 0, 255, 1, 2, 3, 4, 200, 100, 50, 0};
-  const std::string file = ::testing::TempDir() + "roundtrip.png";
+  const test::TTempDir dir;
+  const std::string file = dir / "roundtrip.png";
   ASSERT_TRUE(SavePng(file, 2, 2, rgba));
   const auto image = LoadImage(file);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->Pixels(), rgba);
+}
+
+// An uncompressed true-colour TGA, top-down rows, from BGR pixel bytes.
+std::vector<uint8_t> Tga(int w, int h, const std::vector<uint8_t>& bgr, uint8_t type = 2) {
+  std::vector<uint8_t> out = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8),
+                              24, 0x20};
+  out.insert(out.end(), bgr.begin(), bgr.end());
+  return out;
+}
+
+TEST(Image, OnlyPureBlackIsMaskedInEachChannel) {
+  // (0,0,1), (0,1,0), (1,0,0), (0,0,255) and (0,0,0), stored as BGR.
+  const auto image = DecodeImage(Tga(5, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1, 255, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(Pixel(*image, 0, 0), (P{0, 0, 1, 255}));
+  EXPECT_EQ(Pixel(*image, 1, 0), (P{0, 1, 0, 255}));
+  EXPECT_EQ(Pixel(*image, 2, 0), (P{1, 0, 0, 255}));
+  EXPECT_EQ(Pixel(*image, 3, 0), (P{0, 0, 255, 255}));
+  EXPECT_EQ(Pixel(*image, 4, 0), (P{0, 0, 0, 0}));
+}
+
+// The size claimed by each format's header is checked against the limits
+// before any pixel is decoded.
+TEST(Image, HeaderSizesAreCheckedInEveryFormat) {
+  struct TCase {
+    std::string name;
+    std::vector<uint8_t> bytes;
+    TDecodeResult expected;
+  };
+  auto jpegOfHeight = [](int height) {
+    std::string bytes = test::ReadWholeFile(Images + "black_left.jpg");
+    const size_t sof = bytes.find("\xFF\xC0");
+    bytes[sof + 5] = char(height >> 8), bytes[sof + 6] = char(height);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  auto bmp = [](int32_t w, int32_t h) {
+    std::vector<uint8_t> b(54, 0);
+    b[0] = 'B', b[1] = 'M', b[14] = 40;
+    for (int i = 0; i < 4; ++i) b[18 + i] = uint8_t(uint32_t(w) >> (8 * i)), b[22 + i] = uint8_t(uint32_t(h) >> (8 * i));
+    b[26] = 1, b[28] = 24;
+    return b;
+  };
+  const TCase cases[] = {
+      {"jpeg 16385 tall", jpegOfHeight(16385), TDecodeResult::TooLarge},
+      {"jpeg 16 tall", jpegOfHeight(16), TDecodeResult::Ok},
+      {"bmp 16385 wide", bmp(16385, 1), TDecodeResult::TooLarge},
+      {"bmp 16385 tall, top-down", bmp(1, -16385), TDecodeResult::TooLarge},
+      {"tga 16385 wide", Tga(16385, 1, std::vector<uint8_t>(16385 * 3)), TDecodeResult::TooLarge},
+      {"tga 1 x 16385", Tga(1, 16385, std::vector<uint8_t>(16385 * 3)), TDecodeResult::TooLarge},
+      {"tga 1 x 16384", Tga(1, 16384, std::vector<uint8_t>(16384 * 3)), TDecodeResult::Ok},
+  };
+  for (const TCase& c : cases) {
+    TDecodeResult result = TDecodeResult::Ok;
+    const auto image = DecodeImage(c.bytes, {}, &result);
+    EXPECT_EQ(result, c.expected) << c.name;
+    EXPECT_EQ(image != nullptr, c.expected == TDecodeResult::Ok) << c.name;
+  }
+  EXPECT_FALSE(LoadImage(Images + "too_tall.png")) << "1 x 16385";
+}
+
+TEST(Image, RunLengthTgaMustCoverItsSizeBeforeAnythingIsAllocated) {
+  // 18 bytes claiming 16384 x 4096 in run-length form: refused as no picture
+  // before its size is even weighed against a budget of 1 byte.
+  TDecodeResult result = TDecodeResult::Ok;
+  EXPECT_FALSE(DecodeImage(Tga(16384, 4096, {}, 10), {MaxImageSide, MaxImagePixels, 1}, &result));
+  EXPECT_EQ(result, TDecodeResult::NotAPicture);
+  // One packet repeating one pixel 128 times covers 128 pixels.
+  const auto image = DecodeImage(Tga(128, 1, {0xFF, 10, 20, 30}, 10));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(Pixel(*image, 127, 0), (P{30, 20, 10, 255}));
+}
+
+TEST(Image, Os2BitmapsWithTheirShortHeaderDecode) {
+  // 14-byte file header, 12-byte core header (16-bit sizes), 2 x 2 at 24 bits,
+  // rows bottom-up and padded to 4 bytes.
+  const std::vector<uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0,  // file header
+                                    12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0,             // core header
+                                    255, 0, 0, 0, 255, 0, 0, 0,                       // bottom row: blue, green
+                                    0, 0, 255, 255, 255, 255, 0, 0};                  // top row: red, white
+  const auto image = DecodeImage(bmp);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 2);
+  EXPECT_EQ(image->Height(), 2);
+  EXPECT_EQ(Pixel(*image, 0, 0), (P{255, 0, 0, 255}));
+  EXPECT_EQ(Pixel(*image, 1, 0), (P{255, 255, 255, 255}));
+  EXPECT_EQ(Pixel(*image, 0, 1), (P{0, 0, 255, 255}));
+}
+
+TEST(Image, AJpegWithHundredsOfScansIsRefused) {
+  // 16 x 16, its last scan repeated 300 times (make_many_scans.py).
+  EXPECT_FALSE(LoadImage(Images + "many_scans.jpg"));
+}
+
+TEST(Image, PicturesPastTheBudgetAreRefusedAndTheirBytesComeBack) {
+  const int64_t before = PictureBytesInUse();
+  const auto bytes = Tga(100, 10, std::vector<uint8_t>(100 * 10 * 3, 7));
+  const TImageLimits limits{MaxImageSide, MaxImagePixels, before + 6000}; // room for one 4,000-byte picture
+  TDecodeResult result = TDecodeResult::NotAPicture;
+  auto first = DecodeImage(bytes, limits, &result);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(result, TDecodeResult::Ok);
+  EXPECT_EQ(PictureBytesInUse(), before + 4000);
+  EXPECT_FALSE(DecodeImage(bytes, limits, &result));
+  EXPECT_EQ(result, TDecodeResult::OverBudget);
+  EXPECT_EQ(PictureBytesInUse(), before + 4000) << "a refused picture claims nothing";
+  first.reset();
+  EXPECT_EQ(PictureBytesInUse(), before);
+  EXPECT_TRUE(DecodeImage(bytes, limits, &result));
 }
 
 } // namespace

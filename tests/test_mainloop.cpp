@@ -233,5 +233,35 @@ TEST_F(MainLoop, OpenUrlChoosesTheOpenerOrTheBatchFile) {
   EXPECT_EQ(BatchFileLines("steam://rungameid/620")[1], "set temp_path=\"steam://rungameid/620\"");
 }
 
+// The batch file is a record only here: a temporary folder that cannot take
+// it never stops the launch, and nothing planted there is written through.
+TEST_F(MainLoop, LaunchGoesOnWhenTheBatchFileCannotBeWritten) {
+  TLauncherSandbox sandbox;
+  const std::string victim = sandbox.Dir.Write("victim.txt", "keep me");
+  enum class TTemp { Missing, Link };
+  for (const TTemp temp : {TTemp::Missing, TTemp::Link}) {
+    std::filesystem::remove(sandbox.Dir / "opened.txt");
+    if (temp == TTemp::Missing) setenv("temp", (sandbox.Dir / "no such folder").c_str(), 1);
+    else std::filesystem::create_symlink(victim, sandbox.Dir / "tmp/ExecFile.bat");
+    testing::internal::CaptureStderr();
+    OpenUrl("steam://rungameid/620");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(sandbox.Opened(), "steam://rungameid/620\n") << int(temp);
+    EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
+    setenv("temp", (sandbox.Dir / "tmp").c_str(), 1);
+  }
+  EXPECT_EQ(test::ReadWholeFile(victim), "keep me");
+}
+
+TEST_F(MainLoop, AMissingOpenerIsSaid) {
+  TLauncherSandbox sandbox;
+  setenv("PATH", (sandbox.Dir / "empty").c_str(), 1);
+  testing::internal::CaptureStderr();
+  OpenUrl("steam://rungameid/620");
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("cannot start xdg-open"), std::string::npos) << said;
+  EXPECT_EQ(sandbox.Batch(), "@ECHO off\r\nset temp_path=\"steam://rungameid/620\"\r\nstart \"\" %temp_path%\r\n");
+}
+
 } // namespace
 } // namespace vorlamix
