@@ -12,6 +12,7 @@
 // keys enumerate in sorted order, values in the order they were created. Every
 // change rewrites the file through a temporary file and a rename, so a crash
 // never leaves it half written.
+#include "registry/HiveFormat.h"
 #include "registry/RegistryApi.h"
 
 #include "platform/FileSys.h"
@@ -20,24 +21,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
 namespace vorlamix::regapi {
 namespace {
-
-struct TValue {
-  std::string Name;
-  uint32_t Type = 0;
-  std::vector<uint8_t> Data;
-};
-
-struct TKey {
-  std::string Path; // as created: root in hex, then the sub-key levels
-  std::vector<TValue> Values;
-};
-
-using THive = std::map<std::string, TKey>; // by lower-cased path
 
 std::map<RegKey, std::string> OpenHandles; // handle -> lower-cased path
 RegKey NextHandle = 0x1000;
@@ -115,17 +104,14 @@ std::string_view Unquote(std::string_view text) {
   return text;
 }
 
-std::string HiveFile() { return GetEnv("VORLAMIX_REGISTRY"); }
+} // namespace
 
-THive LoadHive() {
+THive ParseHive(std::string_view text) {
   THive hive;
-  const std::string file = HiveFile();
-  if (file.empty()) return hive;
-  auto stream = ReadStream(file);
-  if (!stream) return hive;
+  TReadStream stream(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   TKey* current = nullptr;
-  while (!stream->Eof()) {
-    const std::string line = stream->ReadLine();
+  while (!stream.Eof()) {
+    const std::string line = stream.ReadLine();
     if (line.empty() || line == "{" || line == "}") continue;
     if (line[0] == '"') {
       const std::string path = Unescape(Unquote(line));
@@ -138,39 +124,55 @@ THive LoadHive() {
       value.Name = Unescape(Unquote(std::string_view(line).substr(1, a - 1)));
       value.Type = static_cast<uint32_t>(std::strtoul(line.substr(a + 1, b - a - 1).c_str(), nullptr, 10));
       const std::string_view hex = std::string_view(line).substr(b + 1);
-      for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        value.Data.push_back(static_cast<uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])));
+      for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+        if (high < 0 || low < 0) break;
+        value.Data.push_back(static_cast<uint8_t>(high * 16 + low));
+      }
       current->Values.push_back(std::move(value));
     }
   }
   return hive;
 }
 
+namespace {
+
+std::string HiveFile() { return GetEnv("VORLAMIX_REGISTRY"); }
+
+// The hive as stored, or nothing when a file is there that cannot be read
+// (no access, over the size limit, a folder): such a hive is never written
+// over, so a passing fault cannot wipe every key. No file at all is an empty
+// hive.
+std::optional<THive> LoadHive() {
+  const std::string file = HiveFile();
+  if (file.empty()) return THive{};
+  const auto bytes = LoadFileBytes(file);
+  if (!bytes) {
+    if (FileType(file) == 0 && !IsLink(file)) return THive{};
+    return std::nullopt;
+  }
+  return ParseHive({bytes->data(), bytes->size()});
+}
+
 long SaveHive(const THive& hive) {
   const std::string file = HiveFile();
   if (file.empty()) return ErrorAccessDenied;
-  std::vector<std::string> lines;
+  std::string text;
   for (const auto& [lower, key] : hive) {
-    lines.push_back('"' + Escape(key.Path) + '"');
-    lines.emplace_back("{");
+    text += '"' + Escape(key.Path) + "\"\r\n{\r\n";
     for (const TValue& value : key.Values) {
-      std::string line = "\t\"" + Escape(value.Name) + "\"\t" + std::to_string(value.Type) + "\t";
+      text += "\t\"" + Escape(value.Name) + "\"\t" + std::to_string(value.Type) + "\t";
       for (const uint8_t b : value.Data) {
         char buf[3];
         std::snprintf(buf, sizeof buf, "%02x", b);
-        line += buf;
+        text += buf;
       }
-      lines.push_back(std::move(line));
+      text += "\r\n";
     }
-    lines.emplace_back("}");
+    text += "}\r\n";
   }
-  const std::string temp = file + ".tmp" + std::to_string(getpid());
-  if (!WriteLines(temp, lines)) return ErrorAccessDenied;
-  if (std::rename(NativePath(temp).c_str(), NativePath(file).c_str()) != 0) {
-    std::remove(NativePath(temp).c_str());
-    return ErrorAccessDenied;
-  }
-  return 0;
+  // Keeps the file's mode and a link to it; a new hive is the user's alone.
+  return ReplaceFile(file, text, 0600) ? 0 : ErrorAccessDenied;
 }
 
 TKey* FindKey(THive& hive, RegKey key) {
@@ -211,7 +213,7 @@ long OpenKey(RegKey root, const char* subKey, RegKey* result) {
   const std::string path = JoinPath(root, subKey ? subKey : "", &ok);
   if (!ok) return ErrorInvalidHandle;
   const std::string lower = LowerAscii(path);
-  const THive hive = LoadHive();
+  const THive hive = LoadHive().value_or(THive{});
   if (!IsRoot(root) || lower.find('\\') != std::string::npos) {
     if (hive.find(lower) == hive.end()) return ErrorFileNotFound;
   }
@@ -223,7 +225,9 @@ long CreateKey(RegKey root, const char* subKey, RegKey* result) {
   bool ok = false;
   const std::string path = JoinPath(root, subKey ? subKey : "", &ok);
   if (!ok) return ErrorInvalidHandle;
-  THive hive = LoadHive();
+  std::optional<THive> loaded = LoadHive();
+  if (!loaded) return ErrorAccessDenied;
+  THive& hive = *loaded;
   bool changed = false;
   // Every level on the way is created too, as Windows does.
   for (size_t at = path.find('\\'); at != std::string::npos || !path.empty(); at = path.find('\\', at + 1)) {
@@ -247,7 +251,7 @@ long CloseKey(RegKey key) {
 }
 
 long QueryValue(RegKey key, const char* name, uint32_t* type, uint8_t* data, uint32_t* size) {
-  THive hive = LoadHive();
+  THive hive = LoadHive().value_or(THive{});
   TKey* k = FindKey(hive, key);
   if (!k) return OpenHandles.count(key) ? ErrorFileNotFound : ErrorInvalidHandle;
   const TValue* value = FindValue(*k, name);
@@ -262,7 +266,9 @@ long QueryValue(RegKey key, const char* name, uint32_t* type, uint8_t* data, uin
 }
 
 long SetValue(RegKey key, const char* name, uint32_t type, const uint8_t* data, uint32_t size) {
-  THive hive = LoadHive();
+  std::optional<THive> loaded = LoadHive();
+  if (!loaded) return ErrorAccessDenied;
+  THive& hive = *loaded;
   TKey* k = FindKey(hive, key);
   if (!k) return OpenHandles.count(key) ? ErrorFileNotFound : ErrorInvalidHandle;
   TValue* value = FindValue(*k, name);
@@ -277,7 +283,7 @@ long SetValue(RegKey key, const char* name, uint32_t type, const uint8_t* data, 
 
 long EnumValue(RegKey key, uint32_t index, char* name, uint32_t* nameLength, uint32_t* type, uint8_t* data,
                uint32_t* size) {
-  THive hive = LoadHive();
+  THive hive = LoadHive().value_or(THive{});
   TKey* k = FindKey(hive, key);
   if (!k) return OpenHandles.count(key) ? ErrorNoMoreItems : ErrorInvalidHandle;
   if (index >= k->Values.size()) return ErrorNoMoreItems;
@@ -305,7 +311,7 @@ long EnumKey(RegKey key, uint32_t index, char* name, uint32_t nameSize) {
   } else {
     return ErrorInvalidHandle;
   }
-  const std::vector<std::string> names = SubKeys(LoadHive(), lower);
+  const std::vector<std::string> names = SubKeys(LoadHive().value_or(THive{}), lower);
   if (index >= names.size()) return ErrorNoMoreItems;
   if (names[index].size() + 1 > nameSize) return ErrorMoreData;
   std::memcpy(name, names[index].c_str(), names[index].size() + 1);
@@ -313,7 +319,9 @@ long EnumKey(RegKey key, uint32_t index, char* name, uint32_t nameSize) {
 }
 
 long DeleteValue(RegKey key, const char* name) {
-  THive hive = LoadHive();
+  std::optional<THive> loaded = LoadHive();
+  if (!loaded) return ErrorAccessDenied;
+  THive& hive = *loaded;
   TKey* k = FindKey(hive, key);
   if (!k) return OpenHandles.count(key) ? ErrorFileNotFound : ErrorInvalidHandle;
   const TValue* value = FindValue(*k, name);
@@ -326,7 +334,9 @@ long DeleteKey(RegKey root, const char* subKey) {
   bool ok = false;
   const std::string path = JoinPath(root, subKey ? subKey : "", &ok);
   if (!ok) return ErrorInvalidHandle;
-  THive hive = LoadHive();
+  std::optional<THive> loaded = LoadHive();
+  if (!loaded) return ErrorAccessDenied;
+  THive& hive = *loaded;
   const std::string lower = LowerAscii(path);
   const auto it = hive.find(lower);
   if (it == hive.end()) return ErrorFileNotFound;

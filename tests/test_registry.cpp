@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/FileSys.h"
+#include "platform/Stream.h"
+
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 namespace vorlamix {
 namespace {
@@ -107,6 +112,7 @@ TEST_F(RegistryTest, WritesStoreTheTextsBytesOrAnInteger) {
   ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, Key, "D", "$FF", RegDword), 1);
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER_, Key, "D", "", 0), "255");
   EXPECT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, Key, "M", "a", RegMultiSz), 0) << "other types are refused";
+  EXPECT_EQ(RegistryLastError, ErrorInvalidParameter);
 }
 
 TEST_F(RegistryTest, WriteToAMissingKeyCreatesNothing) {
@@ -132,6 +138,11 @@ TEST_F(RegistryTest, ListingReadsEntriesLargerThanItsFirstBuffers) {
   const std::string longName(150, 'n'), longData(300, 'd');
   ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty", longName, longData, RegSz), 1);
   EXPECT_EQ(ListRegistryValues(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty", ";", 0), longName + "=" + longData);
+  const std::string longKey(150, 'k');
+  const std::string longKeyPath = std::string("Software\\Vorlamix Empty\\") + longKey;
+  ASSERT_NE(CreateRegistryKey(HKEY_CURRENT_USER_, longKeyPath), NoRegKey);
+  EXPECT_EQ(ListRegistryKeys(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty", "|"), longKey);
+  EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER_, longKeyPath), 1);
 }
 
 // The calls underneath answer with Windows' codes, on Windows and on the
@@ -175,6 +186,44 @@ TEST_F(RegistryTest, KeysOpenCloseExistAndDelete) {
 }
 
 #ifndef _WIN32
+TEST_F(RegistryTest, RewritesKeepTheHivesModeAndLink) {
+  std::filesystem::permissions(HivePath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, Key, "S", "one", RegSz), 1);
+  EXPECT_EQ(std::filesystem::status(HivePath).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  // The hive reached through a link: the link stays, its target changes.
+  const std::string target = Dir / "real-hive.txt";
+  std::filesystem::rename(HivePath, target);
+  std::filesystem::create_symlink(target, HivePath);
+  ASSERT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, Key, "S", "two", RegSz), 1);
+  EXPECT_TRUE(std::filesystem::is_symlink(HivePath));
+  EXPECT_NE(test::ReadWholeFile(target).find("74776f"), std::string::npos) << "\"two\" in hex";
+  EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER_, Key, "S", "", 0), "two");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir.Path())) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"hive.txt", "real-hive.txt"})) << "no temporary file left behind";
+}
+
+TEST_F(RegistryTest, AHiveThatCannotBeReadIsNeverWrittenOver) {
+  // Over the size limit (a sparse file: nothing is really written).
+  std::filesystem::resize_file(HivePath, MaxFileBytes + 1);
+  EXPECT_EQ(WriteRegistryValue(HKEY_CURRENT_USER_, Key, "S", "x", RegSz), 0);
+  EXPECT_EQ(CreateRegistryKey(HKEY_CURRENT_USER_, "Software\\Vorlamix New"), NoRegKey);
+  EXPECT_EQ(RegistryLastError, ErrorAccessDenied);
+  EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER_, "Software\\Vorlamix Empty"), 0);
+  EXPECT_EQ(std::filesystem::file_size(HivePath), MaxFileBytes + 1) << "the hive is untouched";
+  std::filesystem::remove(HivePath);
+}
+
+TEST(HiveFile, AFailedReplaceLeavesNoTemporaryFile) {
+  const test::TTempDir dir;
+  const std::string folder = dir.MakeDir("a folder");
+  dir.Write("a folder/inside", "x"); // a folder with something in it cannot be renamed over
+  EXPECT_FALSE(ReplaceFile(folder, "text"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(RegistryTest, NoHiveFileMeansEveryKeyIsMissing) {
   unsetenv("VORLAMIX_REGISTRY");
   EXPECT_EQ(ReadRegistryValue(HKEY_CURRENT_USER_, "Software\\Valve\\Steam\\", "SteamPath", "", 0), "");

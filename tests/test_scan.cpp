@@ -4,6 +4,7 @@
 #include "tests/support/FakeSteam.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace vorlamix {
 namespace {
@@ -136,6 +137,16 @@ TEST_F(Scan, ManifestNamesContainDotAcfCaseSensitively) {
   EXPECT_NE(printed.find("file not found" + SteamPath + "\\steamapps\\folder.acf\r\n"), std::string::npos) << printed;
   EXPECT_EQ(StatusText.Get(), "Steam Games Found(2)") << "the count is of manifest files, not games";
   EXPECT_EQ(Store.RequestCount(), 2u) << "the unreadable manifest makes no game and fetches nothing";
+}
+
+TEST_F(Scan, AFifoNamedLikeAManifestNeverBlocksTheScan) {
+  ASSERT_EQ(mkfifo((Root / "Steam/steamapps/appmanifest_9.acf").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((Root / "Steam/steamapps/libraryfolders.vdf").c_str(), 0600), 0);
+  Root.Write("Steam/steamapps/appmanifest_5.acf", Manifest("5", "Five"));
+  Store.SetImage(5, 460);
+  const std::string printed = RunScan(); // a blocking open would hang here
+  EXPECT_NE(printed.find("file not found" + SteamPath + "\\steamapps\\appmanifest_9.acf\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(Names(), std::vector<std::string>{"Five"});
 }
 
 TEST_F(Scan, LibraryWithoutSteamappsIsListedAndSkipped) {
