@@ -3,8 +3,20 @@
 namespace vorlamix {
 
 // Builds without a network library open no HTTP streams.
+struct THttpClient::TImpl {};
+
+THttpClient::THttpClient(bool) {}
+THttpClient::~THttpClient() = default;
+
+THttpAnswer THttpClient::Get(std::string_view, bool, size_t) {
+  THttpAnswer answer;
+  answer.Error = "built without HTTP";
+  return answer;
+}
+
 std::optional<std::vector<char>> HttpGet(std::string_view, bool, size_t) { return std::nullopt; }
 
 void SetHttpTimeouts(long, long) {}
+void GetHttpTimeouts(long* connectSeconds, long* transferSeconds) { *connectSeconds = *transferSeconds = 0; }
 
 } // namespace vorlamix

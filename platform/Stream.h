@@ -76,11 +76,42 @@ bool LoadFileInto(std::string_view path, TByteBuffer& buffer);
 // the file cannot be created or written.
 bool WriteLines(std::string_view path, std::span<const std::string> lines);
 
-// The body of an HTTP(S) GET; `hostAndPath` is "host[:port]/path?query".
-// HTTP/1.0, a Host header and no other, any status accepted, no redirect
-// followed; nothing when no answer came or the body exceeds `maxBytes`.
+// One HTTP(S) answer. Status 0: none came, and Error says why.
+struct THttpAnswer {
+  long Status = 0;
+  std::vector<char> Body;
+  long RetryAfterSeconds = -1; // the Retry-After header in seconds, -1 without one
+  std::string Error;
+};
+
+// A client for requests one after another from one thread. It keeps its
+// connections open between requests (HTTP/1.1 keep-alive), so a run of
+// requests to the same host pays for one connect and one TLS handshake.
+// What goes on the wire: the request line, Host and (for keep-alive)
+// nothing else; no redirect is followed, so an answer can never send the
+// client to another address or scheme.
+class THttpClient {
+public:
+  explicit THttpClient(bool keepAlive = true);
+  ~THttpClient();
+  THttpClient(const THttpClient&) = delete;
+  THttpClient& operator=(const THttpClient&) = delete;
+
+  // `hostAndPath` is "host[:port]/path?query"; a body over `maxBytes` is no
+  // answer.
+  THttpAnswer Get(std::string_view hostAndPath, bool tls, size_t maxBytes);
+
+private:
+  struct TImpl;
+  std::unique_ptr<TImpl> Impl;
+};
+
+// The body of a single HTTP(S) GET: HTTP/1.0, a Host header and no other,
+// any status accepted, no redirect followed; nothing when no answer came or
+// the body exceeds `maxBytes`.
 std::optional<std::vector<char>> HttpGet(std::string_view hostAndPath, bool tls, size_t maxBytes);
 // Seconds allowed to connect and for a whole transfer (10 and 30 at start).
 void SetHttpTimeouts(long connectSeconds, long transferSeconds);
+void GetHttpTimeouts(long* connectSeconds, long* transferSeconds);
 
 } // namespace vorlamix

@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "platform/Graphics.h"
+#include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ inline void EnsureStarted() {
   static const bool started = [] {
     TOptions options;
     options.SteamPath = "/nonexistent-steam";
-    options.Store = "http::127.0.0.1:1";
+    options.Store = "http::127.0.0.1:" + std::to_string(ClosedPort());
     if (!Startup(options)) return false;
     Graphics(800, 600, 0);
     FrameTimer = std::make_unique<TTimer>(1000);

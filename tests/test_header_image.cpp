@@ -95,7 +95,7 @@ TEST_F(HeaderImageTest, FailuresPrintTheFailureLineWithTheAppId) {
   const TCase cases[] = {
       {"empty answer", ""},
       {"no header_image", R"({"620":{"success":false}})"},
-      {"unreachable image host", R"({"header_image":"http:\/\/127.0.0.1:1\/a.jpg?t=1"})"},
+      {"unreachable image host", R"({"header_image":"http:\/\/127.0.0.1:)" + std::to_string(test::ClosedPort()) + R"(\/a.jpg?t=1"})"},
       {"a local file that exists", R"({"header_image":")" + localPng + R"(?t=1"})"},
       {"an embedded file", R"({"header_image":"incbin::incbin\/background.png?t=1"})"},
   };
@@ -108,7 +108,7 @@ TEST_F(HeaderImageTest, FailuresPrintTheFailureLineWithTheAppId) {
 }
 
 TEST(HeaderImage, UnreachableStoreGivesNoImage) {
-  StoreBase = "http::127.0.0.1:1";
+  StoreBase = "http::127.0.0.1:" + std::to_string(test::ClosedPort());
   std::string printed;
   EXPECT_FALSE(Fetch(5, printed));
   EXPECT_EQ(printed, Wait + "Bilddatei konnte nicht runtergeladen werden(5)\r\n");

@@ -38,7 +38,7 @@ TEST(HttpStream, BodyEndsWhenTheServerCloses) {
 }
 
 TEST(HttpStream, UnreachableOrSilentServersGiveNoStream) {
-  EXPECT_FALSE(ReadStream("http::127.0.0.1:1/x")) << "connection refused";
+  EXPECT_FALSE(ReadStream("http::127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x")) << "connection refused";
   TTestServer silent([](const std::string&) { return std::nullopt; });
   SetHttpTimeouts(1, 1);
   EXPECT_FALSE(ReadStream("http::" + silent.HostPort() + "/slow")) << "the transfer timed out";
