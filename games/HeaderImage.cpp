@@ -1,3 +1,4 @@
+#include "games/HeaderPicture.h"
 #include "games/SteamApp.h"
 
 #include "platform/Image.h"
@@ -21,31 +22,71 @@ std::string HeaderImageAddress(const std::string& line) {
   return address;
 }
 
-std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes) {
+std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes, std::vector<std::string>& lines) {
   TDecodeResult result = TDecodeResult::Ok;
   auto image = DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits, &result);
   if (result == TDecodeResult::OverBudget)
-    Print("Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) + " MiB used up: no picture for " +
-          std::to_string(appId));
+    lines.push_back("Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) +
+                    " MiB used up: no picture for " + std::to_string(appId));
   return image;
 }
 
-std::shared_ptr<TImage> GetHeaderImage(int32_t appId) {
-  std::string line;
-  if (auto answer = ReadStream(StoreBase + "/api/appdetails?appids=" + std::to_string(appId))) line = answer->ReadLine();
-  const std::string address = HeaderImageAddress(line);
-  Print("Bild wird runtergeladen, bitte warten..");
-  // The address comes from the network: it may name a web address and
-  // nothing else, never a local or embedded file.
-  const bool web = address.starts_with("http::") || address.starts_with("https::");
-  const auto bytes = web ? LoadBytes(address) : std::nullopt;
-  if (!bytes) {
-    Print("Bilddatei konnte nicht runtergeladen werden(" + std::to_string(appId) + ")");
-    return nullptr;
+namespace {
+
+// A GET of a stream address ("http::host/path", "https::host/path"); any
+// other address gets no answer, so nothing from the network can name a
+// local or an embedded file.
+THttpAnswer GetAddress(THttpClient& client, const std::string& address, size_t maxBytes) {
+  if (address.starts_with("http::")) return client.Get(std::string_view(address).substr(6), false, maxBytes);
+  if (address.starts_with("https::")) return client.Get(std::string_view(address).substr(7), true, maxBytes);
+  THttpAnswer none;
+  none.Error = "not a web address";
+  return none;
+}
+
+} // namespace
+
+TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines) {
+  TStoreFetch fetch;
+  THttpAnswer details;
+  for (;;) {
+    details = GetAddress(client, StoreBase + "/api/appdetails?appids=" + std::to_string(appId), MaxNetworkBytes);
+    if (!gate) break;
+    if (details.Status == 429) {
+      gate->Throttled(details.RetryAfterSeconds);
+      if (gate->MayAsk()) continue; // asks again once the pause is over
+      fetch.StoreGivenUp = true;
+      return fetch;
+    }
+    if (details.Status == 403) {
+      gate->Refused();
+      fetch.StoreGivenUp = true;
+      return fetch;
+    }
+    if (details.Status == 0) gate->Unreachable(details.Error);
+    break;
   }
-  auto image = DecodeHeaderImage(appId, *bytes);
-  Print("Bild wurde erfolgreich runtergeladen");
-  return image;
+  std::string line;
+  if (details.Status != 0) line = TReadStream(std::move(details.Body)).ReadLine();
+  const std::string address = HeaderImageAddress(line);
+  lines.emplace_back("Bild wird runtergeladen, bitte warten..");
+  THttpAnswer picture = GetAddress(client, address, MaxNetworkBytes);
+  if (picture.Status == 0) {
+    lines.push_back("Bilddatei konnte nicht runtergeladen werden(" + std::to_string(appId) + ")");
+    return fetch;
+  }
+  fetch.Image = DecodeHeaderImage(appId, picture.Body, lines);
+  lines.emplace_back("Bild wurde erfolgreich runtergeladen");
+  if (fetch.Image) fetch.Bytes = std::move(picture.Body);
+  return fetch;
+}
+
+std::shared_ptr<TImage> GetHeaderImage(int32_t appId) {
+  THttpClient client(false);
+  std::vector<std::string> lines;
+  TStoreFetch fetch = FetchFromStore(appId, client, nullptr, lines);
+  for (const std::string& line : lines) Print(line);
+  return fetch.Image;
 }
 
 } // namespace vorlamix

@@ -11,11 +11,13 @@ int32_t StripWidth = 0;
 std::mutex GameListLock;
 THeaderImageSource HeaderImageSource = GetHeaderImage;
 
-int TSteamApp::Create(int32_t appId, const std::string& name) {
+int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, HeaderImageSource(appId)); }
+
+int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
-  app->AppHeaderImage = HeaderImageSource(appId);
+  app->AppHeaderImage = std::move(image);
   const std::lock_guard guard(GameListLock);
   app->PosX = StripWidth;
   app->AppNr = static_cast<int32_t>(GameList.size()) + 1;

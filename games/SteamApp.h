@@ -7,6 +7,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/Image.h"
 
@@ -24,6 +25,8 @@ public:
   // Fetches the game's header image (blocking, outside the lock) and adds the
   // record at the front of GameList only if an image came back. Always 0.
   static int Create(int32_t appId, const std::string& name);
+  // Adds the record with a picture found already (nothing without one).
+  static int Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image);
   // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
   static int DrawHeaderImage();
   // The names at x 10, y 110 + 20 a line, newest first, in the current font.
@@ -50,8 +53,8 @@ extern std::string StoreBase;
 // of the largest or 2,700 of the smaller ones.
 inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024, int64_t{1} << 30};
 // A header picture decoded under those limits, or null; a picture refused for
-// the budget says so in a line of its own.
-std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes);
+// the budget says so in a line of its own, added to `lines`.
+std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes, std::vector<std::string>& lines);
 // The store header image of one game, or null. Prints its progress lines.
 std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
 // Where Create gets its images: GetHeaderImage, unless a benchmark measures

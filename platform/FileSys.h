@@ -54,6 +54,10 @@ bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned newMode
 
 // An environment variable's value, "" when it is not set.
 std::string GetEnv(std::string_view name);
+// The program's folder in the user's cache: $XDG_CACHE_HOME/vorlamix, else
+// ~/.cache/vorlamix; ~/Library/Caches/Vorlamix on macOS;
+// %LOCALAPPDATA%\Vorlamix\cache on Windows. "" when none can be named.
+std::string UserCacheFolder();
 // The user's temporary folder: the variable "temp"; on POSIX, where it is
 // usually unset, TEMP, then TMPDIR, then "/tmp".
 std::string TempFolder();

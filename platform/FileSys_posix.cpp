@@ -168,6 +168,17 @@ std::string GetEnv(std::string_view name) {
   return value ? std::string(value) : std::string();
 }
 
+std::string UserCacheFolder() {
+  const std::string home = GetEnv("HOME");
+#ifdef __APPLE__
+  return home.empty() ? std::string() : home + "/Library/Caches/Vorlamix";
+#else
+  // The base directory specification ignores a relative XDG_CACHE_HOME.
+  if (const std::string xdg = GetEnv("XDG_CACHE_HOME"); xdg.starts_with("/")) return xdg + "/vorlamix";
+  return home.empty() ? std::string() : home + "/.cache/vorlamix";
+#endif
+}
+
 std::string TempFolder() {
   for (const char* name : {"temp", "TEMP", "TMPDIR"})
     if (std::string value = GetEnv(name); !value.empty()) return value;

@@ -136,6 +136,11 @@ std::string GetEnv(std::string_view name) {
   return value ? std::string(value) : std::string();
 }
 
+std::string UserCacheFolder() {
+  const std::string local = GetEnv("LOCALAPPDATA");
+  return local.empty() ? std::string() : local + "\\Vorlamix\\cache";
+}
+
 std::string TempFolder() { return GetEnv("temp"); }
 
 } // namespace vorlamix

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <cstring>
 
 namespace vorlamix {
 
@@ -49,6 +50,19 @@ int PraserAcfVdf::Read(std::string_view path) {
     Print("file not found" + std::string(path));
     return 0;
   }
+  ParseText();
+  return 0;
+}
+
+int PraserAcfVdf::ReadBytes(std::string_view bytes) {
+  DeleteList();
+  EntryList.Text.Resize(bytes.size());
+  if (!bytes.empty()) std::memcpy(EntryList.Text.Data(), bytes.data(), bytes.size());
+  ParseText();
+  return 0;
+}
+
+void PraserAcfVdf::ParseText() {
   std::vector<PraserAcfVdf>& entries = EntryList.Entries;
   char* const text = EntryList.Text.Data();
   const size_t size = EntryList.Text.Size();
@@ -88,7 +102,6 @@ int PraserAcfVdf::Read(std::string_view path) {
     }
     if (found == 2) entries.push_back({sectionTitle, subTitle, Trim(pieces[0]), Trim(pieces[1])});
   }
-  return 0;
 }
 
 std::string PraserAcfVdf::GetVarEntry(std::string_view path, std::string_view key) {

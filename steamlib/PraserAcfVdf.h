@@ -26,6 +26,8 @@ public:
   // that cannot be opened prints "file not found" + path and leaves the list
   // empty. Always 0.
   static int Read(std::string_view path);
+  // The same for a file's bytes already in memory.
+  static int ReadBytes(std::string_view bytes);
   // Read(path), then the value of the first entry named `key`, or "".
   static std::string GetVarEntry(std::string_view path, std::string_view key);
   // A whole library scan; the scan thread's entry. See Scan.cpp.
@@ -36,6 +38,10 @@ public:
   static int DeleteList();
   // One line per entry: TreeTitle-->UnderTree->VarName>VarEntry.
   static int PrintList();
+
+private:
+  // Fills EntryList from the text it holds.
+  static void ParseText();
 };
 
 inline constexpr int LibraryFolderSlots = 99;

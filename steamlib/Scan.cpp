@@ -1,9 +1,14 @@
+#include "games/HeaderPicture.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Text.h"
+#include "steamlib/AppInfo.h"
 #include "steamlib/PraserAcfVdf.h"
 
 #include <bitset>
+#include <cstdio>
+#include <map>
+#include <set>
 
 namespace vorlamix {
 
@@ -37,28 +42,138 @@ void TakeLibrary(int number, std::string_view folder, std::bitset<LibraryFolderS
 
 } // namespace
 
+namespace {
+
+// What one manifest says of its app.
+struct TManifest {
+  bool HasAppId = false;
+  int AppId = 0;
+  std::string Name;
+  std::string StateFlags; // "" when the manifest has none
+  std::string InstallDir;
+};
+
+TManifest ReadManifest(const std::string& path) {
+  PraserAcfVdf::Read(path);
+  // Each manifest stands alone: one that cannot be read, or names no app,
+  // makes no game (rather than the game of the manifest before it again).
+  TManifest m;
+  for (const PraserAcfVdf& entry : EntryList) {
+    if (entry.VarName == "appid") {
+      m.AppId = ToInt(entry.VarEntry);
+      m.HasAppId = true;
+    } else if (entry.VarName == "name") {
+      m.Name = std::string(entry.VarEntry);
+    } else if (entry.VarName == "StateFlags") {
+      m.StateFlags = std::string(entry.VarEntry);
+    } else if (entry.VarName == "installdir") {
+      m.InstallDir = std::string(entry.VarEntry);
+    }
+  }
+  return m;
+}
+
+// Compatibility tools and runtimes (Proton, the Steam Linux Runtime) carry a
+// toolmanifest.vdf in their install folder. The folder name comes from the
+// manifest, so one that could step out of "common" is not looked at.
+bool IsToolFolder(const std::string& manifestPath, const std::string& installDir) {
+  if (installDir.empty() || installDir == "." || installDir == ".." ||
+      installDir.find_first_of("/\\") != std::string::npos)
+    return false;
+  const size_t cut = manifestPath.rfind('\\');
+  if (cut == std::string::npos) return false;
+  return FileType(manifestPath.substr(0, cut) + "\\common\\" + installDir + "\\toolmanifest.vdf") == 1;
+}
+
+// Why installed apps were left out, for the scan's summary line.
+struct TLeftOut {
+  std::map<std::string, int> Types; // not a game or demo, by appinfo's type
+  int Tools = 0;                    // by their toolmanifest.vdf
+  int Downloading = 0;              // not fully installed
+  int Total() const {
+    int n = Tools + Downloading;
+    for (const auto& [type, count] : Types) n += count;
+    return n;
+  }
+  std::string Line(int installed) const {
+    std::string line = "Left out " + std::to_string(Total()) + " of " + std::to_string(installed) + " installed apps:";
+    const char* separator = " ";
+    if (!Types.empty()) {
+      int count = 0;
+      std::string kinds;
+      for (const auto& [type, n] : Types) {
+        count += n;
+        kinds += (kinds.empty() ? "" : ", ") + type + " " + std::to_string(n);
+      }
+      line += separator + std::to_string(count) + " not games (" + kinds + ")";
+      separator = "; ";
+    }
+    if (Tools > 0) line += separator + std::to_string(Tools) + " tools or runtimes", separator = "; ";
+    if (Downloading > 0) line += separator + std::to_string(Downloading) + " not fully installed";
+    return line;
+  }
+};
+
+// Steam's fully-installed state bit.
+constexpr int FullyInstalled = 4;
+
+} // namespace
+
 void PraserAcfVdf::CreateSteamList() {
   TSteamApp::DeleteGameList();
   ReadLibraryFolders();
   ReadAppmanifestList();
+
+  std::vector<TManifest> manifests;
+  std::vector<std::string> paths;
   for (int i = 0; i < ManifestCount; ++i) {
-    Read(ManifestFiles[static_cast<size_t>(i)]);
-    // Each manifest stands alone: one that cannot be read, or names no app,
-    // makes no game (rather than the game of the manifest before it again).
-    bool hasAppId = false;
-    int appId = 0;
-    std::string appName;
-    for (const PraserAcfVdf& entry : EntryList) {
-      if (entry.VarName == "appid") {
-        appId = ToInt(entry.VarEntry);
-        hasAppId = true;
-      } else if (entry.VarName == "name") {
-        appName = std::string(entry.VarEntry);
-      }
-    }
-    if (hasAppId) TSteamApp::Create(appId, appName);
+    const std::string& path = ManifestFiles[static_cast<size_t>(i)];
+    TManifest m = ReadManifest(path);
+    if (!m.HasAppId) continue;
+    manifests.push_back(std::move(m));
+    paths.push_back(path);
   }
-  StatusText.Set("Steam Games Found(" + std::to_string(ManifestCount) + ")");
+
+  // Games only, by Steam's own data: appinfo's type where it has one, a
+  // tool's own manifest where it has none; and only what can be started.
+  std::set<uint32_t> ids;
+  for (const TManifest& m : manifests) ids.insert(static_cast<uint32_t>(m.AppId));
+  const auto types = manifests.empty() ? std::nullopt : ReadAppTypesFile(SteamPath + "\\appcache\\appinfo.vdf", ids);
+  TLeftOut leftOut;
+  std::vector<TGameToFetch> games;
+  for (size_t i = 0; i < manifests.size(); ++i) {
+    const TManifest& m = manifests[i];
+    if (!m.StateFlags.empty() && (ToInt(m.StateFlags) & FullyInstalled) == 0) {
+      ++leftOut.Downloading;
+      continue;
+    }
+    const auto type = types ? types->find(static_cast<uint32_t>(m.AppId)) : decltype(types->end()){};
+    if (types && type != types->end()) {
+      if (!IsPlayableType(type->second)) {
+        ++leftOut.Types[type->second];
+        continue;
+      }
+    } else if (IsToolFolder(paths[i], m.InstallDir)) {
+      ++leftOut.Tools;
+      continue;
+    }
+    games.push_back({m.AppId, m.Name});
+  }
+
+  const TStoreReport store = CreateGames(games, SteamPath, [](const std::string& news) { StatusText.Set(news); });
+  if (leftOut.Total() > 0) Print(leftOut.Line(static_cast<int>(manifests.size())));
+
+  std::string status = "Steam Games Found(" + std::to_string(ManifestCount) + ")";
+  if (FileType(SteamPath) != 2) {
+    std::fprintf(stderr, "vorlamix: no Steam installation found%s%s; name one with --steam-path DIR\n",
+                 SteamPath.empty() ? "" : " at ", NativePath(SteamPath).c_str());
+    status += " - no Steam installation found";
+  } else if (!store.Trouble.empty()) {
+    status += " - " + store.Trouble;
+  }
+  if (!store.NetworkError.empty())
+    std::fprintf(stderr, "vorlamix: the Steam store could not be reached: %s\n", store.NetworkError.c_str());
+  StatusText.Set(status);
   LibraryFolderCount = 1;
   ManifestCount = 0;
   ScanFinished.store(1, std::memory_order_release);

@@ -36,13 +36,14 @@ public:
     Dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (Dir / "opened.txt") + "\"\n");
     std::filesystem::permissions(Dir / "bin/xdg-open", std::filesystem::perms::owner_all);
     OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    OldTemp = std::getenv("temp") ? std::getenv("temp") : "";
     setenv("PATH", ((Dir / "bin") + ":" + OldPath).c_str(), 1);
     setenv("temp", (Dir / "tmp").c_str(), 1);
     Dir.MakeDir("tmp");
   }
   ~TLauncherSandbox() {
     setenv("PATH", OldPath.c_str(), 1);
-    unsetenv("temp");
+    setenv("temp", OldTemp.c_str(), 1);
   }
   // What the stand-in recorded, waiting up to 5 s for it.
   std::string Opened() const {
@@ -56,7 +57,7 @@ public:
   std::string Batch() const { return test::ReadWholeFile(Dir / "tmp/ExecFile.bat"); }
 
   test::TTempDir Dir;
-  std::string OldPath;
+  std::string OldPath, OldTemp;
 };
 
 class MainLoop : public ::testing::Test {
@@ -121,7 +122,7 @@ TEST_F(MainLoop, RefreshOnlyOnceTheScanHasEnded) {
   for (int i = 0; i < 500 && ScanFinished.load(std::memory_order_acquire) == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ScanFinished.load(), 1);
-  EXPECT_EQ(StatusText.Get(), "Steam Games Found(0)");
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(0) - no Steam installation found");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Read Steam Games Folder: /nonexistent-steam\r\n");
 }
 

@@ -13,18 +13,20 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+closed_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 fail() { echo "FAIL: $*"; echo "--- vorlamix output:"; cat "$work"/out*.txt 2>/dev/null || true; exit 1; }
 
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
 done
 
-# A display of our own.
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# A display of our own: Xvfb picks a free number and writes it to the pipe.
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+read -r -t 20 -u "$displayfd" number || fail "Xvfb did not start"
+export DISPLAY=:$number
+xdotool getmouselocation >/dev/null 2>&1 || fail "no X server on $DISPLAY"
 
 # The library: two games in the installation folder.
 steam=$work/Steam
@@ -44,17 +46,24 @@ mkdir -p "$work/bin" "$work/tmp"
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened.txt"\n' "$work" >"$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
-export PATH=$work/bin:$PATH temp=$work/tmp SDL_AUDIODRIVER=dummy
+mkdir -p "$work/home" "$work/cache"
+export PATH=$work/bin:$PATH temp=$work/tmp SDL_AUDIODRIVER=dummy HOME=$work/home XDG_CACHE_HOME=$work/cache
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
-start_vorlamix() { # $1: output file
-  "$vorlamix" --steam-path "$steam" --store "http://127.0.0.1:$port" >"$1" 2>&1 &
+start_vorlamix() { # $1: output file, then more options
+  local out=$1
+  shift
+  # A background job starts with Ctrl+C ignored; a terminal's program does not.
+  env --default-signal=INT "$vorlamix" --steam-path "$steam" "$@" >"$out" 2>&1 &
   vpid=$!
   pids+=("$vpid")
   wid=$(timeout 20 xdotool search --sync --name "Vorlamix Version 1.8" | head -n1) || fail "no window appeared"
-  for _ in $(seq 100); do grep -q "Steam Games Found\|^Read Steam" "$1" && \
-    [[ $(grep -c "Bild wurde erfolgreich runtergeladen" "$1") -ge 2 ]] && break; sleep 0.1; done
-  [[ $(grep -c "Bild wurde erfolgreich runtergeladen" "$1") -ge 2 ]] || fail "the scan did not fetch both images"
+  # The scan's last line names two pictures found, from wherever they came.
+  for _ in $(seq 200); do
+    [[ $(grep -c "^Bild wurde erfolgreich runtergeladen\|^Header image from" "$out") -ge 2 ]] && break
+    sleep 0.05
+  done
+  [[ $(grep -c "^Bild wurde erfolgreich runtergeladen\|^Header image from" "$out") -ge 2 ]] || fail "the scan found no two pictures"
   sleep 0.3
 }
 
@@ -64,8 +73,10 @@ wait_exit() { # $1: seconds
   wait "$vpid"
 }
 
+store=(--store "http://127.0.0.1:$port")
+
 # Run 1: a click on Start launches a game and ends the program 5 s later.
-start_vorlamix "$work/out1.txt"
+start_vorlamix "$work/out1.txt" "${store[@]}"
 xdotool mousemove --window "$wid" 120 215 click 1
 clicked=$(date +%s.%N)
 set +e
@@ -86,7 +97,7 @@ awk -v t="$took" 'BEGIN { exit !(t >= 5.0) }' || fail "ended $took s after the c
 echo "run 1: launched $id, ended $took s after the click"
 
 # Run 2: the Games List screen shows both names.
-start_vorlamix "$work/out2.txt"
+start_vorlamix "$work/out2.txt" "${store[@]}"
 xdotool mousemove --window "$wid" 170 315 click 1
 sleep 0.5
 import -window "$wid" "$work/list.png"
@@ -102,4 +113,36 @@ code=$?
 set -e
 [[ $code -eq 0 ]] || fail "Escape: exit code $code"
 echo "run 2: names drawn, Escape ended the program"
+
+# Runs 3 and 4: Ctrl+C and kill end the program at once with exit code 0.
+for signal in INT TERM; do
+  start_vorlamix "$work/out-$signal.txt" "${store[@]}"
+  kill -s "$signal" "$vpid"
+  set +e
+  wait_exit 5
+  code=$?
+  set -e
+  [[ $code -eq 0 ]] || fail "SIG$signal: exit code $code"
+done
+echo "runs 3 and 4: SIGINT and SIGTERM ended the program with exit code 0"
+
+# Run 5: no store at all, every picture in Steam's own cache and none in ours:
+# the strip fills and Start launches.
+rm -rf "$work/cache" "$work/opened.txt"
+mkdir -p "$steam/appcache/librarycache/620" "$steam/appcache/librarycache/440/0a1b2c"
+convert -size 460x215 xc:'#c03020' "$steam/appcache/librarycache/620/header.jpg"
+convert -size 460x215 xc:'#3060c0' "$steam/appcache/librarycache/440/0a1b2c/header.jpg"
+start_vorlamix "$work/out5.txt" --store "http://127.0.0.1:$(closed_port)"
+import -window "$wid" "$work/strip.png"
+red=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill black +opaque '#c03020' -format "%[fx:mean]" info:)
+awk -v w="$red" 'BEGIN { exit !(w > 0.1) }' || fail "the first banner is not in the strip ($red)"
+grep -q "^Bild wird runtergeladen" "$work/out5.txt" && fail "the store was asked for a picture Steam had"
+xdotool mousemove --window "$wid" 120 215 click 1
+set +e
+wait_exit 20
+code=$?
+set -e
+[[ $code -eq 0 ]] || fail "offline start: exit code $code"
+[[ $(cat "$work/opened.txt") =~ ^steam://rungameid/(620|440)$ ]] || fail "offline start: the opener got $(cat "$work/opened.txt")"
+echo "run 5: pictures from Steam's cache without a store, Start launched"
 echo "1 passed, 0 failed"

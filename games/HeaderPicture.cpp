@@ -1,0 +1,160 @@
+#include "games/HeaderPicture.h"
+
+#include "games/SteamApp.h"
+#include "platform/FileSys.h"
+#include "platform/Image.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+#include "steamlib/LibraryCache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <optional>
+#include <thread>
+
+namespace vorlamix {
+
+TStoreSettings StoreSettings;
+
+bool TStoreGate::MayAsk() {
+  std::unique_lock guard(Lock);
+  if (GivenUp) return false;
+  const auto until = PausedUntil;
+  guard.unlock();
+  std::this_thread::sleep_until(until);
+  guard.lock();
+  return !GivenUp;
+}
+
+void TStoreGate::Throttled(long retryAfterSeconds) {
+  const std::lock_guard guard(Lock);
+  if (GivenUp) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (PausedUntil > now) return; // another fetch met the same limit: one pause serves all
+  if (NextBackoff == 0) NextBackoff = StoreSettings.FirstBackoffSeconds;
+  const int pause = retryAfterSeconds >= 0 ? static_cast<int>(std::min<long>(retryAfterSeconds, 3600)) : NextBackoff;
+  if (retryAfterSeconds < 0) NextBackoff *= 2;
+  if (WaitedSeconds + pause > StoreSettings.MaxWaitSeconds) {
+    GivenUp = true;
+    Reason = "the Steam store is busy (too many requests): no more pictures from it in this scan";
+    return;
+  }
+  WaitedSeconds += pause;
+  PausedUntil = now + std::chrono::seconds(pause);
+  Say("The Steam store is busy: asking again in " + std::to_string(pause) + " s");
+}
+
+void TStoreGate::Refused() {
+  const std::lock_guard guard(Lock);
+  if (GivenUp) return;
+  GivenUp = true;
+  Reason = "the Steam store refused further requests: no more pictures from it in this scan";
+  Say("The Steam store refused further requests");
+}
+
+void TStoreGate::Unreachable(const std::string& error) {
+  const std::lock_guard guard(Lock);
+  if (NetworkError.empty()) NetworkError = error;
+  if (GivenUp || ++Failures < StoreSettings.MaxUnreachable) return;
+  GivenUp = true;
+  Reason = "the Steam store could not be reached";
+}
+
+std::string TStoreGate::Trouble() const {
+  const std::lock_guard guard(Lock);
+  if (!Reason.empty()) return Reason;
+  return NetworkError.empty() ? std::string() : "the Steam store could not always be reached";
+}
+
+std::string TStoreGate::UnreachableError() const {
+  const std::lock_guard guard(Lock);
+  return NetworkError;
+}
+
+TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClient& client, TStoreGate& gate,
+                           const TPictureCache& cache) {
+  TPicture picture;
+  const std::string id = std::to_string(appId);
+
+  // 1. Steam's own cache: no request at all.
+  if (const auto bytes = ReadSteamHeaderPicture(steamPath, appId)) {
+    if ((picture.Image = DecodeHeaderImage(appId, *bytes, picture.Lines))) {
+      picture.Lines.push_back("Header image from Steam's picture cache (" + id + ")");
+      return picture;
+    }
+  }
+
+  // 2. Ours, while it is fresh.
+  const std::optional<TCachedPicture> cached = cache.Load(appId);
+  if (cached && cached->Fresh) {
+    if ((picture.Image = DecodeHeaderImage(appId, cached->Bytes, picture.Lines))) {
+      picture.Lines.push_back("Header image from the picture cache (" + id + ")");
+      return picture;
+    }
+  }
+
+  // 3. The store, unless it is not to be asked; what it sends is kept.
+  if (!StoreSettings.Offline && gate.MayAsk()) {
+    TStoreFetch fetch = FetchFromStore(appId, client, &gate, picture.Lines);
+    if (fetch.Image) {
+      cache.Store(appId, fetch.Bytes);
+      picture.Image = std::move(fetch.Image);
+      return picture;
+    }
+    if (!fetch.StoreGivenUp && gate.Trouble().empty()) return picture; // the store had no picture
+  }
+
+  // 4. Without the store, an old picture is better than none.
+  if (cached && (picture.Image = DecodeHeaderImage(appId, cached->Bytes, picture.Lines))) {
+    picture.Lines.push_back("Header image from the picture cache, not renewed (" + id + ")");
+    return picture;
+  }
+  picture.Lines.push_back("No header image for " + id + (StoreSettings.Offline ? " (offline)" : " (the store was not asked)"));
+  return picture;
+}
+
+TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath,
+                        const std::function<void(const std::string&)>& onStatus) {
+  if (HeaderImageSource != GetHeaderImage) { // a benchmark's stand-in for the network
+    for (const TGameToFetch& game : games) TSteamApp::Create(game.AppId, game.Name);
+    return {};
+  }
+  const TPictureCache cache(UserCacheFolder());
+  TStoreGate gate(onStatus);
+  // Finished pictures wait in their game's slot until every game before it
+  // has joined the list, so records join in the order given.
+  std::vector<std::optional<TPicture>> slots(games.size());
+  std::mutex lock;
+  std::condition_variable filled;
+  std::atomic<size_t> next{0};
+  const size_t workers = std::min<size_t>(static_cast<size_t>(std::max(1, StoreSettings.Connections)), games.size());
+  std::vector<std::thread> pool;
+  for (size_t w = 0; w < workers; ++w) {
+    pool.emplace_back([&] {
+      THttpClient client; // one kept-open connection per worker
+      for (size_t i; (i = next++) < games.size();) {
+        TPicture picture = FindHeaderPicture(steamPath, games[i].AppId, client, gate, cache);
+        const std::lock_guard guard(lock);
+        slots[i] = std::move(picture);
+        filled.notify_all();
+      }
+    });
+  }
+  for (size_t i = 0; i < games.size(); ++i) {
+    TPicture picture;
+    {
+      std::unique_lock guard(lock);
+      filled.wait(guard, [&] { return slots[i].has_value(); });
+      picture = std::move(*slots[i]);
+      slots[i].reset();
+    }
+    for (const std::string& line : picture.Lines) Print(line);
+    TSteamApp::Add(games[i].AppId, games[i].Name, std::move(picture.Image));
+  }
+  for (std::thread& t : pool) t.join();
+  cache.Trim();
+  return {gate.Trouble(), gate.UnreachableError()};
+}
+
+} // namespace vorlamix

@@ -1,0 +1,98 @@
+#pragma once
+// Where a game's header picture comes from, in one place: Steam's own
+// picture cache, then ours, then the store (several games at a time over a
+// few kept-open connections, polite to a store that throttles).
+#include "games/PictureCache.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+class TImage;
+class THttpClient;
+
+struct TStoreSettings {
+  int Connections = 5;          // store requests at a time
+  int FirstBackoffSeconds = 30; // the first pause after a 429 without Retry-After; doubles each time
+  int MaxWaitSeconds = 120;     // pauses in all before the store is given up for the scan
+  int MaxUnreachable = 3;       // failed connections before the store is given up for the scan
+  bool Offline = false;         // never ask the store
+};
+// Set at start-up (and by tests) before a scan runs.
+extern TStoreSettings StoreSettings;
+
+// Whether and when the store may be asked, shared by one scan's fetches.
+class TStoreGate {
+public:
+  // `onStatus` is given plain-words news for the status line.
+  explicit TStoreGate(std::function<void(const std::string&)> onStatus = nullptr) : OnStatus(std::move(onStatus)) {}
+  // False once the store is given up for this scan; otherwise waits out a
+  // pause the store asked for, then true.
+  bool MayAsk();
+  // The store answered 429 (too many requests).
+  void Throttled(long retryAfterSeconds);
+  // The store answered 403: asked no more this scan.
+  void Refused();
+  // No answer came (no connection, a time-out).
+  void Unreachable(const std::string& error);
+  // What went wrong with the store in plain words, "" when nothing did.
+  std::string Trouble() const;
+  // The network's own reason when the store could not be reached, or "".
+  std::string UnreachableError() const;
+
+private:
+  mutable std::mutex Lock;
+  std::chrono::steady_clock::time_point PausedUntil{};
+  int WaitedSeconds = 0;
+  int NextBackoff = 0;
+  int Failures = 0;
+  bool GivenUp = false;
+  std::string Reason, NetworkError;
+  std::function<void(const std::string&)> OnStatus;
+  void Say(const std::string& news) {
+    if (OnStatus) OnStatus(news);
+  }
+};
+
+struct TStoreFetch {
+  std::shared_ptr<TImage> Image;
+  std::vector<char> Bytes;    // what decoded into Image, for our cache
+  bool StoreGivenUp = false;  // the store was not asked, or stopped answering
+};
+// The store path: appdetails, then the picture it names, with the three
+// progress lines in `lines`. With a gate, 429 waits and asks again and 403
+// gives the store up.
+TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines);
+
+struct TPicture {
+  std::shared_ptr<TImage> Image;
+  std::vector<std::string> Lines; // progress lines, printed when the game joins the list
+};
+// One game's picture, from the first place that has it.
+TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClient& client, TStoreGate& gate,
+                           const TPictureCache& cache);
+
+struct TGameToFetch {
+  int32_t AppId = 0;
+  std::string Name;
+};
+// Finds every game's picture, several at a time, and adds the records to
+// GameList one by one in the order given, as Create would one after another.
+// What went wrong with the store during one run of CreateGames.
+struct TStoreReport {
+  std::string Trouble;      // in plain words for the status line, "" when nothing did
+  std::string NetworkError; // the network's reason when the store could not be reached
+};
+// `steamPath` is the installation whose picture cache is read; `onStatus`
+// gets news for the status line.
+TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath,
+                        const std::function<void(const std::string&)>& onStatus);
+
+} // namespace vorlamix

@@ -1,0 +1,73 @@
+#include "games/PictureCache.h"
+
+#include "platform/FileSys.h"
+#include "platform/Stream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace vorlamix {
+namespace {
+
+constexpr std::string_view Suffix = ".picture";
+
+int64_t NowUnixSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Only names this cache writes: digits and the suffix.
+bool IsPictureName(std::string_view name) {
+  if (!name.ends_with(Suffix) || name.size() == Suffix.size()) return false;
+  return std::all_of(name.begin(), name.end() - Suffix.size(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::string TPictureCache::FileFor(int32_t appId) const {
+  return Folder + "/" + std::to_string(appId) + std::string(Suffix);
+}
+
+std::optional<TCachedPicture> TPictureCache::Load(int32_t appId) const {
+  if (Folder.empty() || appId <= 0) return std::nullopt;
+  const std::string file = FileFor(appId);
+  const auto info = FileInfo(file);
+  if (!info || IsLink(file)) return std::nullopt;
+  auto bytes = LoadFileBytes(file);
+  if (!bytes) return std::nullopt;
+  return TCachedPicture{std::move(*bytes), NowUnixSeconds() - info->ModifiedUnixSeconds < MaxAgeSeconds};
+}
+
+void TPictureCache::Store(int32_t appId, std::span<const char> bytes) const {
+  if (Folder.empty() || appId <= 0) return;
+  if (!MakeFolders(Folder) || !ReplaceFile(FileFor(appId), {bytes.data(), bytes.size()}, 0644))
+    std::fprintf(stderr, "vorlamix: cannot keep the picture of %d in %s\n", appId, NativePath(Folder).c_str());
+}
+
+void TPictureCache::Trim(uint64_t maxBytes) const {
+  if (Folder.empty()) return;
+  const auto listing = ReadDir(Folder);
+  if (!listing) return;
+  struct TFile {
+    std::string Path;
+    TFileInfo Info;
+  };
+  std::vector<TFile> files;
+  uint64_t total = 0;
+  for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile()) {
+    if (!IsPictureName(name)) continue;
+    const std::string path = Folder + "/" + name;
+    if (const auto info = FileInfo(path)) {
+      files.push_back({path, *info});
+      total += info->Size;
+    }
+  }
+  std::sort(files.begin(), files.end(),
+            [](const TFile& a, const TFile& b) { return a.Info.ModifiedUnixSeconds < b.Info.ModifiedUnixSeconds; });
+  for (const TFile& file : files) {
+    if (total <= maxBytes) break;
+    if (RemoveFile(file.Path)) total -= file.Info.Size;
+  }
+}
+
+} // namespace vorlamix

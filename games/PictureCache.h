@@ -1,0 +1,35 @@
+#pragma once
+// Store pictures kept between runs, one file per app id in the user's cache
+// folder, so a second start or a Refresh asks the store only for new games.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vorlamix {
+
+struct TCachedPicture {
+  std::vector<char> Bytes;
+  bool Fresh = false; // younger than MaxAgeSeconds
+};
+
+class TPictureCache {
+public:
+  static constexpr int64_t MaxAgeSeconds = int64_t{30} * 24 * 3600;
+  static constexpr uint64_t MaxBytes = uint64_t{256} << 20; // about 4,000 large headers
+
+  // "" keeps nothing.
+  explicit TPictureCache(std::string folder) : Folder(std::move(folder)) {}
+  std::optional<TCachedPicture> Load(int32_t appId) const;
+  // Keeps bytes that decoded as a picture, replacing the file atomically.
+  void Store(int32_t appId, std::span<const char> bytes) const;
+  // Removes the least recently written pictures until the rest fit MaxBytes.
+  void Trim(uint64_t maxBytes = MaxBytes) const;
+
+private:
+  std::string FileFor(int32_t appId) const;
+  std::string Folder;
+};
+
+} // namespace vorlamix

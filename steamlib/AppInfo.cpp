@@ -1,0 +1,191 @@
+#include "steamlib/AppInfo.h"
+
+#include "platform/Stream.h"
+
+#include <cstring>
+#include <vector>
+
+namespace vorlamix {
+namespace {
+
+// Formats written since 2017: 0x27 and 0x28 store keys as zero-terminated
+// strings (0x28 adds a second SHA-1 per entry); 0x29 stores them as indices
+// into a string table whose offset the header gives.
+constexpr uint32_t MagicV27 = 0x07564427, MagicV28 = 0x07564428, MagicV29 = 0x07564429;
+
+// Real string tables hold some ten thousand keys; far more is refused.
+constexpr uint32_t MaxStrings = 1u << 22;
+
+// Nesting deeper than this is no real appinfo and is refused, so a crafted
+// file cannot exhaust the stack.
+constexpr int MaxDepth = 64;
+
+enum TKvType : uint8_t { Section = 0x00, String = 0x01, Int32 = 0x02, Float32 = 0x03, UInt64 = 0x07, End = 0x08, Int64 = 0x0A };
+
+// A cursor over a byte range that refuses to step past its end.
+class TReader {
+public:
+  TReader(const uint8_t* begin, const uint8_t* end) : At(begin), Stop(end) {}
+  bool Skip(size_t n) {
+    if (static_cast<size_t>(Stop - At) < n) return Fail();
+    At += n;
+    return true;
+  }
+  bool U8(uint8_t* v) {
+    if (At == Stop) return Fail();
+    *v = *At++;
+    return true;
+  }
+  bool U32(uint32_t* v) {
+    if (Stop - At < 4) return Fail();
+    *v = uint32_t(At[0]) | uint32_t(At[1]) << 8 | uint32_t(At[2]) << 16 | uint32_t(At[3]) << 24;
+    At += 4;
+    return true;
+  }
+  bool U64(uint64_t* v) {
+    uint32_t low = 0, high = 0;
+    if (!U32(&low) || !U32(&high)) return false;
+    *v = uint64_t{high} << 32 | low;
+    return true;
+  }
+  // A zero-terminated string; the terminator must lie within the range.
+  bool CString(std::string_view* s) {
+    const void* zero = std::memchr(At, 0, static_cast<size_t>(Stop - At));
+    if (!zero) return Fail();
+    const auto* z = static_cast<const uint8_t*>(zero);
+    *s = std::string_view(reinterpret_cast<const char*>(At), static_cast<size_t>(z - At));
+    At = z + 1;
+    return true;
+  }
+  bool Ok() const { return Good; }
+  size_t Left() const { return static_cast<size_t>(Stop - At); }
+  const uint8_t* Here() const { return At; }
+
+private:
+  bool Fail() {
+    Good = false;
+    At = Stop;
+    return false;
+  }
+  const uint8_t* At;
+  const uint8_t* Stop;
+  bool Good = true;
+};
+
+struct TFormat {
+  bool IndexedKeys = false;
+  std::vector<std::string_view> Strings; // the string table of the indexed form
+};
+
+bool ReadKey(TReader& r, const TFormat& format, std::string_view* key) {
+  if (!format.IndexedKeys) return r.CString(key);
+  uint32_t index = 0;
+  if (!r.U32(&index) || index >= format.Strings.size()) return false;
+  *key = format.Strings[index];
+  return true;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// Walks one section's children up to its end byte. `path` is how deep the
+// walk stands on appinfo -> common: 0 at the root, 1 inside "appinfo", 2
+// inside "common", -1 anywhere else. The type found at path 2 goes to `type`.
+bool WalkSection(TReader& r, const TFormat& format, int depth, int path, std::string* type) {
+  if (depth > MaxDepth) return false;
+  for (;;) {
+    uint8_t kind = 0;
+    if (!r.U8(&kind)) return false;
+    if (kind == End) return true;
+    std::string_view key;
+    if (!ReadKey(r, format, &key)) return false;
+    switch (kind) {
+    case Section: {
+      int inner = -1;
+      if (path == 0 && EqualNoCase(key, "appinfo")) inner = 1;
+      else if (path == 1 && EqualNoCase(key, "common")) inner = 2;
+      if (!WalkSection(r, format, depth + 1, inner, type)) return false;
+      break;
+    }
+    case String: {
+      std::string_view value;
+      if (!r.CString(&value)) return false;
+      if (path == 2 && EqualNoCase(key, "type")) *type = std::string(value);
+      break;
+    }
+    case Int32:
+    case Float32:
+      if (!r.Skip(4)) return false;
+      break;
+    case UInt64:
+    case Int64:
+      if (!r.Skip(8)) return false;
+      break;
+    default:
+      return false; // a type this reader does not know: the file is not trusted further
+    }
+  }
+}
+
+} // namespace
+
+std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted) {
+  const auto* begin = reinterpret_cast<const uint8_t*>(bytes.data());
+  TReader r(begin, begin + bytes.size());
+  uint32_t magic = 0, universe = 0;
+  if (!r.U32(&magic) || !r.U32(&universe)) return std::nullopt;
+  if (magic != MagicV27 && magic != MagicV28 && magic != MagicV29) return std::nullopt;
+
+  TFormat format;
+  const uint8_t* entriesEnd = begin + bytes.size();
+  if (magic == MagicV29) {
+    uint64_t tableOffset = 0;
+    if (!r.U64(&tableOffset) || tableOffset < 16 || tableOffset > bytes.size()) return std::nullopt;
+    TReader table(begin + tableOffset, begin + bytes.size());
+    uint32_t count = 0;
+    // Each string takes at least its terminator: a count past the bytes left
+    // is a lie and is refused before anything is reserved for it.
+    if (!table.U32(&count) || count > table.Left() || count > MaxStrings) return std::nullopt;
+    format.Strings.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      std::string_view s;
+      if (!table.CString(&s)) return std::nullopt;
+      format.Strings.push_back(s);
+    }
+    format.IndexedKeys = true;
+    entriesEnd = begin + tableOffset;
+  }
+
+  const size_t shaBytes = magic == MagicV27 ? 20 : 40;
+  std::map<uint32_t, std::string> types;
+  TReader entries(r.Here(), entriesEnd);
+  for (;;) {
+    uint32_t appId = 0, size = 0;
+    if (!entries.U32(&appId)) return std::nullopt;
+    if (appId == 0) break;
+    if (!entries.U32(&size) || size > entries.Left()) return std::nullopt;
+    TReader entry(entries.Here(), entries.Here() + size);
+    entries.Skip(size);
+    if (!wanted.count(appId)) continue;
+    // info state, last updated, PICS token, SHA-1(s), change number
+    if (!entry.Skip(4 + 4 + 8 + shaBytes + 4)) return std::nullopt;
+    std::string type;
+    if (!WalkSection(entry, format, 0, 0, &type)) return std::nullopt;
+    if (!type.empty()) types[appId] = std::move(type);
+  }
+  return types;
+}
+
+std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted) {
+  const auto bytes = LoadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return ReadAppTypes({bytes->data(), bytes->size()}, wanted);
+}
+
+bool IsPlayableType(std::string_view type) { return EqualNoCase(type, "game") || EqualNoCase(type, "demo"); }
+
+} // namespace vorlamix

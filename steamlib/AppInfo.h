@@ -1,0 +1,26 @@
+#pragma once
+// Steam's app information cache, appcache/appinfo.vdf: binary KeyValues for
+// every app the client knows. Only each app's common/type is taken, and only
+// for the apps asked about; the other entries are stepped over whole.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace vorlamix {
+
+// App id -> type as written ("game", "Tool", ...) for the apps of `wanted`
+// that the file describes. Nothing when the file is missing, of a format not
+// known here, or damaged: every length, offset and index is checked against
+// the file's size, so no input can make the reader crash, loop or allocate
+// more than the file's own size.
+std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted);
+std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted);
+
+// Whether a type from appinfo is one that can be picked: a game or a demo
+// (compared without case).
+bool IsPlayableType(std::string_view type);
+
+} // namespace vorlamix
