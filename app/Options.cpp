@@ -15,8 +15,15 @@ constexpr const char* Usage =
     "  --store URL        store web API base (default https://store.steampowered.com)\n"
     "  --frames N         end after N presented frames\n"
     "  --screenshot FILE  with --frames: save the last frame as a PNG file\n"
+    "  --offline          never ask the store: pictures from the caches only\n"
     "  --help             show this text\n"
-    "  --version          show the version\n";
+    "  --version          show the version\n"
+    "\n"
+    "Header pictures come from Steam's own cache (appcache/librarycache in the\n"
+    "Steam folder) first, then from Vorlamix's cache, then from the store, whose\n"
+    "pictures are kept in Vorlamix's cache for 30 days: $XDG_CACHE_HOME/vorlamix\n"
+    "or ~/.cache/vorlamix (~/Library/Caches/Vorlamix on macOS,\n"
+    "%LOCALAPPDATA%\\Vorlamix\\cache on Windows). Deleting that folder empties it.\n";
 
 TParse Fail(const std::string& message) {
   std::fprintf(stderr, "vorlamix: %s (see --help)\n", message.c_str());
@@ -48,6 +55,10 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     if (arg == "--version") {
       std::puts("Vorlamix 1.9");
       return TParse::Exit;
+    }
+    if (arg == "--offline") {
+      options.Offline = true;
+      continue;
     }
     const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot";
     if (!takesValue) return Fail("unknown option '" + arg + "'");

@@ -11,6 +11,7 @@ struct TOptions {
   std::string Store;                    // --store URL, in stream form
   int Frames = 0;                       // --frames N: end after N frames (0: never)
   std::string Screenshot;               // --screenshot FILE: the last of those frames
+  bool Offline = false;                 // --offline: pictures from the caches only
 };
 
 enum class TParse { Run, Exit, Error };

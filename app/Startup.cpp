@@ -3,6 +3,7 @@
 #include "app/Globals.h"
 #include "app/TextButton.h"
 #include "assets/Assets.h"
+#include "games/HeaderPicture.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Graphics.h"
@@ -32,6 +33,7 @@ uint8_t ShowGameList = 0;
 bool Startup(const TOptions& options) {
   RegisterAssets();
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
+  StoreSettings.Offline = options.Offline;
   TSteamApp::DeleteGameList();
   CreateScanGlobals();
   FrameTimer = std::make_unique<TTimer>(60);

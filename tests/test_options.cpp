@@ -8,9 +8,10 @@ namespace {
 TEST(Options, ValuesAreTakenAndAddressesTurnedIntoStreamForm) {
   TOptions options;
   ASSERT_EQ(ParseOptions({"--steam-path", "/games/Steam", "--store", "http://127.0.0.1:8080/", "--frames", "3",
-                          "--screenshot", "shot.png"},
+                          "--screenshot", "shot.png", "--offline"},
                          options),
             TParse::Run);
+  EXPECT_TRUE(options.Offline);
   EXPECT_EQ(options.SteamPath, "/games/Steam");
   EXPECT_EQ(options.Store, "http::127.0.0.1:8080");
   EXPECT_EQ(options.Frames, 3);
@@ -21,6 +22,7 @@ TEST(Options, ValuesAreTakenAndAddressesTurnedIntoStreamForm) {
   EXPECT_EQ(defaults.Store, "https::store.steampowered.com");
   EXPECT_FALSE(defaults.SteamPath);
   EXPECT_EQ(defaults.Frames, 0);
+  EXPECT_FALSE(defaults.Offline);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrongOnOneLine) {

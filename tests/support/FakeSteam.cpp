@@ -26,6 +26,15 @@ std::string SolidPng(int width, uint8_t r, uint8_t g, uint8_t b) {
 TFakeStore::TFakeStore() {
   Server = std::make_unique<TTestServer>([this](const std::string& request) -> std::optional<std::string> {
     const std::string target = RequestTarget(request);
+    {
+      TOverride answer;
+      {
+        const std::lock_guard guard(Lock);
+        answer = Override;
+      }
+      if (answer)
+        if (auto response = answer(target)) return response;
+    }
     const std::string api = "/api/appdetails?appids=";
     if (target.starts_with(api)) {
       const std::string id = target.substr(api.size());
@@ -42,6 +51,17 @@ TFakeStore::TFakeStore() {
     }
     return HttpResponse(404, "<html><body>Not Found</body></html>");
   });
+}
+
+void TFakeStore::SetOverride(TOverride answer) {
+  const std::lock_guard guard(Lock);
+  Override = std::move(answer);
+}
+
+size_t TFakeStore::RequestCount(const std::string& prefix) const {
+  size_t n = 0;
+  for (const std::string& request : Server->Requests()) n += RequestTarget(request).starts_with(prefix);
+  return n;
 }
 
 void TFakeStore::SetDefaultImage(int width, uint32_t rgb) {

@@ -4,7 +4,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,13 +27,20 @@ public:
   void SetImage(int appId, int width, uint32_t rgb = 0xC03020);
   // Every app without an image of its own gets this one.
   void SetDefaultImage(int width, uint32_t rgb = 0x3060C0);
+  // Answers a request first when it gives an answer (429s, 403s, delays).
+  using TOverride = std::function<std::optional<std::string>(const std::string& target)>;
+  void SetOverride(TOverride answer);
   std::string Base() const { return "http::" + Server->HostPort(); }
+  int Connections() const { return Server->Connections(); }
+  // Requests whose target starts with `prefix`.
+  size_t RequestCount(const std::string& prefix) const;
   size_t RequestCount() const { return Server->Requests().size(); }
 
 private:
   mutable std::mutex Lock;
   std::map<int, std::string> Pngs;
   std::string DefaultPng;
+  TOverride Override;
   std::unique_ptr<TTestServer> Server;
 };
 

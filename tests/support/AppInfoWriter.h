@@ -1,0 +1,20 @@
+#pragma once
+// Writes Steam's binary appinfo.vdf in the three formats written since 2017,
+// for fixtures: each app gets appinfo/common/{name,type} and a few other keys
+// of every value type.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlamix::test {
+
+struct TAppInfoEntry {
+  uint32_t AppId;
+  std::string Type;
+  size_t Padding = 0; // extra bytes of a "blob" string in the entry
+};
+
+// `magic`: 0x07564427, 0x07564428 or 0x07564429.
+std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps);
+
+} // namespace vorlamix::test

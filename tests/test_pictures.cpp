@@ -1,0 +1,280 @@
+// Where pictures come from and which apps are games: Steam's picture cache,
+// our own cache, appinfo.vdf, tool manifests, install state, and a store
+// that throttles or refuses.
+#include "games/HeaderPicture.h"
+#include "games/SteamApp.h"
+#include "platform/FileSys.h"
+#include "steamlib/AppInfo.h"
+#include "steamlib/PraserAcfVdf.h"
+#include "tests/support/AppInfoWriter.h"
+#include "tests/support/FakeSteam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+namespace vorlamix {
+namespace {
+
+using test::Manifest;
+
+constexpr uint32_t Formats[] = {0x07564427, 0x07564428, 0x07564429};
+
+TEST(AppInfo, TypesOfTheWantedAppsInEveryFormat) {
+  for (const uint32_t magic : Formats) {
+    const std::string file =
+        test::AppInfoFile(magic, {{10, "Game"}, {20, "Tool", 5000}, {30, "game"}, {40, "DLC"}, {50, "Demo"}});
+    const auto types = ReadAppTypes(file, {10, 20, 40, 50, 99});
+    ASSERT_TRUE(types) << std::hex << magic;
+    EXPECT_EQ(*types, (std::map<uint32_t, std::string>{{10, "Game"}, {20, "Tool"}, {40, "DLC"}, {50, "Demo"}}))
+        << std::hex << magic << ": 30 is not wanted, 99 not described";
+  }
+  EXPECT_TRUE(IsPlayableType("GAME"));
+  EXPECT_TRUE(IsPlayableType("demo"));
+  EXPECT_FALSE(IsPlayableType("Tool"));
+  EXPECT_FALSE(IsPlayableType(""));
+}
+
+TEST(AppInfo, DamagedFilesGiveNoAnswerAndNeverReadPastTheirEnd) {
+  const std::string good = test::AppInfoFile(0x07564429, {{10, "Game"}, {20, "Tool"}});
+  struct TCase {
+    std::string why, bytes;
+  };
+  std::string badIndex = good;
+  badIndex[good.size() - 6] = '\x7f'; // the string table's count grows past its strings
+  std::string hugeSize = test::AppInfoFile(0x07564428, {{10, "Game"}});
+  hugeSize[12] = '\xff', hugeSize[13] = '\xff', hugeSize[14] = '\xff', hugeSize[15] = '\x7f';
+  std::string badTable = good;
+  badTable[8] = '\xff', badTable[9] = '\xff', badTable[10] = '\xff'; // the table's offset points past the end
+  const TCase cases[] = {
+      {"empty", ""},
+      {"unknown magic", "\x26\x44\x56\x07\x01\x00\x00\x00\x00\x00\x00\x00"},
+      {"a string table whose count is a lie", badIndex},
+      {"an entry larger than the file", hugeSize},
+      {"a string table past the end", badTable},
+  };
+  for (const TCase& c : cases) EXPECT_FALSE(ReadAppTypes(c.bytes, {10, 20})) << c.why;
+  // Every cut of a good file: an answer or none, never a crash (ASan runs this).
+  for (const uint32_t magic : Formats) {
+    const std::string file = test::AppInfoFile(magic, {{10, "Game"}, {20, "Tool"}});
+    for (size_t cut = 0; cut < file.size(); ++cut) (void)ReadAppTypes(std::string_view(file).substr(0, cut), {10, 20});
+  }
+}
+
+class Pictures : public ::testing::Test {
+protected:
+  void SetUp() override {
+    CreateScanGlobals();
+    TSteamApp::DeleteGameList();
+    StoreBase = Store.Base();
+    StoreSettings = TStoreSettings{};
+    SteamPath = Root / "Steam";
+    Root.MakeDir("Steam/steamapps");
+    CacheFolder = UserCacheFolder();
+    std::filesystem::remove_all(CacheFolder);
+  }
+  void TearDown() override {
+    StoreSettings = TStoreSettings{};
+    std::filesystem::remove_all(CacheFolder);
+  }
+  void Install(int appId, const std::string& stateFlags = "4", const std::string& installDir = "") {
+    std::string text = Manifest(std::to_string(appId), "Game " + std::to_string(appId));
+    if (stateFlags != "4") text.replace(text.find("\"StateFlags\"\t\t\"4\""), 17, "\"StateFlags\"\t\t\"" + stateFlags + "\"");
+    if (!installDir.empty()) text.replace(text.find("\"installdir\"\t\t\"Game " + std::to_string(appId) + "\""),
+                                          16 + 5 + std::to_string(appId).size() + 1,
+                                          "\"installdir\"\t\t\"" + installDir + "\"");
+    Root.Write("Steam/steamapps/appmanifest_" + std::to_string(appId) + ".acf", text);
+  }
+  std::string RunScan() {
+    ScanFinished = 0;
+    testing::internal::CaptureStdout();
+    PraserAcfVdf::CreateSteamList();
+    return testing::internal::GetCapturedStdout();
+  }
+  // The ids in the list, sorted: which games, whatever order the folder
+  // listed their manifests in.
+  std::vector<int> Ids() const {
+    std::vector<int> ids;
+    for (const auto& app : GameList) ids.push_back(app->AppID);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  // The ids in the list as they stand (newest first), and as the last scan
+  // listed the manifests (its slots keep their texts after it ends).
+  static std::vector<int> ListOrder() {
+    std::vector<int> ids;
+    for (const auto& app : GameList) ids.push_back(app->AppID);
+    return ids;
+  }
+  static std::vector<int> NewestFirstScanOrder(int count) {
+    std::vector<int> ids;
+    for (int i = count - 1; i >= 0; --i) {
+      const std::string& path = ManifestFiles[size_t(i)];
+      ids.push_back(std::atoi(path.c_str() + path.rfind('_') + 1));
+    }
+    return ids;
+  }
+
+  test::TTempDir Root;
+  test::TFakeStore Store;
+  std::string CacheFolder;
+};
+
+TEST_F(Pictures, OnlyInstalledGamesAndDemosArePicked) {
+  for (const int id : {10, 20, 50}) Install(id);
+  Install(30, "4", "Proton 9.0");
+  Root.Write("Steam/steamapps/common/Proton 9.0/toolmanifest.vdf", "\"manifest\"\n{\n}\n");
+  Install(40, "1026"); // update required, not fully installed
+  Root.Write("Steam/appcache/appinfo.vdf", test::AppInfoFile(0x07564429, {{10, "Game"}, {20, "Tool"}, {50, "Demo"}}));
+  Store.SetDefaultImage(460);
+  const std::string printed = RunScan();
+  EXPECT_EQ(Ids(), (std::vector<int>{10, 50})) << printed;
+  EXPECT_NE(printed.find("Left out 3 of 5 installed apps: 1 not games (Tool 1); 1 tools or runtimes; 1 not fully installed\r\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(Store.RequestCount("/api/appdetails"), 2u) << "nothing is fetched for what is left out";
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(5)") << "the count stays one of manifest files";
+}
+
+TEST_F(Pictures, ADamagedAppInfoMeansNoTypeFilter) {
+  Install(10);
+  Install(20);
+  std::string file = test::AppInfoFile(0x07564428, {{10, "Game"}, {20, "Tool"}});
+  Root.Write("Steam/appcache/appinfo.vdf", file.substr(0, file.size() - 9));
+  Store.SetDefaultImage(460);
+  RunScan();
+  EXPECT_EQ(Ids(), (std::vector<int>{10, 20}));
+}
+
+TEST_F(Pictures, SteamsPictureCacheInEveryLayoutNeedsNoStore) {
+  for (const int id : {1, 2, 3}) Install(id);
+  Root.Write("Steam/appcache/librarycache/1/header.jpg", test::SolidPng(460, 200, 0, 0));
+  Root.MakeDir("Steam/appcache/librarycache/2/aa11");
+  Root.Write("Steam/appcache/librarycache/2/bb22/header.jpg", test::SolidPng(300, 0, 200, 0));
+  Root.Write("Steam/appcache/librarycache/3_header.jpg", test::SolidPng(200, 0, 0, 200));
+  const std::string printed = RunScan();
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3}));
+  const std::map<int, int> widths = {{1, 460}, {2, 300}, {3, 200}};
+  for (const auto& app : GameList) EXPECT_EQ(app->AppHeaderImage->Width(), widths.at(app->AppID)) << app->AppID;
+  EXPECT_EQ(Store.RequestCount(""), 0u) << "no request at all";
+  for (const char* id : {"1", "2", "3"})
+    EXPECT_NE(printed.find(std::string("Header image from Steam's picture cache (") + id + ")\r\n"), std::string::npos) << printed;
+}
+
+TEST_F(Pictures, ALinkInSteamsCacheIsNotFollowed) {
+  Install(1);
+  const std::string outside = Root.Write("outside.png", test::SolidPng(460, 1, 2, 3));
+  Root.MakeDir("Steam/appcache/librarycache/1");
+  std::filesystem::create_symlink(outside, Root / "Steam/appcache/librarycache/1/header.jpg");
+  RunScan();
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_EQ(Store.RequestCount("/api/appdetails"), 1u) << "the store was asked instead";
+}
+
+TEST_F(Pictures, OurCacheServesTheNextScanUntilItIsOld) {
+  Install(7);
+  Store.SetImage(7, 460);
+  RunScan();
+  ASSERT_EQ(Ids(), std::vector<int>{7});
+  EXPECT_EQ(Store.RequestCount(""), 2u);
+  const std::string kept = CacheFolder + "/7.picture";
+  EXPECT_EQ(test::ReadWholeFile(kept), test::SolidPng(460, 0xC0, 0x30, 0x20));
+  const std::string printed = RunScan();
+  EXPECT_EQ(Ids(), std::vector<int>{7});
+  EXPECT_EQ(Store.RequestCount(""), 2u) << "the second scan asks nothing";
+  EXPECT_NE(printed.find("Header image from the picture cache (7)\r\n"), std::string::npos) << printed;
+  std::filesystem::last_write_time(kept, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 31));
+  RunScan();
+  EXPECT_EQ(Store.RequestCount(""), 4u) << "a 31-day-old picture is fetched again";
+  // Offline, an old picture still serves.
+  std::filesystem::last_write_time(kept, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 31));
+  StoreSettings.Offline = true;
+  const std::string offline = RunScan();
+  EXPECT_EQ(Ids(), std::vector<int>{7});
+  EXPECT_EQ(Store.RequestCount(""), 4u);
+  EXPECT_NE(offline.find("not renewed (7)"), std::string::npos) << offline;
+}
+
+TEST_F(Pictures, OnlyPicturesAreKeptAndTheCacheStaysWithinItsBound) {
+  Install(8);
+  Store.SetOverride([](const std::string& target) -> std::optional<std::string> {
+    if (target.starts_with("/img/")) return test::HttpResponse(200, "<html>not a picture</html>");
+    return std::nullopt;
+  });
+  RunScan();
+  EXPECT_EQ(FileType(CacheFolder + "/8.picture"), 0);
+  MakeFolders(CacheFolder);
+  const std::string old = CacheFolder + "/1.picture", young = CacheFolder + "/2.picture";
+  test::TTempDir().Write("x", "");
+  std::filesystem::copy_file(Root.Write("a", std::string(1000, 'a')), old);
+  std::filesystem::copy_file(Root.Write("b", std::string(1000, 'b')), young);
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  Root.Write("other.txt", "x");
+  TPictureCache(CacheFolder).Trim(1500);
+  EXPECT_EQ(FileType(old), 0) << "the oldest goes first";
+  EXPECT_EQ(FileType(young), 1);
+}
+
+TEST_F(Pictures, AThrottlingStoreIsWaitedForAndAskedAgain) {
+  for (const int id : {1, 2, 3, 4}) Install(id);
+  Store.SetDefaultImage(460);
+  auto throttled = std::make_shared<std::atomic<int>>(0);
+  Store.SetOverride([throttled](const std::string& target) -> std::optional<std::string> {
+    if (target.starts_with("/api/") && (*throttled)++ == 0) return test::HttpResponse(429, "slow down", "Retry-After: 1\r\n");
+    return std::nullopt;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  RunScan();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << "the pause was kept";
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3, 4})) << "every game";
+  EXPECT_EQ(ListOrder(), NewestFirstScanOrder(4)) << "in scan order, though the first one waited";
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(4)");
+}
+
+TEST_F(Pictures, AStoreThatKeepsThrottlingIsGivenUp) {
+  for (const int id : {1, 2, 3}) Install(id);
+  StoreSettings.FirstBackoffSeconds = 1;
+  StoreSettings.MaxWaitSeconds = 2;
+  Store.SetOverride([](const std::string&) -> std::optional<std::string> { return test::HttpResponse(429, "no"); });
+  RunScan();
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_LE(Store.RequestCount(""), 3u + 3u * 2u) << "pauses of 1 and 2 s, then no more asking";
+  EXPECT_EQ(StatusText.Get(),
+            "Steam Games Found(3) - the Steam store is busy (too many requests): no more pictures from it in this scan");
+}
+
+TEST_F(Pictures, ARefusingStoreIsAskedNoMore) {
+  for (int id = 1; id <= 20; ++id) Install(id);
+  Root.Write("Steam/appcache/librarycache/20/header.jpg", test::SolidPng(460, 9, 9, 9));
+  Store.SetOverride([](const std::string&) -> std::optional<std::string> { return test::HttpResponse(403, "go away"); });
+  const std::string printed = RunScan();
+  EXPECT_EQ(Ids(), std::vector<int>{20}) << "what Steam's cache has is still found";
+  EXPECT_LE(Store.RequestCount(""), size_t(StoreSettings.Connections)) << "only requests already on their way";
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(20) - the Steam store refused further requests: no more pictures from it in this scan");
+  EXPECT_NE(printed.find("No header image for 1 (the store was not asked)\r\n"), std::string::npos) << printed;
+}
+
+TEST_F(Pictures, ConnectionsAreKeptOpenAndReused) {
+  for (int id = 1; id <= 12; ++id) Install(id);
+  Store.SetDefaultImage(100);
+  RunScan();
+  EXPECT_EQ(GameList.size(), 12u);
+  EXPECT_EQ(Store.RequestCount(""), 24u);
+  EXPECT_LE(Store.Connections(), StoreSettings.Connections) << "one connection per worker";
+}
+
+TEST_F(Pictures, OfflineAsksNothing) {
+  Install(1);
+  Store.SetDefaultImage(100);
+  StoreSettings.Offline = true;
+  const std::string printed = RunScan();
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_EQ(Store.RequestCount(""), 0u);
+  EXPECT_NE(printed.find("No header image for 1 (offline)\r\n"), std::string::npos) << printed;
+}
+
+} // namespace
+} // namespace vorlamix
