@@ -57,13 +57,15 @@ start_vorlamix() { # $1: output file, then more options
   env --default-signal=INT "$vorlamix" --steam-path "$steam" "$@" >"$out" 2>&1 &
   vpid=$!
   pids+=("$vpid")
-  wid=$(timeout 20 xdotool search --sync --name "Vorlamix Version 1.8" | head -n1) || fail "no window appeared"
   # The scan's last line names two pictures found, from wherever they came.
   for _ in $(seq 200); do
     [[ $(grep -c "^Bild wurde erfolgreich runtergeladen\|^Header image from" "$out") -ge 2 ]] && break
     sleep 0.05
   done
   [[ $(grep -c "^Bild wurde erfolgreich runtergeladen\|^Header image from" "$out") -ge 2 ]] || fail "the scan found no two pictures"
+  # Asked for only now: SDL may replace its first window while it sets up.
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$vpid" --name "Vorlamix Version 1.8" | head -n1) ||
+    fail "no window appeared"
   sleep 0.3
 }
 
