@@ -63,10 +63,15 @@ start_vorlamix() { # $1: output file, then more options
     sleep 0.05
   done
   [[ $(grep -c "^Bild wurde erfolgreich runtergeladen\|^Header image from" "$out") -ge 2 ]] || fail "the scan found no two pictures"
-  # Asked for only now: SDL may replace its first window while it sets up.
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$vpid" --name "Vorlamix Version 1.8" | head -n1) ||
-    fail "no window appeared"
+  current_window
+}
+
+# SDL may replace its first window while it sets up: the window is looked up
+# again before each use, the newest one of the process.
+current_window() {
   sleep 0.3
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$vpid" --name "Vorlamix Version 1.8" | tail -n1) ||
+    fail "no window appeared"
 }
 
 wait_exit() { # $1: seconds
@@ -108,7 +113,8 @@ white=$(convert "$work/list.png" -crop 300x40+10+110 +repage -fill black +opaque
 awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' || fail "no names drawn in the list (white share $white)"
 below=$(convert "$work/list.png" -crop 300x40+10+160 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$below" 'BEGIN { exit !(w == 0) }' || fail "something drawn below the two names ($below)"
-xdotool key --window "$wid" Escape
+current_window
+xdotool key --window "$wid" Escape || fail "the key press did not reach the window"
 set +e
 wait_exit 10
 code=$?
