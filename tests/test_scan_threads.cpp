@@ -1,10 +1,14 @@
 #include "app/Startup.h"
+#include "games/HeaderPicture.h"
 #include "games/SteamApp.h"
+#include "platform/Image.h"
 #include "steamlib/PraserAcfVdf.h"
 #include "tests/UiHarness.h"
 #include "tests/support/FakeSteam.h"
 
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace vorlamix {
 namespace {
@@ -48,6 +52,58 @@ TEST(ScanThread, DrawingWhileAScanFillsTheListIsSafe) {
     for (const auto& app : GameList) EXPECT_EQ(app->AppNr, expected--);
   }
   testing::internal::GetCapturedStdout();
+  TSteamApp::DeleteGameList();
+}
+
+int ThreadCount() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Refresh clicked as fast as its gate allows while frames draw, for a few
+// hundred scans: every scan ends, and neither threads nor pictures pile up.
+TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
+  test::EnsureStarted();
+  test::TTempDir root;
+  for (int i = 1; i <= 4; ++i) {
+    root.Write("Steam/steamapps/appmanifest_" + std::to_string(i) + ".acf", test::Manifest(std::to_string(i), "G"));
+    root.Write("Steam/appcache/librarycache/" + std::to_string(i) + "/header.jpg", test::SolidPng(60 + i, 50, 90, 130));
+  }
+  SteamPath = root / "Steam";
+  StoreSettings.Offline = true;
+  CreateScanGlobals();
+  ShowGameList = 0;
+  testing::internal::CaptureStdout();
+  ScanFinished = 0;
+  StartScan();
+  int scans = 1, threadsAtStart = 0;
+  int64_t picturesAtStart = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+  while (scans < 300 && std::chrono::steady_clock::now() < deadline) {
+    // Refresh starts a scan only once the last one has ended; a scan it
+    // started replaces the status text at once, and a whole one may end
+    // within the frame.
+    StatusText.Set("-");
+    StatusTextX = 810;
+    PostMouseClick(210, 410);
+    RunFrame();
+    if (StatusText.Get() != "-") ++scans;
+    if (scans == 20 && threadsAtStart == 0) {
+      threadsAtStart = ThreadCount();
+      picturesAtStart = PictureBytesInUse();
+    }
+  }
+  for (int i = 0; i < 1000 && ScanFinished.load(std::memory_order_acquire) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testing::internal::GetCapturedStdout();
+  StoreSettings.Offline = false;
+  ASSERT_EQ(ScanFinished.load(), 1) << "the last scan did not end";
+  EXPECT_EQ(scans, 300) << "scans run one after another";
+  EXPECT_EQ(GameList.size(), 4u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last scan thread leaves
+  EXPECT_LE(ThreadCount(), threadsAtStart) << "scan threads do not pile up";
+  EXPECT_LE(PictureBytesInUse(), picturesAtStart) << "each scan's pictures go with the list";
   TSteamApp::DeleteGameList();
 }
 
