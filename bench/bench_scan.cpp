@@ -3,12 +3,21 @@
 // against a store on 127.0.0.1.
 #include "bench/Quiet.h"
 #include "bench/gen_keyvalues.h"
+#include "games/HeaderPicture.h"
 #include "games/SteamApp.h"
+#include "platform/FileSys.h"
 #include "platform/Image.h"
+#include "steamlib/AppInfo.h"
 #include "steamlib/PraserAcfVdf.h"
+#include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 namespace vorlamix {
 namespace {
@@ -51,13 +60,108 @@ void ScanWithoutNetwork(benchmark::State& state) {
 }
 BENCHMARK(ScanWithoutNetwork)->Unit(benchmark::kMillisecond);
 
+// Our picture cache lives in a folder of the benchmark's own, emptied before
+// each scan so that every scan asks the store.
+const std::string& FreshCache() {
+  static const auto* dir = new test::TTempDir;
+  setenv("XDG_CACHE_HOME", dir->Path().c_str(), 1);
+  std::filesystem::remove_all(UserCacheFolder());
+  return UserCacheFolder();
+}
+
 void WholeScanAgainstLocalStore(benchmark::State& state) {
   test::TFakeStore store;
   store.SetDefaultImage(460);
   StoreBase = store.Base();
+  FreshCache();
   Scan(state);
 }
 BENCHMARK(WholeScanAgainstLocalStore)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// 200 games against a store that takes 50 ms over every answer, as a real
+// one far away does: one request after another on new connections (the
+// one-at-a-time fetch) against the pool of kept-open connections.
+const test::TTempDir& Library200() {
+  static const auto* dir = [] {
+    auto* d = new test::TTempDir;
+    for (int i = 0; i < 200; ++i)
+      d->Write("Steam/steamapps/appmanifest_" + std::to_string(100000 + i) + ".acf",
+               bench::TypicalManifest(100000 + i, "Game number " + std::to_string(i)));
+    return d;
+  }();
+  return *dir;
+}
+
+std::shared_ptr<TImage> OneAtATime(int32_t appId) { return GetHeaderImage(appId); }
+
+void SlowStore(benchmark::State& state) {
+  test::TFakeStore store;
+  store.SetDefaultImage(460);
+  store.SetOverride([](const std::string&) -> std::optional<std::string> {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return std::nullopt;
+  });
+  StoreBase = store.Base();
+  CreateScanGlobals();
+  SteamPath = Library200() / "Steam";
+  if (state.range(0) == 0) HeaderImageSource = OneAtATime;
+  for (auto _ : state) {
+    FreshCache();
+    const bench::TQuietStdout quiet;
+    PraserAcfVdf::CreateSteamList();
+  }
+  HeaderImageSource = GetHeaderImage;
+  state.counters["games"] = double(GameList.size());
+  state.counters["connections"] = double(store.Connections()) / double(state.iterations());
+  TSteamApp::DeleteGameList();
+}
+BENCHMARK(SlowStore)->Arg(0)->Arg(1)->ArgNames({"pool"})->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// 500 games whose pictures are all in Steam's own cache (460 x 215 JPEG-
+// sized PNGs), no store at all.
+void SteamCacheOnly(benchmark::State& state) {
+  static const auto* dir = [] {
+    auto* d = new test::TTempDir;
+    const std::string picture = test::SolidPng(460, 40, 90, 160);
+    for (int i = 0; i < 500; ++i) {
+      d->Write("Steam/steamapps/appmanifest_" + std::to_string(100000 + i) + ".acf",
+               bench::TypicalManifest(100000 + i, "Game number " + std::to_string(i)));
+      d->Write("Steam/appcache/librarycache/" + std::to_string(100000 + i) + "/header.jpg", picture);
+    }
+    return d;
+  }();
+  CreateScanGlobals();
+  SteamPath = dir->Path() / "Steam";
+  StoreBase = "http::127.0.0.1:" + std::to_string(test::ClosedPort());
+  FreshCache();
+  for (auto _ : state) {
+    const bench::TQuietStdout quiet;
+    PraserAcfVdf::CreateSteamList();
+  }
+  state.counters["games"] = double(GameList.size());
+  state.counters["picture_MiB"] = double(PictureBytesInUse()) / (1 << 20);
+  TSteamApp::DeleteGameList();
+}
+BENCHMARK(SteamCacheOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 100 MB appinfo.vdf describing 20,000 apps, 500 of them installed: the
+// type look-up a scan makes once.
+void AppInfo100MB(benchmark::State& state) {
+  static const auto* file = [] {
+    std::vector<test::TAppInfoEntry> apps;
+    for (uint32_t i = 0; i < 20000; ++i) apps.push_back({100000 + i, i % 7 ? "Game" : "Tool", 5000});
+    auto* dir = new test::TTempDir;
+    dir->Write("appinfo.vdf", test::AppInfoFile(0x07564429, apps));
+    return new std::string(*dir / "appinfo.vdf");
+  }();
+  std::set<uint32_t> installed;
+  for (uint32_t i = 0; i < 500; ++i) installed.insert(100000 + i * 40);
+  size_t found = 0;
+  for (auto _ : state) found = ReadAppTypesFile(*file, installed)->size();
+  state.counters["found"] = double(found);
+  state.counters["MB"] = double(FileInfo(*file)->Size) / 1e6;
+}
+BENCHMARK(AppInfo100MB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vorlamix

@@ -19,7 +19,7 @@ class TImage;
 class THttpClient;
 
 struct TStoreSettings {
-  int Connections = 5;          // store requests at a time
+  int Connections = 6;          // store requests at a time
   int FirstBackoffSeconds = 30; // the first pause after a 429 without Retry-After; doubles each time
   int MaxWaitSeconds = 120;     // pauses in all before the store is given up for the scan
   int MaxUnreachable = 3;       // failed connections before the store is given up for the scan
