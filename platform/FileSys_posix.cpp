@@ -173,7 +173,7 @@ std::string UserCacheFolder() {
 #ifdef __APPLE__
   return home.empty() ? std::string() : home + "/Library/Caches/Vorlamix";
 #else
-  // The base directory specification ignores a relative XDG_CACHE_HOME.
+  // The XDG base directory rules ignore a relative XDG_CACHE_HOME.
   if (const std::string xdg = GetEnv("XDG_CACHE_HOME"); xdg.starts_with("/")) return xdg + "/vorlamix";
   return home.empty() ? std::string() : home + "/.cache/vorlamix";
 #endif
