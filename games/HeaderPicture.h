@@ -83,13 +83,13 @@ struct TGameToFetch {
   int32_t AppId = 0;
   std::string Name;
 };
-// Finds every game's picture, several at a time, and adds the records to
-// GameList one by one in the order given, as Create would one after another.
 // What went wrong with the store during one run of CreateGames.
 struct TStoreReport {
   std::string Trouble;      // in plain words for the status line, "" when nothing did
   std::string NetworkError; // the network's reason when the store could not be reached
 };
+// Finds every game's picture, several at a time, and adds the records to
+// GameList one by one in the order given, as Create would one after another.
 // `steamPath` is the installation whose picture cache is read; `onStatus`
 // gets news for the status line.
 TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath,

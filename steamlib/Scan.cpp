@@ -40,10 +40,6 @@ void TakeLibrary(int number, std::string_view folder, std::bitset<LibraryFolderS
   taken.set(static_cast<size_t>(number));
 }
 
-} // namespace
-
-namespace {
-
 // What one manifest says of its app.
 struct TManifest {
   bool HasAppId = false;
@@ -147,10 +143,10 @@ void PraserAcfVdf::CreateSteamList() {
       ++leftOut.Downloading;
       continue;
     }
-    const auto type = types ? types->find(static_cast<uint32_t>(m.AppId)) : decltype(types->end()){};
-    if (types && type != types->end()) {
-      if (!IsPlayableType(type->second)) {
-        ++leftOut.Types[type->second];
+    const auto typed = types ? types->find(static_cast<uint32_t>(m.AppId)) : std::map<uint32_t, std::string>::const_iterator{};
+    if (types && typed != types->end()) {
+      if (!IsPlayableType(typed->second)) {
+        ++leftOut.Types[typed->second];
         continue;
       }
     } else if (IsToolFolder(paths[i], m.InstallDir)) {
