@@ -95,6 +95,7 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
   }
 
   // 3. The store, unless it is not to be asked; what it sends is kept.
+  bool answered = false; // the store path ran and said how it failed
   if (!StoreSettings.Offline && gate.MayAsk()) {
     TStoreFetch fetch = FetchFromStore(appId, client, &gate, picture.Lines);
     if (fetch.Image) {
@@ -103,6 +104,7 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
       return picture;
     }
     if (!fetch.StoreGivenUp && gate.Trouble().empty()) return picture; // the store had no picture
+    answered = !fetch.StoreGivenUp;
   }
 
   // 4. Without the store, an old picture is better than none.
@@ -110,7 +112,9 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
     picture.Lines.push_back("Header image from the picture cache, not renewed (" + id + ")");
     return picture;
   }
-  picture.Lines.push_back("No header image for " + id + (StoreSettings.Offline ? " (offline)" : " (the store was not asked)"));
+  if (!answered)
+    picture.Lines.push_back("No header image for " + id +
+                            (StoreSettings.Offline ? " (offline)" : " (the Steam store is not asked again in this scan)"));
   return picture;
 }
 

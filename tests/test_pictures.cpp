@@ -8,6 +8,7 @@
 #include "steamlib/PraserAcfVdf.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
+#include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,20 @@ TEST_F(Pictures, ARefusingStoreIsAskedNoMore) {
   EXPECT_EQ(Ids(), std::vector<int>{20}) << "what Steam's cache has is still found";
   EXPECT_LE(Store.RequestCount(""), size_t(StoreSettings.Connections)) << "only requests already on their way";
   EXPECT_EQ(StatusText.Get(), "Steam Games Found(20) - the Steam store refused further requests: no more pictures from it in this scan");
-  EXPECT_NE(printed.find("No header image for 1 (the store was not asked)\r\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("No header image for 1 (the Steam store is not asked again in this scan)\r\n"), std::string::npos) << printed;
+}
+
+TEST_F(Pictures, AnUnreachableStoreIsSaidOnceAndOnTheStatusLine) {
+  for (const int id : {1, 2, 3, 4}) Install(id);
+  StoreBase = "http::127.0.0.1:" + std::to_string(test::ClosedPort());
+  testing::internal::CaptureStderr();
+  const std::string printed = RunScan();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Ids().empty());
+  EXPECT_NE(printed.find("Bilddatei konnte nicht runtergeladen werden("), std::string::npos) << printed;
+  EXPECT_EQ(said.find("vorlamix: the Steam store could not be reached: "), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(4) - the Steam store could not be reached");
 }
 
 TEST_F(Pictures, ConnectionsAreKeptOpenAndReused) {
