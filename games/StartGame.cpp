@@ -15,6 +15,8 @@ namespace {
 // Real banners, 184 px wide and more, reach the edge within 82 frames.
 constexpr int MaxZoomFrames = 90;
 
+} // namespace
+
 std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
@@ -24,8 +26,6 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
     if (app->AppNr == r) return app;
   return nullptr;
 }
-
-} // namespace
 
 int PlayZoomAnimation(const TSteamApp& app) {
   TImage& image = *app.AppHeaderImage;

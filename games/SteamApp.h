@@ -65,6 +65,10 @@ extern THeaderImageSource HeaderImageSource;
 // rewritten into stream form ("http::host/path", "https::host/path").
 std::string HeaderImageAddress(const std::string& answerLine);
 
+class TRandom;
+// The record whose AppNr is a number drawn from 1 to the number of games, or
+// null without games.
+std::shared_ptr<TSteamApp> PickGame(TRandom& random);
 // Picks a game at random, shows its zoom animation, launches it and ends the
 // program; returns (0) only when there is no game.
 int StartGame();

@@ -65,6 +65,7 @@ TEST(KeyValues, GetVarEntryFindsTheFirstMatchingKey) {
   EXPECT_EQ(PraserAcfVdf::GetVarEntry(Fixtures + "worked_example.acf", "manifest"), "12345");
   EXPECT_EQ(PraserAcfVdf::GetVarEntry(Fixtures + "worked_example.acf", "Manifest"), "") << "keys are case-sensitive";
   EXPECT_EQ(PraserAcfVdf::GetVarEntry(Fixtures + "worked_example.acf", "nothere"), "");
+  EXPECT_EQ(PraserAcfVdf::GetVarEntry(Fixtures + "two_equal_keys.acf", "name"), "First");
 }
 
 TEST(KeyValues, MissingFilePrintsItsPathAndEmptiesTheList) {

@@ -101,7 +101,8 @@ TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
   ASSERT_EQ(ScanFinished.load(), 1) << "the last scan did not end";
   EXPECT_EQ(scans, 300) << "scans run one after another";
   EXPECT_EQ(GameList.size(), 4u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the last scan thread leaves
+  // The last scan thread leaves just after it sets the flag.
+  for (int i = 0; i < 500 && ThreadCount() > threadsAtStart; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_LE(ThreadCount(), threadsAtStart) << "scan threads do not pile up";
   EXPECT_LE(PictureBytesInUse(), picturesAtStart) << "each scan's pictures go with the list";
   TSteamApp::DeleteGameList();

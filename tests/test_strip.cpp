@@ -1,4 +1,7 @@
 #include "games/SteamApp.h"
+#include "platform/System.h"
+
+#include <map>
 #include "tests/UiHarness.h"
 #include "tests/support/FakeSteam.h"
 
@@ -76,6 +79,41 @@ TEST_F(Strip, EmptyListDrawsNothingAndKeepsTheOffset) {
   EXPECT_EQ(StripOffset, 0.0);
   const auto frame = test::FrameRgb();
   EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), ptrdiff_t(frame.size()));
+}
+
+TEST_F(Strip, NamesStandTwentyPixelsApart) {
+  for (const auto& app : GameList) app->AppName = "HHHH"; // the same glyphs on every line
+  Cls();
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+  TSteamApp::DrawGameList();
+  const auto frame = test::FrameRgb();
+  // The first rows of the runs of rows that hold white: one run a line.
+  std::vector<int> lineTops;
+  bool inLine = false;
+  for (int y = 100; y < 600; ++y) {
+    bool white = false;
+    for (int x = 10; x < 100 && !white; ++x) white = At(frame, x, y) == 0xFFFFFFu;
+    if (white && !inLine) lineTops.push_back(y);
+    inLine = white;
+  }
+  ASSERT_EQ(lineTops.size(), 2u);
+  EXPECT_EQ(lineTops[1] - lineTops[0], 20);
+}
+
+TEST_F(Strip, EveryGameCanBePicked) {
+  Store.SetImage(3, 100, 0x0000FF);
+  testing::internal::CaptureStdout();
+  TSteamApp::Create(3, "Blue Game");
+  testing::internal::GetCapturedStdout();
+  std::map<std::string, int> picked;
+  TRandom random;
+  random.Seed(42);
+  for (int i = 0; i < 300; ++i) ++picked[PickGame(random)->AppName];
+  EXPECT_EQ(picked.size(), 3u) << "the first and the last game too";
+  for (const auto& [name, count] : picked) EXPECT_GT(count, 60) << name << ": about 100 of 300 expected";
+  TSteamApp::DeleteGameList();
+  EXPECT_EQ(PickGame(random), nullptr);
 }
 
 TEST_F(Strip, NamesStandOneLineEachNewestFirst) {

@@ -106,10 +106,14 @@ echo "run 1: launched $id, ended $took s after the click"
 # Run 2: the Games List screen shows both names.
 start_vorlamix "$work/out2.txt" "${store[@]}"
 xdotool mousemove --window "$wid" 170 315 click 1
-sleep 0.5
-import -window "$wid" "$work/list.png"
-[[ -n ${E2E_SCREENSHOT:-} ]] && cp "$work/list.png" "$E2E_SCREENSHOT"
-white=$(convert "$work/list.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+# The list shows once the click's frame has been drawn: look until it does.
+for _ in $(seq 50); do
+  import -window "$wid" "$work/list.png"
+  white=$(convert "$work/list.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+  awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' && break
+  sleep 0.1
+done
+if [[ -n ${E2E_SCREENSHOT:-} ]]; then cp "$work/list.png" "$E2E_SCREENSHOT"; fi
 awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' || fail "no names drawn in the list (white share $white)"
 below=$(convert "$work/list.png" -crop 300x40+10+160 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$below" 'BEGIN { exit !(w == 0) }' || fail "something drawn below the two names ($below)"
