@@ -5,10 +5,12 @@
 #include "platform/Audio.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "platform/Input.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "steamlib/PraserAcfVdf.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -53,43 +55,88 @@ void DrawTicker() {
 
 void StartScan() { StartThread([] { PraserAcfVdf::CreateSteamList(); }); }
 
+namespace {
+
+// Refresh starts the next scan only once the last one has ended.
+void Refresh() {
+  if (ScanFinished.load(std::memory_order_acquire) != 1) return;
+  ScanFinished.store(0, std::memory_order_relaxed);
+  StatusText.Set("Games List refreshed...");
+  StartScan();
+}
+
+// How far the running scan is: a thin bar under the strip and "done / all".
+void DrawScanProgress() {
+  const int total = ScanGamesTotal.load(), done = std::min(ScanGamesDone.load(), total);
+  if (ScanFinished.load(std::memory_order_acquire) != 0 || total <= 0) return;
+  SetColor(139, 69, 19);
+  FillRect(0, 172, 800.0f * float(done) / float(total), 3);
+  const auto font = GetImageFont();
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+  const std::string text = std::to_string(done) + " / " + std::to_string(total);
+  DrawText(text, float(790 - TextWidth(text)), 178);
+  SetImageFont(font);
+}
+
+void RunMenuScreen(const std::vector<TControl>& controls) {
+  SetColor(255, 255, 255);
+  TSteamApp::DrawHeaderImage();
+  DrawScanProgress();
+  DrawTextButton("Start", 106, 206, 6, true);
+  DrawTextButton("Games List", 156, 306, 6, true);
+  DrawTextButton("Refresh", 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
+  DrawTextButton("Exit", 656, 526, 6, true);
+  if (IsMouseOver(650, 520, "Exit")) EndProcess(0);
+  if (IsMouseOver(100, 200, "Start")) StartGame();
+  if (IsMouseOver(150, 300, "Games List")) ShowGameList = 1;
+  if (IsMouseOver(200, 400, "Refresh")) Refresh();
+  for (const TControl control : controls) {
+    if (ShowGameList != 0) break; // the rest of the keys belong to the list
+    switch (control) {
+    case TControl::Space:
+    case TControl::Return:
+    case TControl::PadA:
+      StartGame();
+      break;
+    case TControl::L:
+    case TControl::PadY:
+      ShowGameList = 1;
+      break;
+    case TControl::R:
+    case TControl::PadX:
+      Refresh();
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+} // namespace
+
 void RunFrame() {
   Cls();
   PollSystem();
   MousePosX = MouseX();
   MousePosY = MouseY();
   MouseClicked = MouseHits();
+  const std::vector<TControl> controls = TakeControls();
+  const int wheel = TakeWheel();
   if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
   SetImageFont(TitleFont);
   DrawTextButton("Vorlamix", -1, TitleY(), 6, false);
 
-  if (ShowGameList == 0) {
-    SetColor(255, 255, 255);
-    TSteamApp::DrawHeaderImage();
-    DrawTextButton("Start", 106, 206, 6, true);
-    DrawTextButton("Games List", 156, 306, 6, true);
-    DrawTextButton("Refresh", 226, 406, 6, true);
-    DrawTextButton("Exit", 656, 526, 6, true);
-    if (IsMouseOver(650, 520, "Exit")) EndProcess(0);
-    if (IsMouseOver(100, 200, "Start")) StartGame();
-    if (IsMouseOver(150, 300, "Games List")) ShowGameList = 1;
-    if (IsMouseOver(200, 400, "Refresh") && ScanFinished.load(std::memory_order_acquire) == 1) {
-      ScanFinished.store(0, std::memory_order_relaxed);
-      StatusText.Set("Games List refreshed...");
-      StartScan();
-    }
-  }
-  if (ShowGameList == 1) {
-    DrawTextButton("Back", 656, 526, 6, true);
-    if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
-    SetImageFont(ListFont);
-    SetColor(255, 255, 255);
-    TSteamApp::DrawGameList();
-  }
+  if (ShowGameList == 0) RunMenuScreen(controls);
+  else if (ShowGameList == 1) RunListScreen(controls, wheel);
 
   SetImageFont(IconFont);
   DrawText(MusicLabel, 10, 10);
   if (IsMouseOver(10, 10, MusicLabel)) ToggleMusic();
+  for (const TControl control : controls) {
+    if (control == TControl::M || control == TControl::PadBack) ToggleMusic();
+    if (control == TControl::F11) ToggleFullscreen();
+  }
 
   SetImageFont(ListFont);
   SetColor(255, 255, 255);

@@ -1,5 +1,8 @@
 #pragma once
 #include "app/Options.h"
+#include "platform/Input.h"
+
+#include <vector>
 
 namespace vorlamix {
 
@@ -18,5 +21,8 @@ std::string DefaultSteamPath();
 void RunFrame();
 // Starts a library scan on a thread of its own.
 void StartScan();
+// The games-list screen's part of a frame: Back, the scrolling list of names
+// and what the frame's keys, buttons and wheel steps do to it.
+void RunListScreen(const std::vector<TControl>& controls, int wheel);
 
 } // namespace vorlamix

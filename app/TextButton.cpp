@@ -16,12 +16,13 @@ bool IsMouseInside(int x, int y, std::string_view text) {
 
 bool IsMouseOver(int x, int y, std::string_view text) { return IsMouseInside(x, y, text) && MouseClicked != 0; }
 
-void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool hoverShift) {
+void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool hoverShift, bool enabled) {
   if (x == -1) x = GraphicsWidth() / 2 - TextWidth(text) / 2;
   SetColor(51, 51, 51);
   DrawText(text, float(x + shadowOffset), float(y + shadowOffset));
-  SetColor(139, 69, 19);
-  if (hoverShift && IsMouseInside(x, y, text)) DrawText(text, float(x + 1), float(y + 1));
+  if (enabled) SetColor(139, 69, 19);
+  else SetColor(110, 110, 110);
+  if (enabled && hoverShift && IsMouseInside(x, y, text)) DrawText(text, float(x + 1), float(y + 1));
   else DrawText(text, float(x), float(y));
 }
 

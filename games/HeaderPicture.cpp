@@ -121,9 +121,14 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
 TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath,
                         const std::function<void(const std::string&)>& onStatus) {
   if (HeaderImageSource != GetHeaderImage) { // a benchmark's stand-in for the network
-    for (const TGameToFetch& game : games) TSteamApp::Create(game.AppId, game.Name);
+    ScanGamesTotal = static_cast<int>(games.size());
+    for (const TGameToFetch& game : games) {
+      TSteamApp::Create(game.AppId, game.Name);
+      ++ScanGamesDone;
+    }
     return {};
   }
+  ScanGamesTotal = static_cast<int>(games.size());
   const TPictureCache cache(UserCacheFolder());
   TStoreGate gate(onStatus);
   // Finished pictures wait in their game's slot until every game before it
@@ -155,6 +160,7 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     }
     for (const std::string& line : picture.Lines) Print(line);
     TSteamApp::Add(games[i].AppId, games[i].Name, std::move(picture.Image));
+    ++ScanGamesDone;
   }
   for (std::thread& t : pool) t.join();
   cache.Trim();

@@ -59,9 +59,13 @@ int StartGame() {
   random.Seed(Millisecs());
   const std::shared_ptr<TSteamApp> app = PickGame(random);
   if (!app) return 0;
-  Print("Start Game: " + app->AppName + "(" + std::to_string(app->AppID) + ")");
-  const std::string address = LaunchAddress(app->AppID);
-  PlayZoomAnimation(*app);
+  LaunchGame(*app);
+}
+
+void LaunchGame(const TSteamApp& app) {
+  Print("Start Game: " + app.AppName + "(" + std::to_string(app.AppID) + ")");
+  const std::string address = LaunchAddress(app.AppID);
+  PlayZoomAnimation(app);
   Print(address);
   OpenUrl(address);
   Delay(5000);

@@ -3,12 +3,18 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
+#include <algorithm>
+
 namespace vorlamix {
 
 std::deque<std::shared_ptr<TSteamApp>> GameList;
 double StripOffset = 0.0;
 int32_t StripWidth = 0;
 std::mutex GameListLock;
+int GameListTop = 0;
+int GameListHighlight = -1;
+std::atomic<int> ScanGamesDone{0};
+std::atomic<int> ScanGamesTotal{0};
 THeaderImageSource HeaderImageSource = GetHeaderImage;
 
 int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, HeaderImageSource(appId)); }
@@ -44,11 +50,14 @@ int TSteamApp::DrawHeaderImage() {
 }
 
 int TSteamApp::DrawGameList() {
+  int r = 0, g = 0, b = 0;
+  GetColor(&r, &g, &b);
   const std::lock_guard guard(GameListLock);
-  int line = 0;
-  for (const auto& app : GameList) {
-    DrawText(app->AppName, 10.0f, float(110 + line));
-    line += 20;
+  const int count = static_cast<int>(GameList.size());
+  for (int i = std::max(0, GameListTop), line = 0; i < count && line < GameListRows * 20; ++i, line += 20) {
+    if (i == GameListHighlight) SetColor(255, 200, 60);
+    DrawText(GameList[static_cast<size_t>(i)]->AppName, 10.0f, float(110 + line));
+    if (i == GameListHighlight) SetColor(r, g, b);
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The installed games that have a header image, drawn as a scrolling strip of
 // banners and as a list of names.
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -29,7 +30,8 @@ public:
   static int Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image);
   // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
   static int DrawHeaderImage();
-  // The names at x 10, y 110 + 20 a line, newest first, in the current font.
+  // The names at x 10, y 110 + 20 a line, newest first, in the current font:
+  // GameListRows of them from GameListTop on, the highlighted one in gold.
   static int DrawGameList();
   // Empties GameList and puts the strip back at the left edge.
   static int DeleteGameList();
@@ -43,6 +45,18 @@ extern std::deque<std::shared_ptr<TSteamApp>> GameList;
 extern double StripOffset;
 extern int32_t StripWidth;
 extern std::mutex GameListLock;
+
+// The games list's view (main thread only): the first name shown, and the
+// highlighted one (-1: none), as places in GameList. As many names as fit
+// between the list's top and the Back button.
+inline constexpr int GameListRows = 20;
+extern int GameListTop;
+extern int GameListHighlight;
+
+// How far the running scan is: games whose picture has been looked for, of
+// all it will look for (0 of 0 before it knows).
+extern std::atomic<int> ScanGamesDone;
+extern std::atomic<int> ScanGamesTotal;
 
 // The store web API base in stream form: "https::store.steampowered.com" or,
 // for a local server, "http::127.0.0.1:8080".
@@ -72,6 +86,8 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random);
 // Picks a game at random, shows its zoom animation, launches it and ends the
 // program; returns (0) only when there is no game.
 int StartGame();
+// The same for a game chosen by the player.
+[[noreturn]] void LaunchGame(const TSteamApp& app);
 // The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
 // until it reaches past the window's left edge. Gives the number of frames.
 int PlayZoomAnimation(const TSteamApp& app);

@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <mutex>
 #include <thread>
 #include <utility>
 
 namespace vorlamix {
+
+void HandleInputEvent(const SDL_Event& event); // Input.cpp
+
 namespace {
 
 struct TWindowState {
@@ -109,6 +113,7 @@ bool Graphics(int width, int height, int hz) {
   s.Height = height;
   if (s.Window) {
     SDL_SetWindowSize(s.Window, width, height);
+    SDL_RenderSetLogicalSize(s.Renderer, width, height);
     return true;
   }
   // A software renderer's frames go straight to the window's own surface
@@ -129,7 +134,14 @@ bool Graphics(int width, int height, int hz) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return false;
   }
-  s.Window = SDL_CreateWindow(s.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+  // Gamepads are a bonus: without the subsystem the program goes on without them.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "vorlamix: no gamepads (SDL_Init: %s)\n", SDL_GetError());
+  // The picture is always composed at width x height; a window of any other
+  // size shows it scaled with its aspect kept (letterboxed), and mouse
+  // positions come back in the composed picture's coordinates.
+  s.Window = SDL_CreateWindow(s.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s.Window) {
     std::fprintf(stderr, "vorlamix: cannot open a window (SDL_CreateWindow: %s)\n", SDL_GetError());
     return false;
@@ -141,11 +153,29 @@ bool Graphics(int width, int height, int hz) {
     s.Window = nullptr;
     return false;
   }
+  SDL_RenderSetLogicalSize(s.Renderer, width, height);
   s.NextFrame = std::chrono::steady_clock::now();
   return true;
 }
 
 bool GraphicsOpen() { return State().Renderer != nullptr; }
+
+void ToggleFullscreen() {
+  auto& s = State();
+  if (s.Window) SDL_SetWindowFullscreen(s.Window, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool IsFullscreen() {
+  auto& s = State();
+  return s.Window && (SDL_GetWindowFlags(s.Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void ResizeWindow(int width, int height) {
+  auto& s = State();
+  if (!s.Window) return;
+  SDL_SetWindowSize(s.Window, width, height);
+  PollSystem(); // the renderer takes the new size from the window's events
+}
 
 void SetCaption(std::string_view caption) {
   auto& s = State();
@@ -180,6 +210,15 @@ void GetColor(int* r, int* g, int* b) {
 void SetScale(float sx, float sy) { State().ScaleX = sx, State().ScaleY = sy; }
 void GetScale(float* sx, float* sy) { *sx = State().ScaleX, *sy = State().ScaleY; }
 void SetBlend(TBlend blend) { State().Blend = blend; }
+
+void FillRect(float x, float y, float w, float h) {
+  auto& s = State();
+  if (!s.Renderer) return;
+  SDL_SetRenderDrawColor(s.Renderer, s.R, s.G, s.B, 255);
+  SDL_SetRenderDrawBlendMode(s.Renderer, SDL_BLENDMODE_NONE);
+  const SDL_FRect rect{x, y, w, h};
+  SDL_RenderFillRectF(s.Renderer, &rect);
+}
 
 void DrawImage(TImage& image, float x, float y) {
   auto& s = State();
@@ -249,9 +288,26 @@ void Flip() {
 
 std::vector<uint8_t> ReadFramePixels() {
   auto& s = State();
+  if (!s.Renderer) return {};
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(s.Renderer, &outW, &outH);
   std::vector<uint8_t> rgba(size_t(s.Width) * s.Height * 4);
-  if (!s.Renderer || SDL_RenderReadPixels(s.Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), s.Width * 4) != 0)
-    return {};
+  if (outW == s.Width && outH == s.Height) {
+    if (SDL_RenderReadPixels(s.Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), s.Width * 4) != 0) return {};
+    return rgba;
+  }
+  // A scaled window: the composed picture is sampled back out of its
+  // letterboxed place, one output pixel per picture pixel.
+  std::vector<uint8_t> output(size_t(outW) * outH * 4);
+  if (SDL_RenderReadPixels(s.Renderer, nullptr, SDL_PIXELFORMAT_RGBA32, output.data(), outW * 4) != 0) return {};
+  const double scale = std::min(double(outW) / s.Width, double(outH) / s.Height);
+  const double left = (outW - s.Width * scale) / 2, top = (outH - s.Height * scale) / 2;
+  for (int y = 0; y < s.Height; ++y)
+    for (int x = 0; x < s.Width; ++x) {
+      const int ox = std::clamp(int(left + (x + 0.5) * scale), 0, outW - 1);
+      const int oy = std::clamp(int(top + (y + 0.5) * scale), 0, outH - 1);
+      std::memcpy(&rgba[(size_t(y) * s.Width + x) * 4], &output[(size_t(oy) * outW + ox) * 4], 4);
+    }
   return rgba;
 }
 
@@ -260,6 +316,7 @@ void PollSystem() {
   if (!s.Window) return;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    HandleInputEvent(event);
     switch (event.type) {
     case SDL_MOUSEMOTION:
       s.MouseX = event.motion.x, s.MouseY = event.motion.y;
@@ -298,6 +355,7 @@ void PostMouseClick(int x, int y) {
   PostMouseMove(x, y);
   SDL_Event event{};
   event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
   event.button.button = SDL_BUTTON_LEFT;
   event.button.state = SDL_PRESSED;
   event.button.x = x, event.button.y = y;

@@ -19,6 +19,12 @@ class TFont;
 // with the reason on standard error, when no display can be opened.
 bool Graphics(int width, int height, int hz);
 bool GraphicsOpen();
+// The window fills the screen (the picture scaled, its aspect kept), or
+// stops filling it.
+void ToggleFullscreen();
+bool IsFullscreen();
+// Resizes the window as a user would; the picture keeps its size.
+void ResizeWindow(int width, int height);
 void SetCaption(std::string_view caption);
 std::string Caption();
 int GraphicsWidth();
@@ -31,6 +37,8 @@ void SetScale(float sx, float sy);
 void GetScale(float* sx, float* sy);
 enum class TBlend { Solid, Alpha };
 void SetBlend(TBlend blend);
+// A rectangle in the current colour.
+void FillRect(float x, float y, float w, float h);
 
 // Draws the image with its top-left corner at (x, y), at the current scale,
 // tinted with the current colour, filtered when scaled.

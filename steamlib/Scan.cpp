@@ -116,6 +116,8 @@ constexpr int FullyInstalled = 4;
 } // namespace
 
 void PraserAcfVdf::CreateSteamList() {
+  ScanGamesDone = 0;
+  ScanGamesTotal = 0;
   TSteamApp::DeleteGameList();
   ReadLibraryFolders();
   ReadAppmanifestList();

@@ -90,6 +90,8 @@ TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
     RunFrame();
     if (StatusText.Get() != "-") ++scans;
     if (scans == 20 && threadsAtStart == 0) {
+      // Measured between two scans, with a whole list.
+      while (ScanFinished.load(std::memory_order_acquire) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       threadsAtStart = ThreadCount();
       picturesAtStart = PictureBytesInUse();
     }

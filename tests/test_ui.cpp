@@ -1,3 +1,4 @@
+#include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Image.h"
 #include "steamlib/PraserAcfVdf.h"
@@ -113,6 +114,7 @@ TEST_F(Ui, HoverShiftMovesTheTextButNotTheShadow) {
 
 TEST_F(Ui, AFrameShowsTheBackgroundAndTheButtonsWhereTheLayoutPutsThem) {
   StatusText.Set("");
+  ScanFinished = 1;
   test::TFrameGrab grab;
   RunFrame();
   ASSERT_EQ(grab.Pixels.size(), 800u * 600u);
@@ -135,6 +137,31 @@ TEST_F(Ui, AFrameShowsTheBackgroundAndTheButtonsWhereTheLayoutPutsThem) {
     EXPECT_GT(brown, 20) << text;
     EXPECT_EQ(brownLeft, 0) << text;
   }
+}
+
+TEST_F(Ui, RefreshLooksDisabledAndProgressShowsWhileAScanRuns) {
+  StatusText.Set("");
+  ScanFinished = 0;
+  ScanGamesTotal = 200;
+  ScanGamesDone = 50;
+  test::TFrameGrab grab;
+  RunFrame();
+  ScanFinished = 1;
+  SetImageFont(TitleFont);
+  int brown = 0, grey = 0;
+  for (int y = 406; y < 406 + TextHeight("Refresh"); ++y)
+    for (int x = 226; x < 226 + TextWidth("Refresh"); ++x) {
+      brown += At(grab.Pixels, x, y) == 0x8B4513;
+      grey += At(grab.Pixels, x, y) == 0x6E6E6E;
+    }
+  EXPECT_EQ(brown, 0);
+  EXPECT_GT(grey, 20);
+  // A quarter of the bar under the strip.
+  EXPECT_EQ(At(grab.Pixels, 100, 173), 0x8B4513u);
+  EXPECT_EQ(At(grab.Pixels, 199, 173), 0x8B4513u);
+  EXPECT_NE(At(grab.Pixels, 201, 173), 0x8B4513u);
+  ScanGamesTotal = 0;
+  ScanGamesDone = 0;
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#include "app/Globals.h"
+#include "app/Startup.h"
+#include "app/TextButton.h"
+#include "games/SteamApp.h"
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+
+#include <algorithm>
+
+namespace vorlamix {
+
+namespace {
+
+constexpr int ListX = 10, ListY = 110, LineHeight = 20;
+
+int GameCount() {
+  const std::lock_guard guard(GameListLock);
+  return static_cast<int>(GameList.size());
+}
+
+std::shared_ptr<TSteamApp> GameAt(int index) {
+  const std::lock_guard guard(GameListLock);
+  if (index < 0 || index >= static_cast<int>(GameList.size())) return nullptr;
+  return GameList[static_cast<size_t>(index)];
+}
+
+// Keeps the view inside the list, and the highlight in view.
+void ClampView(int count, bool followHighlight) {
+  if (GameListHighlight >= count) GameListHighlight = count - 1;
+  if (followHighlight && GameListHighlight >= 0) {
+    if (GameListHighlight < GameListTop) GameListTop = GameListHighlight;
+    if (GameListHighlight >= GameListTop + GameListRows) GameListTop = GameListHighlight - GameListRows + 1;
+  }
+  GameListTop = std::clamp(GameListTop, 0, std::max(0, count - GameListRows));
+}
+
+void MoveHighlight(int by, int count) {
+  if (count == 0) return;
+  GameListHighlight = GameListHighlight < 0 ? GameListTop : std::clamp(GameListHighlight + by, 0, count - 1);
+  ClampView(count, true);
+}
+
+// The name under the mouse, as a place in GameList, or -1 (the list's font
+// set).
+int NameUnderMouse(int count) {
+  if (MousePosY < ListY || MousePosY >= ListY + GameListRows * LineHeight || MousePosX < ListX) return -1;
+  const int index = GameListTop + (MousePosY - ListY) / LineHeight;
+  if (index >= count) return -1;
+  const auto app = GameAt(index);
+  return app && MousePosX < ListX + TextWidth(app->AppName) ? index : -1;
+}
+
+} // namespace
+
+void RunListScreen(const std::vector<TControl>& controls, int wheel) {
+  DrawTextButton("Back", 656, 526, 6, true);
+  if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+
+  const int count = GameCount();
+  // The mouse highlights a name when it moves onto it; keys move it from there.
+  static int lastX = -1, lastY = -1;
+  const int hovered = NameUnderMouse(count);
+  if (MousePosX != lastX || MousePosY != lastY) GameListHighlight = hovered;
+  lastX = MousePosX, lastY = MousePosY;
+  GameListTop -= wheel * 3;
+  std::shared_ptr<TSteamApp> chosen = MouseClicked != 0 && hovered >= 0 ? GameAt(hovered) : nullptr;
+  for (const TControl control : controls) {
+    switch (control) {
+    case TControl::Backspace:
+    case TControl::PadB:
+      ShowGameList = 0;
+      break;
+    case TControl::Up:
+    case TControl::PadUp:
+      MoveHighlight(-1, count);
+      break;
+    case TControl::Down:
+    case TControl::PadDown:
+      MoveHighlight(1, count);
+      break;
+    case TControl::PageUp:
+      GameListTop -= GameListRows;
+      if (GameListHighlight >= 0) MoveHighlight(-GameListRows, count);
+      break;
+    case TControl::PageDown:
+      GameListTop += GameListRows;
+      if (GameListHighlight >= 0) MoveHighlight(GameListRows, count);
+      break;
+    case TControl::Return:
+    case TControl::Space:
+    case TControl::PadA:
+      if (!chosen) chosen = GameAt(GameListHighlight);
+      break;
+    default:
+      break;
+    }
+  }
+  ClampView(count, false);
+  TSteamApp::DrawGameList();
+  if (count > GameListRows) {
+    const std::string where = std::to_string(GameListTop + 1) + "-" +
+                              std::to_string(std::min(count, GameListTop + GameListRows)) + " of " + std::to_string(count);
+    DrawText(where, float(ListX), 530.0f);
+  }
+  if (chosen && ShowGameList == 1) LaunchGame(*chosen);
+}
+
+} // namespace vorlamix

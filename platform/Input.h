@@ -1,0 +1,48 @@
+#pragma once
+// The keys and gamepad buttons the program answers to, beside the mouse and
+// Escape in Graphics.h. Gamepads are SDL game controllers, opened as they are
+// plugged in and let go as they are pulled out. Main thread only.
+#include <vector>
+
+namespace vorlamix {
+
+enum class TControl {
+  // keyboard
+  Space,
+  Return,
+  L,
+  R,
+  M,
+  Backspace,
+  Up,
+  Down,
+  PageUp,
+  PageDown,
+  F11,
+  // gamepad (positions as on an Xbox pad: A below, Y above, X left, B right)
+  PadA,
+  PadB,
+  PadX,
+  PadY,
+  PadBack,
+  PadUp,
+  PadDown,
+};
+
+// Presses since the last call, in the order they came; a key held down
+// counts once.
+std::vector<TControl> TakeControls();
+// Mouse-wheel steps since the last call: positive away from the user.
+int TakeWheel();
+
+// Scripted input for tests, through the window's real event queue: a key
+// press, a wheel step and a virtual gamepad that SDL treats as a real one.
+void PostKey(TControl key);
+void PostWheel(int steps);
+// Plugs in a virtual gamepad; false when SDL cannot make one.
+bool AttachVirtualGamepad();
+void DetachVirtualGamepad();
+// Presses and releases a button of the virtual gamepad.
+void PressVirtualPadButton(TControl button);
+
+} // namespace vorlamix

@@ -1,0 +1,86 @@
+#pragma once
+// Game records made on the spot, a launch sandbox (a stand-in xdg-open and a
+// temporary folder of the test's own) and a fixture that runs whole frames
+// of the main loop on the offscreen window.
+#include "games/SteamApp.h"
+#include "platform/Image.h"
+#include "steamlib/PraserAcfVdf.h"
+#include "tests/UiHarness.h"
+#include "tests/support/TempDir.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace vorlamix::test {
+
+inline std::shared_ptr<TSteamApp> Record(int appId, const std::string& name, int width, int height = 215) {
+  auto app = std::make_shared<TSteamApp>();
+  app->AppID = appId;
+  app->AppName = name;
+  app->AppHeaderImage = std::make_shared<TImage>(width, height, std::vector<uint8_t>(size_t(width) * height * 4, 200));
+  return app;
+}
+
+inline void AddRecord(const std::shared_ptr<TSteamApp>& app) {
+  const std::lock_guard guard(GameListLock);
+  app->AppNr = static_cast<int>(GameList.size()) + 1;
+  GameList.push_front(app);
+}
+
+// A stand-in for xdg-open first on PATH that records its argument, and a
+// temporary folder for the batch file.
+class TLauncherSandbox {
+public:
+  TLauncherSandbox() {
+    Dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (Dir / "opened.txt") + "\"\n");
+    std::filesystem::permissions(Dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+    OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    OldTemp = std::getenv("temp") ? std::getenv("temp") : "";
+    setenv("PATH", ((Dir / "bin") + ":" + OldPath).c_str(), 1);
+    setenv("temp", (Dir / "tmp").c_str(), 1);
+    Dir.MakeDir("tmp");
+  }
+  ~TLauncherSandbox() {
+    setenv("PATH", OldPath.c_str(), 1);
+    setenv("temp", OldTemp.c_str(), 1);
+  }
+  // What the stand-in recorded, waiting up to 5 s for it.
+  std::string Opened() const {
+    for (int i = 0; i < 100; ++i) {
+      const std::string text = ReadWholeFile(Dir / "opened.txt");
+      if (!text.empty()) return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {};
+  }
+  std::string Batch() const { return ReadWholeFile(Dir / "tmp/ExecFile.bat"); }
+
+  TTempDir Dir;
+  std::string OldPath, OldTemp;
+};
+
+class MainLoop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    test::EnsureStarted();
+    TSteamApp::DeleteGameList();
+    ShowGameList = 0;
+    ScanFinished = 1;
+    StatusText.Set("");
+    StatusTextX = 810;
+    PollSystem();
+    MouseHits();
+    EscapeHits();
+  }
+  void TearDown() override { TSteamApp::DeleteGameList(); }
+
+  static void ClickAndRun(int x, int y) {
+    PostMouseClick(x, y);
+    RunFrame();
+  }
+};
+
+} // namespace vorlamix::test

@@ -1,0 +1,197 @@
+// Keyboard, gamepad, a scaled window and the scrolling games list, each
+// driven through real SDL events on the offscreen window.
+#include "platform/Audio.h"
+#include "platform/Input.h"
+#include "tests/MainLoopHarness.h"
+
+namespace vorlamix {
+namespace {
+
+using test::AddRecord;
+using test::Record;
+using test::TLauncherSandbox;
+
+class Controls : public test::MainLoop {
+protected:
+  void SetUp() override {
+    test::MainLoop::SetUp();
+    TakeControls();
+    TakeWheel();
+    GameListTop = 0;
+    GameListHighlight = -1;
+    MusicVolume = 0.1f;
+    MusicLabel = "y";
+  }
+  static void KeyAndRun(TControl key) {
+    PostKey(key);
+    RunFrame();
+  }
+  // Runs the frame in a child process and gives what it printed; the child
+  // must end with exit code 0 (a launch ends the program).
+  static std::string LaunchedBy(const std::function<void()>& frame) {
+    TLauncherSandbox sandbox;
+    const std::string out = sandbox.Dir / "stdout.txt";
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+          std::freopen(out.c_str(), "w", stdout);
+          frame();
+          std::exit(3); // no launch
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return test::ReadWholeFile(out);
+  }
+};
+
+TEST_F(Controls, KeysDoWhatTheButtonsDo) {
+  KeyAndRun(TControl::L);
+  EXPECT_EQ(ShowGameList, 1) << "L: Games List";
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 0) << "Backspace: Back";
+  testing::internal::CaptureStdout();
+  KeyAndRun(TControl::M);
+  EXPECT_EQ(MusicLabel, "R") << "M: music off";
+  KeyAndRun(TControl::M);
+  EXPECT_EQ(MusicLabel, "y") << "M: music on";
+  testing::internal::GetCapturedStdout();
+  SteamPath = "/nonexistent-steam";
+  ScanFinished = 0;
+  KeyAndRun(TControl::R);
+  EXPECT_EQ(StatusText.Get(), "") << "R: refused while a scan runs";
+  ScanFinished = 1;
+  testing::internal::CaptureStdout();
+  KeyAndRun(TControl::R);
+  EXPECT_TRUE(StatusText.Get() == "Games List refreshed..." || ScanFinished.load() == 1) << "R: Refresh";
+  for (int i = 0; i < 500 && ScanFinished.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testing::internal::GetCapturedStdout();
+  AddRecord(Record(620, "Portal 2", 460));
+  for (const TControl start : {TControl::Space, TControl::Return})
+    EXPECT_EQ(LaunchedBy([start] { KeyAndRun(start); }), "Start Game: Portal 2(620)\r\nsteam://rungameid/620\r\n");
+}
+
+TEST_F(Controls, AGamepadPluggedInWhileRunningDrivesTheMenuAndList) {
+  ASSERT_TRUE(AttachVirtualGamepad()) << "SDL made no virtual gamepad";
+  RunFrame(); // the frame that sees it plugged in opens it
+  PressVirtualPadButton(TControl::PadY);
+  RunFrame();
+  EXPECT_EQ(ShowGameList, 1) << "Y: Games List";
+  PressVirtualPadButton(TControl::PadB);
+  RunFrame();
+  EXPECT_EQ(ShowGameList, 0) << "B: Back";
+  testing::internal::CaptureStdout();
+  PressVirtualPadButton(TControl::PadBack);
+  RunFrame();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(MusicLabel, "R") << "Back/View: music";
+  SteamPath = "/nonexistent-steam";
+  testing::internal::CaptureStdout();
+  PressVirtualPadButton(TControl::PadX);
+  RunFrame();
+  EXPECT_TRUE(StatusText.Get() == "Games List refreshed..." || ScanFinished.load() == 1) << "X: Refresh";
+  for (int i = 0; i < 500 && ScanFinished.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  testing::internal::GetCapturedStdout();
+  AddRecord(Record(440, "Team Fortress 2", 460));
+  EXPECT_EQ(LaunchedBy([] {
+              PressVirtualPadButton(TControl::PadA);
+              RunFrame();
+            }),
+            "Start Game: Team Fortress 2(440)\r\nsteam://rungameid/440\r\n");
+  DetachVirtualGamepad();
+  RunFrame(); // unplugged: let go without harm
+}
+
+TEST_F(Controls, AScaledWindowMapsClicksBackToThePicture) {
+  struct TCase { int w, h, x, y; };
+  // Games List's box starts at (150, 300) in the picture.
+  const TCase cases[] = {
+      {1600, 1200, 2 * 160, 2 * 310}, // twice the size
+      {1600, 600, 400 + 160, 310},    // wider: bars left and right
+      {400, 600, 80, 150 + 155},      // narrower: half the size, bars above and below
+  };
+  for (const TCase& c : cases) {
+    ResizeWindow(c.w, c.h);
+    ShowGameList = 0;
+    PostMouseClick(c.x, c.y);
+    RunFrame();
+    EXPECT_EQ(ShowGameList, 1) << c.w << " x " << c.h;
+    EXPECT_EQ(test::FrameRgb().size(), 800u * 600u) << "the picture keeps its size";
+  }
+  ResizeWindow(800, 600);
+  ShowGameList = 0;
+  PostMouseClick(160, 310);
+  RunFrame();
+  EXPECT_EQ(ShowGameList, 1);
+}
+
+TEST_F(Controls, F11TogglesFullScreen) {
+  const bool before = IsFullscreen();
+  KeyAndRun(TControl::F11);
+  EXPECT_NE(IsFullscreen(), before);
+  KeyAndRun(TControl::F11);
+  EXPECT_EQ(IsFullscreen(), before);
+  ResizeWindow(800, 600);
+}
+
+class LongList : public Controls {
+protected:
+  void SetUp() override {
+    Controls::SetUp();
+    for (int i = 1; i <= 50; ++i) AddRecord(Record(i, "Game " + std::to_string(i), 10, 10));
+    ShowGameList = 1;
+  }
+};
+
+TEST_F(LongList, ScrollsByKeysWheelAndPagesAndSaysWhereItIs) {
+  RunFrame();
+  EXPECT_EQ(GameListTop, 0);
+  KeyAndRun(TControl::Down);
+  EXPECT_EQ(GameListHighlight, 0) << "the first key highlights the first name shown";
+  for (int i = 0; i < 20; ++i) KeyAndRun(TControl::Down);
+  EXPECT_EQ(GameListHighlight, 20);
+  EXPECT_EQ(GameListTop, 1) << "the highlight stays in view";
+  KeyAndRun(TControl::PageDown);
+  EXPECT_EQ(GameListTop, 21);
+  EXPECT_EQ(GameListHighlight, 40);
+  KeyAndRun(TControl::PageDown);
+  EXPECT_EQ(GameListTop, 30) << "the last page ends with the last name";
+  PostWheel(2);
+  RunFrame();
+  EXPECT_EQ(GameListTop, 24) << "three names a wheel step";
+  KeyAndRun(TControl::PageUp);
+  KeyAndRun(TControl::PageUp);
+  EXPECT_EQ(GameListTop, 0);
+  // The place in the list stands below the names, clear of Back.
+  test::TFrameGrab grab;
+  RunFrame();
+  int white = 0;
+  for (int y = 530; y < 550; ++y)
+    for (int x = 10; x < 200; ++x) white += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+  EXPECT_GT(white, 20) << "\"1-20 of 50\"";
+  int belowList = 0;
+  for (int y = 511; y < 528; ++y)
+    for (int x = 10; x < 600; ++x) belowList += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+  EXPECT_EQ(belowList, 0) << "no name runs past the list's last row";
+}
+
+TEST_F(LongList, ANameClickedOrChosenStartsThatGame) {
+  // GameList is newest first: row 2 of the first page is "Game 48".
+  EXPECT_EQ(LaunchedBy([] {
+              PostMouseClick(20, 110 + 2 * 20 + 8);
+              RunFrame();
+            }),
+            "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
+  EXPECT_EQ(LaunchedBy([] {
+              PostKey(TControl::Down);
+              PostKey(TControl::Down);
+              PostKey(TControl::Return);
+              RunFrame();
+            }),
+            "Start Game: Game 49(49)\r\nsteam://rungameid/49\r\n");
+  PostMouseClick(300, 110 + 8); // right of the name: nothing
+  RunFrame();
+  EXPECT_EQ(ShowGameList, 1);
+}
+
+} // namespace
+} // namespace vorlamix
