@@ -117,14 +117,33 @@ if [[ -n ${E2E_SCREENSHOT:-} ]]; then cp "$work/list.png" "$E2E_SCREENSHOT"; fi
 awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' || fail "no names drawn in the list (white share $white)"
 below=$(convert "$work/list.png" -crop 300x40+10+160 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$below" 'BEGIN { exit !(w == 0) }' || fail "something drawn below the two names ($below)"
+# Real key presses: Backspace goes back to the menu (the names go), L opens
+# the list again (they come back).
+list_white() {
+  import -window "$wid" "$work/keys.png"
+  convert "$work/keys.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:
+}
+wait_list() { # $1: "shown" or "gone"
+  for _ in $(seq 50); do
+    w=$(list_white)
+    if [[ $1 == shown ]]; then awk -v w="$w" 'BEGIN { exit !(w > 0.004) }' && return 0
+    else awk -v w="$w" 'BEGIN { exit !(w < 0.001) }' && return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
 current_window
+xdotool key --window "$wid" BackSpace || fail "the key press did not reach the window"
+wait_list gone || fail "Backspace did not leave the list"
+xdotool key --window "$wid" l || fail "the key press did not reach the window"
+wait_list shown || fail "L did not open the list"
 xdotool key --window "$wid" Escape || fail "the key press did not reach the window"
 set +e
 wait_exit 10
 code=$?
 set -e
 [[ $code -eq 0 ]] || fail "Escape: exit code $code"
-echo "run 2: names drawn, Escape ended the program"
+echo "run 2: names drawn; Backspace, L and Escape did their work"
 
 # Runs 3 and 4: Ctrl+C and kill end the program at once with exit code 0.
 for signal in INT TERM; do
@@ -146,8 +165,10 @@ convert -size 460x215 xc:'#c03020' "$steam/appcache/librarycache/620/header.jpg"
 convert -size 460x215 xc:'#3060c0' "$steam/appcache/librarycache/440/0a1b2c/header.jpg"
 start_vorlamix "$work/out5.txt" --store "http://127.0.0.1:$(closed_port)"
 import -window "$wid" "$work/strip.png"
+# The game found first (the folder decides which) stands at the strip's start.
 red=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill black +opaque '#c03020' -format "%[fx:mean]" info:)
-awk -v w="$red" 'BEGIN { exit !(w > 0.1) }' || fail "the first banner is not in the strip ($red)"
+blue=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill black +opaque '#3060c0' -format "%[fx:mean]" info:)
+awk -v r="$red" -v b="$blue" 'BEGIN { exit !(r > 0.1 || b > 0.1) }' || fail "no banner at the strip's start ($red, $blue)"
 grep -q "^Bild wird runtergeladen" "$work/out5.txt" && fail "the store was asked for a picture Steam had"
 xdotool mousemove --window "$wid" 120 215 click 1
 set +e
