@@ -69,9 +69,22 @@ start_vorlamix() { # $1: output file, then more options
 # SDL may replace its first window while it sets up: the window is looked up
 # again before each use, the newest one of the process.
 current_window() {
-  sleep 0.3
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$vpid" --name "Vorlamix Version 1.8" | tail -n1) ||
-    fail "no window appeared"
+  for _ in $(seq 100); do
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$vpid" --name "Vorlamix Version 1.8" | tail -n1) ||
+      fail "no window appeared"
+    # Drawn in: the background picture is never black all over.
+    if import -window "$wid" "$work/probe.png" 2>/dev/null &&
+      [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info:) == 1 ]]; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window never showed a frame"
+}
+
+# A real key press (XTEST) into the window under the pointer.
+press() {
+  xdotool mousemove --window "$wid" 400 590 key "$1" || fail "the key press $1 did not reach the window"
 }
 
 wait_exit() { # $1: seconds
@@ -133,11 +146,11 @@ wait_list() { # $1: "shown" or "gone"
   return 1
 }
 current_window
-xdotool key --window "$wid" BackSpace || fail "the key press did not reach the window"
+press BackSpace
 wait_list gone || fail "Backspace did not leave the list"
-xdotool key --window "$wid" l || fail "the key press did not reach the window"
+press l
 wait_list shown || fail "L did not open the list"
-xdotool key --window "$wid" Escape || fail "the key press did not reach the window"
+press Escape
 set +e
 wait_exit 10
 code=$?
