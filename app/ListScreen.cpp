@@ -1,6 +1,7 @@
 #include "app/Globals.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
+#include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
@@ -66,6 +67,9 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
   lastX = MousePosX, lastY = MousePosY;
   GameListTop -= wheel * 3;
   std::shared_ptr<TSteamApp> chosen = MouseClicked != 0 && hovered >= 0 ? GameAt(hovered) : nullptr;
+  // A right-click (X on a gamepad) takes a game out of the pick, or back in.
+  if (MouseRightClicked != 0 && hovered >= 0)
+    if (const auto app = GameAt(hovered)) ToggleNeverPick(app->AppID);
   for (const TControl control : controls) {
     switch (control) {
     case TControl::Backspace:
@@ -92,6 +96,9 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
     case TControl::Space:
     case TControl::PadA:
       if (!chosen) chosen = GameAt(GameListHighlight);
+      break;
+    case TControl::PadX:
+      if (const auto app = GameAt(GameListHighlight)) ToggleNeverPick(app->AppID);
       break;
     default:
       break;

@@ -121,6 +121,7 @@ void RunFrame() {
   MousePosX = MouseX();
   MousePosY = MouseY();
   MouseClicked = MouseHits();
+  MouseRightClicked = MouseRightHits();
   const std::vector<TControl> controls = TakeControls();
   const int wheel = TakeWheel();
   if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);

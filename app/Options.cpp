@@ -16,8 +16,19 @@ constexpr const char* Usage =
     "  --frames N         end after N presented frames\n"
     "  --screenshot FILE  with --frames: save the last frame as a PNG file\n"
     "  --offline          never ask the store: pictures from the caches only\n"
+    "  --prefer WHAT      lean the pick: 'unplayed' picks games never played 4 times\n"
+    "                     as often as played ones; 'stale' weighs each game 1 plus\n"
+    "                     the months since it was last played (at most 24, never\n"
+    "                     played counting as 24); 'uniform' (the default) does not\n"
+    "  --collection NAME  pick only among the games of a Steam collection\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
+    "\n"
+    "--prefer and --collection can be kept in vorlamix.conf in the settings\n"
+    "folder ($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
+    "Windows) as lines 'prefer = unplayed' and 'collection = NAME'. A right-click\n"
+    "(X on a gamepad) on a name in the games list keeps that game out of the pick\n"
+    "(never-pick.txt in the same folder) or lets it back in.\n"
     "\n"
     "Keys: Space or Enter Start, L Games List, Backspace Back, R Refresh,\n"
     "M music on/off, F11 full screen, Escape end. In the list: the arrow keys,\n"
@@ -66,7 +77,8 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       options.Offline = true;
       continue;
     }
-    const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot";
+    const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
+                            arg == "--prefer" || arg == "--collection";
     if (!takesValue) return Fail("unknown option '" + arg + "'");
     if (i + 1 >= args.size()) return Fail(arg + " needs a value");
     const std::string& value = args[++i];
@@ -81,6 +93,12 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       if (error != std::errc() || end != value.data() + value.size() || n < 1)
         return Fail("--frames takes a whole number of at least 1, not '" + value + "'");
       options.Frames = n;
+    } else if (arg == "--prefer") {
+      if (value != "unplayed" && value != "stale" && value != "uniform")
+        return Fail("--prefer takes unplayed, stale or uniform, not '" + value + "'");
+      options.Prefer = value;
+    } else if (arg == "--collection") {
+      options.Collection = value;
     } else {
       options.Screenshot = value;
     }

@@ -12,6 +12,8 @@ struct TOptions {
   int Frames = 0;                       // --frames N: end after N frames (0: never)
   std::string Screenshot;               // --screenshot FILE: the last of those frames
   bool Offline = false;                 // --offline: pictures from the caches only
+  std::string Prefer;                   // --prefer unplayed|stale|uniform ("" when not given)
+  std::optional<std::string> Collection; // --collection NAME
 };
 
 enum class TParse { Run, Exit, Error };

@@ -4,6 +4,7 @@
 #include "app/TextButton.h"
 #include "assets/Assets.h"
 #include "games/HeaderPicture.h"
+#include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Graphics.h"
@@ -34,6 +35,11 @@ bool Startup(const TOptions& options) {
   RegisterAssets();
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
   StoreSettings.Offline = options.Offline;
+  // The settings file first; the command line has the last word.
+  LoadPickSettings();
+  if (const auto prefer = ParsePrefer(options.Prefer)) PickSettings.Prefer = *prefer;
+  if (options.Collection) PickSettings.Collection = *options.Collection;
+  LoadNeverPick();
   TSteamApp::DeleteGameList();
   CreateScanGlobals();
   FrameTimer = std::make_unique<TTimer>(60);

@@ -7,6 +7,7 @@ namespace vorlamix {
 int MousePosX = 0;
 int MousePosY = 0;
 int MouseClicked = 0;
+int MouseRightClicked = 0;
 std::unique_ptr<TTimer> FrameTimer;
 
 bool IsMouseInside(int x, int y, std::string_view text) {

@@ -12,6 +12,7 @@ namespace vorlamix {
 extern int MousePosX;
 extern int MousePosY;
 extern int MouseClicked; // left-button presses since the previous sample
+extern int MouseRightClicked; // right-button presses since the previous sample
 
 // Paces every frame loop at 60 Hz; made at start-up.
 extern std::unique_ptr<TTimer> FrameTimer;

@@ -17,16 +17,6 @@ constexpr int MaxZoomFrames = 90;
 
 } // namespace
 
-std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
-  const std::lock_guard guard(GameListLock);
-  const int count = static_cast<int>(GameList.size());
-  if (count == 0) return nullptr;
-  const int r = random.Range(1, count);
-  for (const auto& app : GameList)
-    if (app->AppNr == r) return app;
-  return nullptr;
-}
-
 int PlayZoomAnimation(const TSteamApp& app) {
   TImage& image = *app.AppHeaderImage;
   const int W = GraphicsWidth(), H = GraphicsHeight();

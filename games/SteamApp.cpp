@@ -1,5 +1,7 @@
 #include "games/SteamApp.h"
 
+#include "games/Pick.h"
+
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
@@ -55,9 +57,12 @@ int TSteamApp::DrawGameList() {
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
   for (int i = std::max(0, GameListTop), line = 0; i < count && line < GameListRows * 20; ++i, line += 20) {
+    const TSteamApp& app = *GameList[static_cast<size_t>(i)];
+    const bool dimmed = NeverPick.count(app.AppID) != 0;
     if (i == GameListHighlight) SetColor(255, 200, 60);
-    DrawText(GameList[static_cast<size_t>(i)]->AppName, 10.0f, float(110 + line));
-    if (i == GameListHighlight) SetColor(r, g, b);
+    else if (dimmed) SetColor(110, 110, 110);
+    DrawText(app.AppName, 10.0f, float(110 + line));
+    if (i == GameListHighlight || dimmed) SetColor(r, g, b);
   }
   return 0;
 }

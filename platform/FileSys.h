@@ -58,6 +58,10 @@ std::string GetEnv(std::string_view name);
 // ~/.cache/vorlamix; ~/Library/Caches/Vorlamix on macOS;
 // %LOCALAPPDATA%\Vorlamix\cache on Windows. "" when none can be named.
 std::string UserCacheFolder();
+// The program's folder for the user's settings: $XDG_CONFIG_HOME/vorlamix,
+// else ~/.config/vorlamix; ~/Library/Application Support/Vorlamix on macOS;
+// %APPDATA%\Vorlamix on Windows. "" when none can be named.
+std::string UserConfigFolder();
 // The user's temporary folder: the variable "temp"; on POSIX, where it is
 // usually unset, TEMP, then TMPDIR, then "/tmp".
 std::string TempFolder();

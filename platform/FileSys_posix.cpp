@@ -179,6 +179,16 @@ std::string UserCacheFolder() {
 #endif
 }
 
+std::string UserConfigFolder() {
+  const std::string home = GetEnv("HOME");
+#ifdef __APPLE__
+  return home.empty() ? std::string() : home + "/Library/Application Support/Vorlamix";
+#else
+  if (const std::string xdg = GetEnv("XDG_CONFIG_HOME"); xdg.starts_with("/")) return xdg + "/vorlamix";
+  return home.empty() ? std::string() : home + "/.config/vorlamix";
+#endif
+}
+
 std::string TempFolder() {
   for (const char* name : {"temp", "TEMP", "TMPDIR"})
     if (std::string value = GetEnv(name); !value.empty()) return value;

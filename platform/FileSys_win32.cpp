@@ -141,6 +141,11 @@ std::string UserCacheFolder() {
   return local.empty() ? std::string() : local + "\\Vorlamix\\cache";
 }
 
+std::string UserConfigFolder() {
+  const std::string roaming = GetEnv("APPDATA");
+  return roaming.empty() ? std::string() : roaming + "\\Vorlamix";
+}
+
 std::string TempFolder() { return GetEnv("temp"); }
 
 } // namespace vorlamix

@@ -31,7 +31,7 @@ struct TWindowState {
   std::shared_ptr<TFont> Font;
   std::function<void()> BeforePresent, AfterPresent;
   std::chrono::steady_clock::time_point NextFrame{};
-  int MouseX = 0, MouseY = 0, MouseHits = 0, EscapeHits = 0;
+  int MouseX = 0, MouseY = 0, MouseHits = 0, MouseRightHits = 0, EscapeHits = 0;
   bool QuitRequested = false;
 };
 
@@ -324,6 +324,7 @@ void PollSystem() {
     case SDL_MOUSEBUTTONDOWN:
       s.MouseX = event.button.x, s.MouseY = event.button.y;
       if (event.button.button == SDL_BUTTON_LEFT) ++s.MouseHits;
+      if (event.button.button == SDL_BUTTON_RIGHT) ++s.MouseRightHits;
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) ++s.EscapeHits;
@@ -340,6 +341,7 @@ void PollSystem() {
 int MouseX() { return State().MouseX; }
 int MouseY() { return State().MouseY; }
 int MouseHits() { return std::exchange(State().MouseHits, 0); }
+int MouseRightHits() { return std::exchange(State().MouseRightHits, 0); }
 int EscapeHits() { return std::exchange(State().EscapeHits, 0); }
 bool QuitRequested() { return State().QuitRequested; }
 
@@ -351,12 +353,12 @@ void PostMouseMove(int x, int y) {
   SDL_PushEvent(&event);
 }
 
-void PostMouseClick(int x, int y) {
+void PostMouseClick(int x, int y, bool right) {
   PostMouseMove(x, y);
   SDL_Event event{};
   event.type = SDL_MOUSEBUTTONDOWN;
   event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
-  event.button.button = SDL_BUTTON_LEFT;
+  event.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
   event.button.state = SDL_PRESSED;
   event.button.x = x, event.button.y = y;
   SDL_PushEvent(&event);

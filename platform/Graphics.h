@@ -72,6 +72,8 @@ int MouseX();
 int MouseY();
 // Left-button presses (not the held state) since the last call.
 int MouseHits();
+// Right-button presses since the last call.
+int MouseRightHits();
 // Escape presses since the last call.
 int EscapeHits();
 // The window was closed, or the process was asked to end (SIGINT, SIGTERM,
@@ -79,7 +81,7 @@ int EscapeHits();
 bool QuitRequested();
 // Puts real events into the window's event queue (scripted input for tests).
 void PostMouseMove(int x, int y);
-void PostMouseClick(int x, int y);
+void PostMouseClick(int x, int y, bool right = false);
 void PostEscape();
 void PostQuit();
 

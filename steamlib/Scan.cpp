@@ -1,9 +1,11 @@
 #include "games/HeaderPicture.h"
+#include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Text.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/PraserAcfVdf.h"
+#include "steamlib/SteamUser.h"
 
 #include <bitset>
 #include <cstdio>
@@ -86,8 +88,9 @@ struct TLeftOut {
   std::map<std::string, int> Types; // not a game or demo, by appinfo's type
   int Tools = 0;                    // by their toolmanifest.vdf
   int Downloading = 0;              // not fully installed
+  int Hidden = 0;                   // hidden by the player in Steam
   int Total() const {
-    int n = Tools + Downloading;
+    int n = Tools + Downloading + Hidden;
     for (const auto& [type, count] : Types) n += count;
     return n;
   }
@@ -105,10 +108,28 @@ struct TLeftOut {
       separator = "; ";
     }
     if (Tools > 0) line += separator + std::to_string(Tools) + " tools or runtimes", separator = "; ";
-    if (Downloading > 0) line += separator + std::to_string(Downloading) + " not fully installed";
+    if (Downloading > 0) line += separator + std::to_string(Downloading) + " not fully installed", separator = "; ";
+    if (Hidden > 0) line += separator + std::to_string(Hidden) + " hidden in Steam";
     return line;
   }
 };
+
+// Hands what the pick needs of the player's data over to it, before any game
+// of this scan joins the list.
+void UsePlayerData(const TSteamUserData& user) {
+  TPickData data;
+  data.Plays = user.Plays;
+  const std::string& wanted = PickSettings.Collection;
+  if (!wanted.empty()) {
+    if (user.Collections && user.Collections->Static.count(wanted)) data.Collection = user.Collections->Static.at(wanted);
+    else if (user.Collections && user.Collections->Dynamic.count(wanted))
+      Print("The collection \"" + wanted + "\" is made by a filter, which Vorlamix cannot follow: picking among all games");
+    else
+      Print("No collection named \"" + wanted + "\" in Steam: picking among all games");
+  }
+  const std::lock_guard guard(GameListLock);
+  PickData = std::move(data);
+}
 
 // Steam's fully-installed state bit.
 constexpr int FullyInstalled = 4;
@@ -137,6 +158,8 @@ void PraserAcfVdf::CreateSteamList() {
   std::set<uint32_t> ids;
   for (const TManifest& m : manifests) ids.insert(static_cast<uint32_t>(m.AppId));
   const auto types = manifests.empty() ? std::nullopt : ReadAppTypesFile(SteamPath + "\\appcache\\appinfo.vdf", ids);
+  const TSteamUserData user = ReadSteamUserData(SteamPath);
+  UsePlayerData(user);
   TLeftOut leftOut;
   std::vector<TGameToFetch> games;
   for (size_t i = 0; i < manifests.size(); ++i) {
@@ -153,6 +176,10 @@ void PraserAcfVdf::CreateSteamList() {
       }
     } else if (IsToolFolder(paths[i], m.InstallDir)) {
       ++leftOut.Tools;
+      continue;
+    }
+    if (user.Collections && user.Collections->Hidden.count(static_cast<uint32_t>(m.AppId))) {
+      ++leftOut.Hidden;
       continue;
     }
     games.push_back({m.AppId, m.Name});

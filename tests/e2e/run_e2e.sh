@@ -139,7 +139,7 @@ list_white() {
 wait_list() { # $1: "shown" or "gone"
   for _ in $(seq 50); do
     w=$(list_white)
-    if [[ $1 == shown ]]; then awk -v w="$w" 'BEGIN { exit !(w > 0.004) }' && return 0
+    if [[ $1 == shown ]]; then awk -v w="$w" 'BEGIN { exit !(w > 0.0015) }' && return 0
     else awk -v w="$w" 'BEGIN { exit !(w < 0.001) }' && return 0; fi
     sleep 0.1
   done
@@ -191,4 +191,30 @@ set -e
 [[ $code -eq 0 ]] || fail "offline start: exit code $code"
 [[ $(cat "$work/opened.txt") =~ ^steam://rungameid/(620|440)$ ]] || fail "offline start: the opener got $(cat "$work/opened.txt")"
 echo "run 5: pictures from Steam's cache without a store, Start launched"
+
+# Run 6: the player hid Team Fortress 2 in Steam: it is neither in the strip
+# nor in the list, and the scan says so.
+mkdir -p "$steam/config" "$steam/userdata/39734272/config/cloudstorage"
+printf '"users"\n{\n\t"76561198000000000"\n\t{\n\t\t"MostRecent"\t\t"1"\n\t}\n}\n' >"$steam/config/loginusers.vdf"
+printf '[["user-collections.hidden",{"key":"user-collections.hidden","value":"{\\"id\\":\\"hidden\\",\\"added\\":[440]}"}]]' \
+  >"$steam/userdata/39734272/config/cloudstorage/cloud-storage-namespace-1.json"
+env --default-signal=INT "$vorlamix" --steam-path "$steam" --offline >"$work/out6.txt" 2>&1 &
+vpid=$!
+pids+=("$vpid")
+for _ in $(seq 200); do grep -q "^Left out" "$work/out6.txt" && break; sleep 0.05; done
+grep -q "^Left out 1 of 2 installed apps: 1 hidden in Steam"$'\r'"$" "$work/out6.txt" || fail "no summary of the hidden game"
+grep -q "(440)" "$work/out6.txt" && fail "the hidden game was looked at"
+current_window
+press l
+wait_list shown || fail "L did not open the list"
+import -window "$wid" "$work/hidden.png"
+second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the list ($second)"
+press Escape
+set +e
+wait_exit 10
+code=$?
+set -e
+[[ $code -eq 0 ]] || fail "run 6: exit code $code"
+echo "run 6: the hidden game is neither in the strip nor in the list"
 echo "1 passed, 0 failed"

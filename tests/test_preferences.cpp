@@ -1,0 +1,246 @@
+// Pick preferences from the player's own Steam data: the account, hidden
+// games, collections, play times, the never-pick list and the settings file.
+#include "games/Pick.h"
+#include "platform/FileSys.h"
+#include "platform/System.h"
+#include "steamlib/KeyValuesTree.h"
+#include "steamlib/SteamUser.h"
+#include "tests/MainLoopHarness.h"
+#include "tests/support/FakeSteam.h"
+
+#include <filesystem>
+#include <map>
+
+namespace vorlamix {
+namespace {
+
+using test::AddRecord;
+using test::Record;
+
+const std::string Fixtures = VX_FIXTURES "/steamuser/";
+constexpr uint32_t Account = 76561198000000000ULL - 76561197960265728ULL;
+
+TEST(SteamUser, TheMostRecentAccountOrTheOnlyOne) {
+  const test::TTempDir dir;
+  const std::string steam = dir / "Steam";
+  dir.MakeDir("Steam/userdata/28210");
+  dir.MakeDir("Steam/userdata/" + std::to_string(Account));
+  EXPECT_EQ(SteamAccountFolder(steam), "") << "two accounts and no login file: no guess";
+  dir.Write("Steam/config/loginusers.vdf", test::ReadWholeFile(Fixtures + "loginusers_two_accounts.vdf"));
+  EXPECT_EQ(SteamAccountFolder(steam), std::to_string(Account)) << "the one marked most recent";
+  std::filesystem::remove(dir / "Steam/config/loginusers.vdf");
+  std::filesystem::remove(dir / "Steam/userdata/28210");
+  dir.MakeDir("Steam/userdata/0"); // Steam's anonymous folder is no account
+  EXPECT_EQ(SteamAccountFolder(steam), std::to_string(Account)) << "the only account";
+  EXPECT_EQ(SteamAccountFolder(dir / "Nothing"), "");
+}
+
+TEST(SteamUser, HiddenGamesAndCollections) {
+  const auto c = ParseCollections(test::ReadWholeFile(Fixtures + "collections_hidden_deleted_dynamic.json"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Hidden, (std::set<uint32_t>{440, 730})) << "added less removed";
+  EXPECT_EQ(c->Static.at("Favourites"), (std::set<uint32_t>{620, 105600, 1145360}));
+  EXPECT_EQ(c->Static.count("Old list"), 0u) << "a deleted entry counts as absent";
+  EXPECT_EQ(c->Dynamic, std::set<std::string>{"RPGs"});
+  EXPECT_EQ(c->Static.at("Odd values"), std::set<uint32_t>{42}) << "only app ids are taken";
+  EXPECT_FALSE(ParseCollections(test::ReadWholeFile(Fixtures + "collections_malformed.json")));
+  for (const char* odd : {"", "{}", "[1,2]", "[[\"user-collections.hidden\", 5]]", "null"})
+    EXPECT_EQ(ParseCollections(odd).has_value(), std::string_view(odd).starts_with('[')) << odd;
+}
+
+TEST(SteamUser, PlayTimesFromLocalConfigNestedFiveDeep) {
+  const auto plays = ParsePlayRecords(test::ReadWholeFile(Fixtures + "localconfig_played_unplayed_stale.vdf"));
+  ASSERT_EQ(plays.size(), 3u);
+  EXPECT_EQ(plays.at(620).LastPlayed, 1765000000);
+  EXPECT_EQ(plays.at(620).PlaytimeMinutes, 1200);
+  EXPECT_EQ(plays.at(105600).LastPlayed, 0);
+  EXPECT_EQ(plays.at(1145360).LastPlayed, 1670000000) << "a condition after the value is not the value";
+  EXPECT_TRUE(ParsePlayRecords("\"UserLocalConfigStore\"\n{\n\t\"Software\"\n\t{\n").empty()) << "unclosed";
+}
+
+TEST(KeyValuesTree, DepthAndShapeAreBounded) {
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += "\"k\" {";
+  EXPECT_FALSE(ParseKeyValuesTree(deep + std::string(100, '}'))) << "100 levels";
+  EXPECT_FALSE(ParseKeyValuesTree("\"a\" }"));
+  EXPECT_FALSE(ParseKeyValuesTree("{ }"));
+  EXPECT_FALSE(ParseKeyValuesTree("\"key without value\""));
+  const auto tree = ParseKeyValuesTree("a { b \"c d\" \"e\\\"f\" x } // note\n");
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->At("A/B")->Value, "c d") << "keys without regard to case";
+  EXPECT_EQ(tree->At("a/e\"f")->Value, "x");
+}
+
+// The pick, weighted, over many draws with a fixed seed.
+class Preferences : public test::MainLoop {
+protected:
+  void SetUp() override {
+    test::MainLoop::SetUp();
+    std::filesystem::remove_all(UserConfigFolder());
+    NeverPick.clear();
+    PickSettings = {};
+    // Unplayed 105600; 620 played now; 1145360 played three years ago; 440
+    // played a month ago.
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::lock_guard guard(GameListLock);
+    PickData = {};
+    PickData.Plays = {{620, {now - 3600, 100}}, {105600, {0, 0}}, {1145360, {now - 3 * 365 * 86400LL, 50}},
+                      {440, {now - 31 * 86400LL, 10}}};
+  }
+  void TearDown() override {
+    PickSettings = {};
+    NeverPick.clear();
+    {
+      const std::lock_guard guard(GameListLock);
+      PickData = {};
+    }
+    std::filesystem::remove_all(UserConfigFolder());
+    test::MainLoop::TearDown();
+  }
+  static void AddFour() {
+    for (const int id : {620, 105600, 1145360, 440}) AddRecord(Record(id, "Game " + std::to_string(id), 10, 10));
+  }
+  static std::map<int, double> Shares(int draws) {
+    TRandom random;
+    random.Seed(20261215);
+    std::map<int, double> shares;
+    for (int i = 0; i < draws; ++i) shares[PickGame(random)->AppID] += 1.0 / draws;
+    return shares;
+  }
+};
+
+TEST_F(Preferences, UnplayedGamesComeUpAtTheirStatedRate) {
+  AddFour();
+  PickSettings.Prefer = TPrefer::Unplayed;
+  const auto shares = Shares(14000);
+  EXPECT_NEAR(shares.at(105600), 4.0 / 7.0, 0.02) << "weight 4 against three games of weight 1";
+  for (const int id : {620, 1145360, 440}) EXPECT_NEAR(shares.at(id), 1.0 / 7.0, 0.02) << id;
+}
+
+TEST_F(Preferences, StaleGamesWeighByMonthsSinceLastPlayed) {
+  AddFour();
+  PickSettings.Prefer = TPrefer::Stale;
+  // Weights: 1 (now), 25 (never), 25 (three years, capped at 24 months), 2 (a month).
+  const auto shares = Shares(20000);
+  EXPECT_NEAR(shares.at(620), 1.0 / 53, 0.01);
+  EXPECT_NEAR(shares.at(105600), 25.0 / 53, 0.02);
+  EXPECT_NEAR(shares.at(1145360), 25.0 / 53, 0.02);
+  EXPECT_NEAR(shares.at(440), 2.0 / 53, 0.01);
+}
+
+TEST_F(Preferences, NeverPickAndCollectionNarrowThePick) {
+  AddFour();
+  ToggleNeverPick(620);
+  EXPECT_EQ(test::ReadWholeFile(UserConfigFolder() + "/never-pick.txt"),
+            "# Games Vorlamix never picks, one Steam app id a line.\n620\n");
+  auto shares = Shares(3000);
+  EXPECT_EQ(shares.count(620), 0u);
+  EXPECT_EQ(shares.size(), 3u);
+  {
+    const std::lock_guard guard(GameListLock);
+    PickData.Collection = std::set<uint32_t>{620, 440};
+  }
+  shares = Shares(100);
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares.begin()->first, 440) << "in the collection and not on the list";
+  ToggleNeverPick(620);
+  EXPECT_EQ(NeverPick.size(), 0u);
+  ToggleNeverPick(440);
+  testing::internal::CaptureStdout();
+  ToggleNeverPick(620);
+  TRandom random;
+  EXPECT_EQ(PickGame(random), nullptr) << "nothing left to pick";
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("No game can be picked"), std::string::npos);
+}
+
+TEST_F(Preferences, TheNeverPickListSurvivesAndADamagedOneIsSetAside) {
+  ToggleNeverPick(42);
+  ToggleNeverPick(7);
+  NeverPick.clear();
+  LoadNeverPick();
+  EXPECT_EQ(NeverPick, (std::set<int32_t>{7, 42}));
+  const std::string file = UserConfigFolder() + "/never-pick.txt";
+  test::TTempDir().Write("x", "");
+  std::filesystem::remove(file);
+  {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs("7\nforty-two\n", f);
+    std::fclose(f);
+  }
+  testing::internal::CaptureStdout();
+  LoadNeverPick();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("is damaged: set aside"), std::string::npos);
+  EXPECT_TRUE(NeverPick.empty());
+  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "7\nforty-two\n") << "kept, not lost";
+}
+
+TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
+  AddRecord(Record(5, "Five", 10, 10));
+  ShowGameList = 1;
+  PostMouseClick(15, 118, true);
+  RunFrame();
+  EXPECT_EQ(NeverPick, std::set<int32_t>{5});
+  PostMouseMove(600, 300); // off the name: no highlight
+  test::TFrameGrab grab;
+  RunFrame();
+  int grey = 0, white = 0;
+  for (int y = 110; y < 130; ++y)
+    for (int x = 10; x < 60; ++x) {
+      grey += test::At(grab.Pixels, x, y) == 0x6E6E6Eu;
+      white += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+    }
+  EXPECT_GT(grey, 10);
+  EXPECT_EQ(white, 0);
+  PostMouseClick(15, 118, true);
+  RunFrame();
+  EXPECT_TRUE(NeverPick.empty()) << "a second right-click lets it back in";
+}
+
+TEST_F(Preferences, TheSettingsFileKeepsTheChoice) {
+  MakeFolders(UserConfigFolder());
+  {
+    std::FILE* f = std::fopen((UserConfigFolder() + "/vorlamix.conf").c_str(), "w");
+    std::fputs("# mine\nprefer = stale\ncollection = Favourites\ncolour = blue\n", f);
+    std::fclose(f);
+  }
+  testing::internal::CaptureStdout();
+  LoadPickSettings();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("passed over \"colour = blue\""), std::string::npos);
+  EXPECT_EQ(PickSettings.Prefer, TPrefer::Stale);
+  EXPECT_EQ(PickSettings.Collection, "Favourites");
+}
+
+// The whole scan: the account's hidden games never join the list, the
+// collection's games are the ones picked, and the summary says so.
+TEST_F(Preferences, AScanLeavesHiddenGamesOutAndFindsTheCollection) {
+  const test::TTempDir root;
+  SteamPath = root / "Steam";
+  for (const int id : {620, 440, 730, 105600})
+    root.Write("Steam/steamapps/appmanifest_" + std::to_string(id) + ".acf", test::Manifest(std::to_string(id), "G"));
+  for (const int id : {620, 440, 730, 105600})
+    root.Write("Steam/appcache/librarycache/" + std::to_string(id) + "/header.jpg", test::SolidPng(100, 9, 9, 9));
+  root.Write("Steam/config/loginusers.vdf", test::ReadWholeFile(Fixtures + "loginusers_two_accounts.vdf"));
+  const std::string config = "Steam/userdata/" + std::to_string(Account) + "/config/";
+  root.Write(config + "cloudstorage/cloud-storage-namespace-1.json",
+             test::ReadWholeFile(Fixtures + "collections_hidden_deleted_dynamic.json"));
+  root.Write(config + "localconfig.vdf", test::ReadWholeFile(Fixtures + "localconfig_played_unplayed_stale.vdf"));
+  PickSettings.Collection = "Favourites";
+  testing::internal::CaptureStdout();
+  PraserAcfVdf::CreateSteamList();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  std::set<int> ids;
+  for (const auto& app : GameList) ids.insert(app->AppID);
+  EXPECT_EQ(ids, (std::set<int>{620, 105600})) << printed;
+  EXPECT_NE(printed.find("Left out 2 of 4 installed apps: 2 hidden in Steam\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(Shares(200).size(), 2u) << "both are in Favourites";
+  EXPECT_EQ(PickData.Plays.at(620).PlaytimeMinutes, 1200);
+  PickSettings.Collection = "RPGs";
+  testing::internal::CaptureStdout();
+  PraserAcfVdf::CreateSteamList();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("\"RPGs\" is made by a filter"), std::string::npos);
+  EXPECT_FALSE(PickData.Collection);
+}
+
+} // namespace
+} // namespace vorlamix
