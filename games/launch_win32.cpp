@@ -33,7 +33,11 @@ void LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::s
     std::fprintf(stderr, "vorlamix: cannot write %s\n", batchPath.c_str());
     return;
   }
-  const std::string command = "\"" + batchPath + "\"";
+  // system() hands the line to "cmd /c", which takes the first and the last
+  // quote off a line that starts with one: the path is quoted twice so it
+  // reaches cmd still quoted, spaces, "&", "(" and ")" in it included (a user
+  // folder such as "Tom (Work)").
+  const std::string command = "\"\"" + batchPath + "\"\"";
   std::system(command.c_str());
 }
 

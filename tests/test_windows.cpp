@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <io.h>
 #include <thread>
@@ -15,9 +16,22 @@
 namespace vorlamix {
 namespace {
 
-TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor) {
-  const test::TTempDir dir;
-  _putenv_s("temp", dir.Path().string().c_str());
+// The launch in a temporary folder of the given name, with a marker target.
+void LaunchIn(const std::string& folderName) {
+  const test::TTempDir base;
+  const std::filesystem::path folder = base.Path() / folderName;
+  std::filesystem::create_directories(folder);
+  struct TDir {
+    std::filesystem::path Root;
+    std::string operator/(std::string_view name) const { return (Root / name).string(); }
+    std::string Write(std::string_view name, std::string_view bytes) const {
+      FILE* f = std::fopen((Root / name).string().c_str(), "wb");
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+      return (Root / name).string();
+    }
+  } dir{folder};
+  _putenv_s("temp", folder.string().c_str());
   const std::string ran = dir / "ran.txt";
   // The target is a batch file of our own, so what `start` opens is known
   // and local: it leaves a mark that the whole route ran.
@@ -40,8 +54,16 @@ TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor
     marked = FileType(ran) == 1;
     if (!marked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_TRUE(marked) << "the batch file's start command did not run the target";
+  EXPECT_TRUE(marked) << "the batch file's start command did not run the target from " << folderName;
   _putenv_s("temp", "");
+}
+
+TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor) { LaunchIn("plain"); }
+
+// A user folder such as "Tom (Work)" or "R&D": the command line must keep
+// the path whole.
+TEST(WindowsLaunch, ATemporaryFolderWithSpacesAmpersandsAndParenthesesStillLaunches) {
+  for (const char* name : {"Tom (Work)", "R&D", "two words"}) LaunchIn(name);
 }
 
 std::string VersionString(const std::vector<char>& info, const char* name) {

@@ -87,6 +87,15 @@ press() {
   xdotool mousemove --window "$wid" 400 590 key "$1" || fail "the key press $1 did not reach the window"
 }
 
+# The program ends within $1 seconds with exit code 0 ($2 names the cause).
+expect_exit() {
+  set +e
+  wait_exit "$1"
+  local code=$?
+  set -e
+  [[ $code -eq 0 ]] || fail "$2: exit code $code"
+}
+
 wait_exit() { # $1: seconds
   for _ in $(seq $(($1 * 10))); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$vpid" 2>/dev/null && fail "vorlamix did not end"
@@ -99,12 +108,8 @@ store=(--store "http://127.0.0.1:$port")
 start_vorlamix "$work/out1.txt" "${store[@]}"
 xdotool mousemove --window "$wid" 120 215 click 1
 clicked=$(date +%s.%N)
-set +e
-wait_exit 20
-code=$?
-set -e
+expect_exit 20 "Start"
 ended=$(date +%s.%N)
-[[ $code -eq 0 ]] || fail "exit code $code"
 line=$(grep "^Start Game: " "$work/out1.txt" | tr -d '\r') || fail "no Start Game line"
 [[ $line =~ ^Start\ Game:\ (Portal\ 2\(620\)|Team\ Fortress\ 2\(440\))$ ]] || fail "unexpected: $line"
 id=${line##*(}
@@ -151,22 +156,14 @@ wait_list gone || fail "Backspace did not leave the list"
 press l
 wait_list shown || fail "L did not open the list"
 press Escape
-set +e
-wait_exit 10
-code=$?
-set -e
-[[ $code -eq 0 ]] || fail "Escape: exit code $code"
+expect_exit 10 "Escape"
 echo "run 2: names drawn; Backspace, L and Escape did their work"
 
 # Runs 3 and 4: Ctrl+C and kill end the program at once with exit code 0.
 for signal in INT TERM; do
   start_vorlamix "$work/out-$signal.txt" "${store[@]}"
   kill -s "$signal" "$vpid"
-  set +e
-  wait_exit 5
-  code=$?
-  set -e
-  [[ $code -eq 0 ]] || fail "SIG$signal: exit code $code"
+  expect_exit 5 "SIG$signal"
 done
 echo "runs 3 and 4: SIGINT and SIGTERM ended the program with exit code 0"
 
@@ -184,11 +181,7 @@ blue=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill bla
 awk -v r="$red" -v b="$blue" 'BEGIN { exit !(r > 0.1 || b > 0.1) }' || fail "no banner at the strip's start ($red, $blue)"
 grep -q "^Bild wird runtergeladen" "$work/out5.txt" && fail "the store was asked for a picture Steam had"
 xdotool mousemove --window "$wid" 120 215 click 1
-set +e
-wait_exit 20
-code=$?
-set -e
-[[ $code -eq 0 ]] || fail "offline start: exit code $code"
+expect_exit 20 "offline start"
 [[ $(cat "$work/opened.txt") =~ ^steam://rungameid/(620|440)$ ]] || fail "offline start: the opener got $(cat "$work/opened.txt")"
 echo "run 5: pictures from Steam's cache without a store, Start launched"
 
@@ -211,10 +204,6 @@ import -window "$wid" "$work/hidden.png"
 second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the list ($second)"
 press Escape
-set +e
-wait_exit 10
-code=$?
-set -e
-[[ $code -eq 0 ]] || fail "run 6: exit code $code"
+expect_exit 10 "run 6"
 echo "run 6: the hidden game is neither in the strip nor in the list"
 echo "1 passed, 0 failed"
