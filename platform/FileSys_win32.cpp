@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <windows.h>
+// <windows.h> names its own ReplaceFile (a macro for ReplaceFileA).
+#undef ReplaceFile
 
 namespace vorlamix {
 namespace {

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# End to end on Windows, as the Linux run does it: the real vorlamix.exe under
+# Wine in a real X server (Xvfb), Steam's folder read from the registry
+# through the Windows back end, a library in today's libraryfolders.vdf form
+# on a Wine drive, a store on 127.0.0.1, a registered steam:// handler that
+# records what it is given, and xdotool clicking Start.
+#   run_e2e_wine.sh VORLAMIX_EXE RECORDER_EXE
+set -euo pipefail
+exe=$1
+recorder=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- vorlamix output:"; cat "$work/out.txt" 2>/dev/null || true; exit 1; }
+for tool in Xvfb xdotool import convert wine python3; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
+done
+
+exec {displayfd}<> <(:)
+Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+read -r -t 20 -u "$displayfd" number || fail "Xvfb did not start"
+export DISPLAY=:$number WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
+# A real window: the unit tests' offscreen settings are not for this run.
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+wineboot -i >/dev/null 2>&1 </dev/null
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Steam in one folder, the game in a library elsewhere.
+steam=$work/Steam
+library=$work/Library
+mkdir -p "$steam/steamapps" "$library/steamapps" "$work/pictures"
+printf '"libraryfolders"\r\n{\r\n\t"0"\r\n\t{\r\n\t\t"path"\t\t"%s"\r\n\t}\r\n\t"1"\r\n\t{\r\n\t\t"path"\t\t"%s"\r\n\t\t"apps"\r\n\t\t{\r\n\t\t\t"620"\t\t"1000"\r\n\t\t}\r\n\t}\r\n}\r\n' \
+  "$(winpath "$steam" | sed 's/\\/\\\\/g')" "$(winpath "$library" | sed 's/\\/\\\\/g')" >"$steam/steamapps/libraryfolders.vdf"
+printf '"AppState"\r\n{\r\n\t"appid"\t\t"620"\r\n\t"name"\t\t"Portal 2"\r\n\t"StateFlags"\t\t"4"\r\n}\r\n' \
+  >"$library/steamapps/appmanifest_620.acf"
+convert -size 460x215 xc:'#c03020' "$work/pictures/620.png"
+python3 "$here/fake_store.py" "$work/pictures" >"$work/port.txt" &
+pids+=($!)
+for _ in $(seq 50); do [[ -s $work/port.txt ]] && break; sleep 0.1; done
+port=$(head -n1 "$work/port.txt")
+
+# The registry: Steam's folder, and a steam:// handler that records.
+cp "$recorder" "$work/recorder.exe"
+wine reg add 'HKCU\Software\Valve\Steam' /v SteamPath /t REG_SZ /d "$(winpath "$steam")" /f >/dev/null 2>&1
+wine reg add 'HKCR\steam' /v 'URL Protocol' /t REG_SZ /d '' /f >/dev/null 2>&1
+wine reg add 'HKCR\steam\shell\open\command' /ve /t REG_SZ \
+  /d "\"$(winpath "$work/recorder.exe")\" \"%1\"" /f >/dev/null 2>&1
+export VX_RECORD_FILE=$(winpath "$work/opened.txt")
+
+wine "$exe" --store "http://127.0.0.1:$port" >"$work/out.txt" 2>&1 &
+vpid=$!
+pids+=("$vpid")
+for _ in $(seq 300); do grep -q "^Bild wurde erfolgreich runtergeladen" "$work/out.txt" && break; sleep 0.1; done
+# The library's folder is printed as Steam stores it, backslashes doubled.
+grep -qF "Read Steam Games Folder: $(winpath "$library" | sed 's/\\/\\\\/g')" "$work/out.txt" ||
+  fail "the library from libraryfolders.vdf was not scanned"
+grep -q "^Bild wurde erfolgreich runtergeladen" "$work/out.txt" || fail "the picture did not arrive"
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
+for _ in $(seq 100); do
+  import -window "$wid" "$work/strip.png" 2>/dev/null || true
+  red=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill black +opaque '#c03020' \
+        -format "%[fx:mean]" info: 2>/dev/null || echo 0)
+  awk -v r="$red" 'BEGIN { exit !(r > 0.1) }' && break
+  sleep 0.1
+done
+awk -v r="$red" 'BEGIN { exit !(r > 0.1) }' || fail "the banner is not in the strip ($red)"
+
+xdotool mousemove --window "$wid" 120 215 click 1
+for _ in $(seq 300); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$vpid" 2>/dev/null && fail "vorlamix did not end"
+set +e
+wait "$vpid"
+code=$?
+set -e
+[[ $code -eq 0 ]] || fail "exit code $code"
+grep -q "^Start Game: Portal 2(620)"$'\r'"$" "$work/out.txt" || fail "no Start Game line"
+batch=$(find "$WINEPREFIX/drive_c/users" -name ExecFile.bat | head -n1)
+[[ -n $batch ]] || fail "no ExecFile.bat in %temp%"
+[[ $(cat "$batch") == $'@ECHO off\r\nset temp_path="steam://rungameid/620"\r\nstart "" %temp_path%\r' ]] ||
+  fail "ExecFile.bat holds: $(od -c "$batch" | head)"
+for _ in $(seq 100); do [[ -s $work/opened.txt ]] && break; sleep 0.1; done
+[[ $(tr -d '\r' <"$work/opened.txt") == "steam://rungameid/620" ]] || fail "the steam handler got: $(cat "$work/opened.txt" 2>/dev/null)"
+echo "Windows run: the banner in the strip, Start launched steam://rungameid/620 through ExecFile.bat"
+echo "1 passed, 0 failed"
