@@ -10,23 +10,49 @@
 namespace vorlamix {
 namespace {
 
+// Paths are UTF-8 inside the program (Steam writes its files in UTF-8) and
+// wide at the Windows calls, so a library in "C:\\Spiele\\Bibliothèque" is
+// found whatever the system's code page. Text that is no UTF-8 (a path read
+// through the ANSI registry calls) is taken in the system's code page.
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  UINT page = CP_UTF8;
+  int n = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (n <= 0) {
+    page = CP_ACP;
+    n = MultiByteToWideChar(page, 0, text.data(), size, nullptr, 0);
+  }
+  std::wstring wide(static_cast<size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) MultiByteToWideChar(page, page == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, text.data(), size, wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(const wchar_t* text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<size_t>(n - 1), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
 class TWinDirectory final : public TDirectory {
 public:
-  TWinDirectory(HANDLE find, const WIN32_FIND_DATAA& first) : Find(find), Next(first) {}
+  TWinDirectory(HANDLE find, const WIN32_FIND_DATAW& first) : Find(find), Next(first) {}
   ~TWinDirectory() override { FindClose(Find); }
   TWinDirectory(const TWinDirectory&) = delete;
   TWinDirectory& operator=(const TWinDirectory&) = delete;
 
   std::string NextFile() override {
     if (Done) return {};
-    std::string name = Next.cFileName;
-    Done = !FindNextFileA(Find, &Next);
+    std::string name = Utf8(Next.cFileName);
+    Done = !FindNextFileW(Find, &Next);
     return name;
   }
 
 private:
   HANDLE Find;
-  WIN32_FIND_DATAA Next;
+  WIN32_FIND_DATAW Next;
   bool Done = false;
 };
 
@@ -36,7 +62,7 @@ std::string NativePath(std::string_view path) { return std::string(path); }
 
 int FileType(std::string_view path) {
   if (path.empty()) return 0;
-  const DWORD attributes = GetFileAttributesA(std::string(path).c_str());
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 2 : 1;
 }
@@ -45,15 +71,15 @@ std::unique_ptr<TDirectory> ReadDir(std::string_view path) {
   std::string pattern(path);
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
   pattern += '*';
-  WIN32_FIND_DATAA first{};
-  const HANDLE find = FindFirstFileA(pattern.c_str(), &first);
+  WIN32_FIND_DATAW first{};
+  const HANDLE find = FindFirstFileW(Wide(pattern).c_str(), &first);
   if (find == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<TWinDirectory>(find, first);
 }
 
 bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
   if (path.empty()) return false;
-  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
@@ -77,7 +103,7 @@ bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
 
 std::optional<TFileInfo> FileInfo(std::string_view path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (path.empty() || !GetFileAttributesExA(std::string(path).c_str(), GetFileExInfoStandard, &data) ||
+  if (path.empty() || !GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return std::nullopt;
   const uint64_t size = uint64_t{data.nFileSizeHigh} << 32 | data.nFileSizeLow;
@@ -89,12 +115,12 @@ std::optional<TFileInfo> FileInfo(std::string_view path) {
 bool MakeFolders(std::string_view path) {
   const std::string p(path);
   for (size_t at = p.find_first_of("\\/", 3); at != std::string::npos; at = p.find_first_of("\\/", at + 1))
-    CreateDirectoryA(p.substr(0, at).c_str(), nullptr);
-  CreateDirectoryA(p.c_str(), nullptr);
+    CreateDirectoryW(Wide(p.substr(0, at)).c_str(), nullptr);
+  CreateDirectoryW(Wide(p).c_str(), nullptr);
   return FileType(path) == 2;
 }
 
-bool RemoveFile(std::string_view path) { return DeleteFileA(std::string(path).c_str()) != 0; }
+bool RemoveFile(std::string_view path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
 bool IsLink(std::string_view) { return false; }
 
@@ -114,7 +140,7 @@ bool WriteHandle(HANDLE file, std::string_view bytes) {
 
 bool WriteOwnFile(std::string_view path, std::string_view bytes) {
   // The temporary folder on Windows is the user's own.
-  const HANDLE file = CreateFileA(std::string(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   const bool ok = WriteHandle(file, bytes);
@@ -124,12 +150,12 @@ bool WriteOwnFile(std::string_view path, std::string_view bytes) {
 bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned) {
   const std::string target(path);
   const std::string temp = target + ".tmp" + std::to_string(GetCurrentProcessId());
-  const HANDLE file = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(Wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   bool ok = WriteHandle(file, bytes) && FlushFileBuffers(file);
   ok = CloseHandle(file) && ok;
-  ok = ok && MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) DeleteFileA(temp.c_str());
+  ok = ok && MoveFileExW(Wide(temp).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(Wide(temp).c_str());
   return ok;
 }
 

@@ -2,16 +2,19 @@
 // executable's resources, checked from the built executable itself.
 #include "games/Launch.h"
 #include "platform/FileSys.h"
+#include "platform/Stream.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
 #include <io.h>
 #include <thread>
 #include <windows.h>
+#undef ReplaceFile // windows.h names its own (ReplaceFileA)
 
 namespace vorlamix {
 namespace {
@@ -64,6 +67,34 @@ TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor
 // the path whole.
 TEST(WindowsLaunch, ATemporaryFolderWithSpacesAmpersandsAndParenthesesStillLaunches) {
   for (const char* name : {"Tom (Work)", "R&D", "two words"}) LaunchIn(name);
+}
+
+// A library folder with letters beyond ASCII, named in UTF-8 as Steam writes
+// it into libraryfolders.vdf: found, listed and read.
+TEST(WindowsFiles, NonAsciiPathsAreFoundListedAndRead) {
+  const test::TTempDir base;
+  // Made the way Steam makes it: with the wide calls, in real Unicode.
+  const std::wstring wideFolder = base.Path().wstring() + L"\\Biblioth\u00E8que \u6E38\u620F";
+  ASSERT_TRUE(CreateDirectoryW(wideFolder.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((wideFolder + L"\\steamapps").c_str(), nullptr));
+  const HANDLE file = CreateFileW((wideFolder + L"\\steamapps\\appmanifest_620.acf").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "\"AppState\"\n", 11, &written, nullptr);
+  CloseHandle(file);
+  // The same folder as the program names it, in UTF-8.
+  const std::string folder = base.Path().string() + "\\Biblioth\xC3\xA8que \xE6\xB8\xB8\xE6\x88\x8F";
+  EXPECT_EQ(FileType(folder), 2);
+  std::vector<std::string> names;
+  auto listing = ReadDir(folder + "\\steamapps");
+  ASSERT_TRUE(listing);
+  for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile()) names.push_back(name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "appmanifest_620.acf"), names.end());
+  const auto bytes = LoadFileBytes(folder + "\\steamapps\\appmanifest_620.acf");
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "\"AppState\"\n");
+  EXPECT_TRUE(FileInfo(folder + "\\steamapps\\appmanifest_620.acf"));
 }
 
 std::string VersionString(const std::vector<char>& info, const char* name) {
