@@ -69,6 +69,20 @@ TEST(WindowsLaunch, ATemporaryFolderWithSpacesAmpersandsAndParenthesesStillLaunc
   for (const char* name : {"Tom (Work)", "R&D", "two words"}) LaunchIn(name);
 }
 
+// Steam keeps a manifest open for writing while it updates a game: reading it
+// must share that.
+TEST(WindowsFiles, AFileHeldOpenForWritingIsStillRead) {
+  const test::TTempDir dir;
+  const std::string path = dir.Write("appmanifest_7.acf", "\"AppState\"\n");
+  const HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  const auto bytes = LoadFileBytes(path);
+  CloseHandle(writer);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "\"AppState\"\n");
+}
+
 // A library folder with letters beyond ASCII, named in UTF-8 as Steam writes
 // it into libraryfolders.vdf: found, listed and read.
 TEST(WindowsFiles, NonAsciiPathsAreFoundListedAndRead) {
