@@ -3,6 +3,7 @@
 // temporary folder of the test's own) and a fixture that runs whole frames
 // of the main loop on the offscreen window.
 #include "games/SteamApp.h"
+#include "platform/Audio.h"
 #include "platform/Image.h"
 #include "steamlib/PraserAcfVdf.h"
 #include "tests/UiHarness.h"
@@ -14,6 +15,14 @@
 #include <thread>
 
 namespace vorlamix::test {
+
+// A test that forks (a launch ends the process) first waits for the music's
+// decoding thread to finish: a child forked while that thread holds the
+// allocator's lock (slow under AddressSanitizer) would wait for it forever.
+inline void WaitForQuietThreads() {
+  for (int i = 0; i < 1200 && MusicSound && !SoundReady(*MusicSound); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
 
 inline std::shared_ptr<TSteamApp> Record(int appId, const std::string& name, int width, int height = 215) {
   auto app = std::make_shared<TSteamApp>();

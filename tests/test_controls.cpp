@@ -31,6 +31,7 @@ protected:
   static std::string LaunchedBy(const std::function<void()>& frame) {
     TLauncherSandbox sandbox;
     const std::string out = sandbox.Dir / "stdout.txt";
+    test::WaitForQuietThreads();
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(
         {

@@ -27,6 +27,7 @@ TEST_F(MainLoop, StartsFromItsHitRectangleNotTheDrawnWord) {
   TLauncherSandbox sandbox;
   const std::string out = sandbox.Dir / "stdout.txt";
   // Forked where it stands, so the child sees this test's sandbox.
+  test::WaitForQuietThreads();
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
