@@ -1,4 +1,5 @@
 #include "app/Globals.h"
+#include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/Pick.h"

@@ -1,6 +1,8 @@
 #include "app/Globals.h"
+#include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Graphics.h"
@@ -8,7 +10,6 @@
 #include "platform/Input.h"
 #include "platform/System.h"
 #include "platform/Text.h"
-#include "steamlib/PraserAcfVdf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ void DrawTicker() {
 
 } // namespace
 
-void StartScan() { StartThread([] { PraserAcfVdf::CreateSteamList(); }); }
+void StartScan() { StartThread([] { CreateSteamList(); }); }
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "assets/Assets.h"
 #include "games/HeaderPicture.h"
 #include "games/Pick.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/System.h"
 #include "registry/Registry.h"
-#include "steamlib/PraserAcfVdf.h"
 
 #include <cstdio>
 

@@ -7,9 +7,9 @@
 #include "app/TextButton.h"
 #include "bench/Quiet.h"
 #include "bench/gen_keyvalues.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/support/FakeSteam.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +53,7 @@ void LoadGames() {
   StoreBase = store.Base();
   SteamPath = library / "Steam";
   const bench::TQuietStdout quiet;
-  PraserAcfVdf::CreateSteamList();
+  CreateSteamList();
 }
 
 void FrameWith500Games(benchmark::State& state) {

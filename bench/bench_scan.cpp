@@ -4,11 +4,11 @@
 #include "bench/Quiet.h"
 #include "bench/gen_keyvalues.h"
 #include "games/HeaderPicture.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Image.h"
 #include "steamlib/AppInfo.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
 
@@ -35,39 +35,37 @@ const test::TTempDir& Library() {
   return *dir;
 }
 
+// Our picture cache lives in a folder of the benchmark's own, emptied before
+// each scan so that every scan asks the store.
+void FreshCache() {
+  static const auto* dir = new test::TTempDir;
+  setenv("XDG_CACHE_HOME", dir->Path().c_str(), 1);
+  std::filesystem::remove_all(UserCacheFolder());
+}
+
 void Scan(benchmark::State& state) {
   CreateScanGlobals();
   SteamPath = Library() / "Steam";
   size_t games = 0;
   for (auto _ : state) {
     const bench::TQuietStdout quiet;
-    PraserAcfVdf::CreateSteamList();
+    CreateSteamList();
     games = GameList.size();
   }
   state.counters["games"] = double(games);
   TSteamApp::DeleteGameList();
 }
 
-std::shared_ptr<TImage> ReadyImage(int32_t) {
-  static const auto image = std::make_shared<TImage>(460, 215, std::vector<uint8_t>(460 * 215 * 4, 128));
-  return image;
-}
-
+// The scan's own work: listing, reading every manifest, the type look-up and
+// a look for each picture in both caches, which are empty. Offline, so no
+// store is asked and no game joins the strip.
 void ScanWithoutNetwork(benchmark::State& state) {
-  HeaderImageSource = ReadyImage;
+  StoreSettings.Offline = true;
+  FreshCache();
   Scan(state);
-  HeaderImageSource = GetHeaderImage;
+  StoreSettings.Offline = false;
 }
 BENCHMARK(ScanWithoutNetwork)->Unit(benchmark::kMillisecond);
-
-// Our picture cache lives in a folder of the benchmark's own, emptied before
-// each scan so that every scan asks the store.
-const std::string& FreshCache() {
-  static const auto* dir = new test::TTempDir;
-  setenv("XDG_CACHE_HOME", dir->Path().c_str(), 1);
-  std::filesystem::remove_all(UserCacheFolder());
-  return UserCacheFolder();
-}
 
 void WholeScanAgainstLocalStore(benchmark::State& state) {
   test::TFakeStore store;
@@ -79,8 +77,8 @@ void WholeScanAgainstLocalStore(benchmark::State& state) {
 BENCHMARK(WholeScanAgainstLocalStore)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 // 200 games against a store that takes 50 ms over every answer, as a real
-// one far away does: one request after another on new connections (the
-// one-at-a-time fetch) against the pool of kept-open connections.
+// one far away does: one connection asking for one game after another
+// against the pool of six kept-open connections.
 const test::TTempDir& Library200() {
   static const auto* dir = [] {
     auto* d = new test::TTempDir;
@@ -92,8 +90,6 @@ const test::TTempDir& Library200() {
   return *dir;
 }
 
-std::shared_ptr<TImage> OneAtATime(int32_t appId) { return GetHeaderImage(appId); }
-
 void SlowStore(benchmark::State& state) {
   test::TFakeStore store;
   store.SetDefaultImage(460);
@@ -104,13 +100,14 @@ void SlowStore(benchmark::State& state) {
   StoreBase = store.Base();
   CreateScanGlobals();
   SteamPath = Library200() / "Steam";
-  if (state.range(0) == 0) HeaderImageSource = OneAtATime;
+  const int connections = StoreSettings.Connections;
+  if (state.range(0) == 0) StoreSettings.Connections = 1;
   for (auto _ : state) {
     FreshCache();
     const bench::TQuietStdout quiet;
-    PraserAcfVdf::CreateSteamList();
+    CreateSteamList();
   }
-  HeaderImageSource = GetHeaderImage;
+  StoreSettings.Connections = connections;
   state.counters["games"] = double(GameList.size());
   state.counters["connections"] = double(store.Connections()) / double(state.iterations());
   TSteamApp::DeleteGameList();
@@ -136,7 +133,7 @@ void SteamCacheOnly(benchmark::State& state) {
   FreshCache();
   for (auto _ : state) {
     const bench::TQuietStdout quiet;
-    PraserAcfVdf::CreateSteamList();
+    CreateSteamList();
   }
   state.counters["games"] = double(GameList.size());
   state.counters["picture_MiB"] = double(PictureBytesInUse()) / (1 << 20);

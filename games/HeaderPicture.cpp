@@ -120,14 +120,6 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
 
 TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath,
                         const std::function<void(const std::string&)>& onStatus) {
-  if (HeaderImageSource != GetHeaderImage) { // a benchmark's stand-in for the network
-    ScanGamesTotal = static_cast<int>(games.size());
-    for (const TGameToFetch& game : games) {
-      TSteamApp::Create(game.AppId, game.Name);
-      ++ScanGamesDone;
-    }
-    return {};
-  }
   ScanGamesTotal = static_cast<int>(games.size());
   const TPictureCache cache(UserCacheFolder());
   TStoreGate gate(onStatus);

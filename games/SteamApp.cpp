@@ -17,9 +17,8 @@ int GameListTop = 0;
 int GameListHighlight = -1;
 std::atomic<int> ScanGamesDone{0};
 std::atomic<int> ScanGamesTotal{0};
-THeaderImageSource HeaderImageSource = GetHeaderImage;
 
-int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, HeaderImageSource(appId)); }
+int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId)); }
 
 int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image) {
   auto app = std::make_shared<TSteamApp>();

@@ -71,10 +71,6 @@ inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024, int6
 std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes, std::vector<std::string>& lines);
 // The store header image of one game, or null. Prints its progress lines.
 std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
-// Where Create gets its images: GetHeaderImage, unless a benchmark measures
-// the scan without the network.
-using THeaderImageSource = std::shared_ptr<TImage> (*)(int32_t appId);
-extern THeaderImageSource HeaderImageSource;
 // The image address cut out of the first line of an appdetails answer and
 // rewritten into stream form ("http::host/path", "https::host/path").
 std::string HeaderImageAddress(const std::string& answerLine);
@@ -83,13 +79,5 @@ class TRandom;
 // The record whose AppNr is a number drawn from 1 to the number of games, or
 // null without games.
 std::shared_ptr<TSteamApp> PickGame(TRandom& random);
-// Picks a game at random, shows its zoom animation, launches it and ends the
-// program; returns (0) only when there is no game.
-int StartGame();
-// The same for a game chosen by the player.
-[[noreturn]] void LaunchGame(const TSteamApp& app);
-// The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
-// until it reaches past the window's left edge. Gives the number of frames.
-int PlayZoomAnimation(const TSteamApp& app);
 
 } // namespace vorlamix

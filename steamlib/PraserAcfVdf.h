@@ -1,11 +1,8 @@
 #pragma once
 // Steam's KeyValues text files (libraryfolders.vdf, appmanifest_*.acf) read
-// into a flat, ordered list of entries, and the scan of the libraries.
-#include "platform/SharedText.h"
+// into a flat, ordered list of entries.
 #include "platform/Stream.h"
 
-#include <atomic>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +27,6 @@ public:
   static int ReadBytes(std::string_view bytes);
   // Read(path), then the value of the first entry named `key`, or "".
   static std::string GetVarEntry(std::string_view path, std::string_view key);
-  // A whole library scan; the scan thread's entry. See Scan.cpp.
-  static void CreateSteamList();
-  static int ReadLibraryFolders();
-  static std::string GetLibraryFolders(int index);
-  static int ReadAppmanifestList();
   static int DeleteList();
   // One line per entry: TreeTitle-->UnderTree->VarName>VarEntry.
   static int PrintList();
@@ -43,9 +35,6 @@ private:
   // Fills EntryList from the text it holds.
   static void ParseText();
 };
-
-inline constexpr int LibraryFolderSlots = 99;
-inline constexpr int ManifestFileSlots = 99999;
 
 // The entries of the file read last, in the order of their lines, and the
 // file's text they point into.
@@ -68,23 +57,7 @@ private:
   TByteBuffer Text; // kept between files: reading the next one reuses it
 };
 
-// The scan thread's alone while a scan runs (the ScanFinished gate keeps two
-// scans apart).
+// The reading thread's alone (the scan's, while one runs).
 extern TEntryList EntryList;
-extern std::vector<std::string> LibraryFolders; // slot 0 is SteamPath
-extern int LibraryFolderCount;
-extern std::vector<std::string> ManifestFiles;
-extern int ManifestCount;
-extern std::string SteamPath;
-
-// Shared with the main thread.
-extern TSharedText StatusText;
-// 1 once a scan has ended and no other has started since. The scan sets it
-// (release) after every other write; the main loop reads it (acquire).
-extern std::atomic<uint8_t> ScanFinished;
-
-// Makes the start-up state of the scan's globals: the arrays at their full
-// capacity, every count at its first value.
-void CreateScanGlobals();
 
 } // namespace vorlamix

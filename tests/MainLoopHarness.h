@@ -2,10 +2,10 @@
 // Game records made on the spot, a launch sandbox (a stand-in xdg-open and a
 // temporary folder of the test's own) and a fixture that runs whole frames
 // of the main loop on the offscreen window.
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Image.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/UiHarness.h"
 #include "tests/support/TempDir.h"
 

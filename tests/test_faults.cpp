@@ -2,9 +2,9 @@
 // each, the scan ends within its time limits, nothing local is read, and the
 // games after the bad one are still found.
 #include "games/HeaderPicture.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Stream.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/support/FakeSteam.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
       return std::nullopt;
     });
     testing::internal::CaptureStdout();
-    PraserAcfVdf::CreateSteamList();
+    CreateSteamList();
     testing::internal::GetCapturedStdout();
     std::vector<int> ids;
     for (const auto& app : GameList) ids.push_back(app->AppID);

@@ -1,8 +1,9 @@
+#include "app/StartGame.h"
 #include "games/Launch.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Image.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/MainLoopHarness.h"
 #include "tests/support/TempDir.h"
 

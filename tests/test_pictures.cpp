@@ -2,10 +2,10 @@
 // our own cache, appinfo.vdf, tool manifests, install state, and a store
 // that throttles or refuses.
 #include "games/HeaderPicture.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "steamlib/AppInfo.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
 #include "tests/support/TestServer.h"
@@ -92,7 +92,7 @@ protected:
   std::string RunScan() {
     ScanFinished = 0;
     testing::internal::CaptureStdout();
-    PraserAcfVdf::CreateSteamList();
+    CreateSteamList();
     return testing::internal::GetCapturedStdout();
   }
   // The ids in the list, sorted: which games, whatever order the folder

@@ -227,7 +227,7 @@ TEST_F(Preferences, AScanLeavesHiddenGamesOutAndFindsTheCollection) {
   root.Write(config + "localconfig.vdf", test::ReadWholeFile(Fixtures + "localconfig_played_unplayed_stale.vdf"));
   PickSettings.Collection = "Favourites";
   testing::internal::CaptureStdout();
-  PraserAcfVdf::CreateSteamList();
+  CreateSteamList();
   const std::string printed = testing::internal::GetCapturedStdout();
   std::set<int> ids;
   for (const auto& app : GameList) ids.insert(app->AppID);
@@ -237,7 +237,7 @@ TEST_F(Preferences, AScanLeavesHiddenGamesOutAndFindsTheCollection) {
   EXPECT_EQ(PickData.Plays.at(620).PlaytimeMinutes, 1200);
   PickSettings.Collection = "RPGs";
   testing::internal::CaptureStdout();
-  PraserAcfVdf::CreateSteamList();
+  CreateSteamList();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("\"RPGs\" is made by a filter"), std::string::npos);
   EXPECT_FALSE(PickData.Collection);
 }

@@ -1,6 +1,6 @@
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Image.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/support/FakeSteam.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ protected:
   std::string RunScan() {
     ScanFinished = 0;
     testing::internal::CaptureStdout();
-    PraserAcfVdf::CreateSteamList();
+    CreateSteamList();
     return testing::internal::GetCapturedStdout();
   }
 
@@ -220,7 +220,7 @@ TEST(GameRecords, ManifestWithoutAppIdMakesNoGame) {
   SteamPath = root / "S";
   root.Write("S/steamapps/appmanifest_1.acf", "\"AppState\"\n{\n\t\"name\"\t\"No Id\"\n}\n");
   testing::internal::CaptureStdout();
-  PraserAcfVdf::CreateSteamList();
+  CreateSteamList();
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(GameList.empty());
   EXPECT_EQ(store.RequestCount(), 0u);
@@ -231,7 +231,7 @@ TEST(GameRecords, GetLibraryFoldersPrintsTheCount) {
   LibraryFolders[2] = "X";
   LibraryFolderCount = 3;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(PraserAcfVdf::GetLibraryFolders(2), "X");
+  EXPECT_EQ(GetLibraryFolders(2), "X");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Entrys:3\r\n");
 }
 

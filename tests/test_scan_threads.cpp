@@ -1,8 +1,8 @@
 #include "app/Startup.h"
 #include "games/HeaderPicture.h"
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Image.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/UiHarness.h"
 #include "tests/support/FakeSteam.h"
 

@@ -1,7 +1,7 @@
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Image.h"
-#include "steamlib/PraserAcfVdf.h"
 #include "tests/UiHarness.h"
 
 #include <cmath>

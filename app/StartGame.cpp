@@ -1,3 +1,5 @@
+#include "app/StartGame.h"
+
 #include "app/TextButton.h"
 #include "games/Launch.h"
 #include "games/SteamApp.h"

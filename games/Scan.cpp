@@ -1,3 +1,5 @@
+#include "games/Scan.h"
+
 #include "games/HeaderPicture.h"
 #include "games/Pick.h"
 #include "games/SteamApp.h"
@@ -136,7 +138,7 @@ constexpr int FullyInstalled = 4;
 
 } // namespace
 
-void PraserAcfVdf::CreateSteamList() {
+void CreateSteamList() {
   ScanGamesDone = 0;
   ScanGamesTotal = 0;
   TSteamApp::DeleteGameList();
@@ -204,11 +206,11 @@ void PraserAcfVdf::CreateSteamList() {
   ScanFinished.store(1, std::memory_order_release);
 }
 
-int PraserAcfVdf::ReadLibraryFolders() {
+int ReadLibraryFolders() {
   LibraryFolders[0] = SteamPath;
   const std::string listPath = SteamPath + "\\steamapps\\libraryfolders.vdf";
   if (FileType(listPath) == 0) return 0;
-  Read(listPath);
+  PraserAcfVdf::Read(listPath);
   std::bitset<LibraryFolderSlots> taken;
   for (const PraserAcfVdf& entry : EntryList) {
     // The old list: numbered keys standing directly in the top-level section
@@ -223,13 +225,13 @@ int PraserAcfVdf::ReadLibraryFolders() {
   return 0;
 }
 
-std::string PraserAcfVdf::GetLibraryFolders(int index) {
+std::string GetLibraryFolders(int index) {
   Print("Entrys:" + std::to_string(LibraryFolderCount));
   if (index < 0 || index >= LibraryFolderSlots) return {};
   return LibraryFolders[static_cast<size_t>(index)];
 }
 
-int PraserAcfVdf::ReadAppmanifestList() {
+int ReadAppmanifestList() {
   int skipped = 0;
   for (int i = 0; i < LibraryFolderCount; ++i) {
     const std::string& folder = LibraryFolders[static_cast<size_t>(i)];

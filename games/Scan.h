@@ -1,0 +1,46 @@
+#pragma once
+// The library scan: Steam's library folders, their app manifests, and the
+// game records made from them. It runs on a worker thread of its own.
+#include "platform/SharedText.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlamix {
+
+inline constexpr int LibraryFolderSlots = 99;
+inline constexpr int ManifestFileSlots = 99999;
+
+// A whole library scan; the scan thread's entry.
+void CreateSteamList();
+// Fills LibraryFolders from the Steam folder and its libraryfolders.vdf.
+// Always 0.
+int ReadLibraryFolders();
+// Prints the number of library folders and gives the one in slot `index`
+// ("" outside the slots).
+std::string GetLibraryFolders(int index);
+// Fills ManifestFiles with every "*.acf*" of every library's steamapps
+// folder. Always 0.
+int ReadAppmanifestList();
+
+// The scan thread's alone while a scan runs (the ScanFinished gate keeps two
+// scans apart).
+extern std::vector<std::string> LibraryFolders; // slot 0 is SteamPath
+extern int LibraryFolderCount;
+extern std::vector<std::string> ManifestFiles;
+extern int ManifestCount;
+extern std::string SteamPath;
+
+// Shared with the main thread.
+extern TSharedText StatusText;
+// 1 once a scan has ended and no other has started since. The scan sets it
+// (release) after every other write; the main loop reads it (acquire).
+extern std::atomic<uint8_t> ScanFinished;
+
+// Makes the start-up state of the scan's globals: the arrays at their full
+// capacity, every count at its first value.
+void CreateScanGlobals();
+
+} // namespace vorlamix
