@@ -16,14 +16,15 @@ int OpenUrl(std::string_view target);
 std::string BatchFilePath();
 std::vector<std::string> BatchFileLines(std::string_view target);
 
-// Per system (launch_win32.cpp, launch_posix.cpp):
-// hands a target to the system's opener (the shell on Windows, xdg-open or
-// open elsewhere), without a command interpreter in between;
+// Hands a target to the system's opener (the shell on Windows, xdg-open or
+// open elsewhere), without a command interpreter in between; a failure to
+// start it is said on standard error.
 void ShellOpen(std::string_view target);
-// writes the batch file for `target` and has it run. On Windows the command
-// processor runs the file; elsewhere the file is written for the record only
-// and the target goes to the opener even when the file cannot be written.
-// Each failure is said on standard error.
+// Per system (launch_win32.cpp, launch_posix.cpp): writes the batch file for
+// `target` and has it run. On Windows the command processor runs the file,
+// waited for a few seconds at most; elsewhere the file is written for the
+// record only and the target goes to the opener even when the file cannot be
+// written. Each failure is said on standard error.
 void LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target);
 
 } // namespace vorlamix

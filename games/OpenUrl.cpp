@@ -1,10 +1,19 @@
 #include "games/Launch.h"
 
 #include "platform/FileSys.h"
+#include "platform/Process.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 
+#include <cstdio>
+
 namespace vorlamix {
+
+void ShellOpen(std::string_view target) {
+  std::string error;
+  if (!OpenWithSystem(target, error))
+    std::fprintf(stderr, "vorlamix: %s for %s\n", error.c_str(), std::string(target).c_str());
+}
 
 std::string LaunchAddress(int appId) { return "steam://rungameid/" + std::to_string(appId); }
 

@@ -1,5 +1,6 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
+#include "platform/WinText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,12 +9,9 @@
 #undef ReplaceFile
 
 namespace vorlamix {
-namespace {
 
-// Paths are UTF-8 inside the program (Steam writes its files in UTF-8) and
-// wide at the Windows calls, so a library in "C:\\Spiele\\Bibliothèque" is
-// found whatever the system's code page. Text that is no UTF-8 (a path read
-// through the ANSI registry calls) is taken in the system's code page.
+// A library in "C:\\Spiele\\Bibliothèque" is found whatever the system's
+// code page.
 std::wstring Wide(std::string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
@@ -35,6 +33,8 @@ std::string Utf8(const wchar_t* text) {
   WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
   return out;
 }
+
+namespace {
 
 class TWinDirectory final : public TDirectory {
 public:

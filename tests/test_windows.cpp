@@ -2,8 +2,10 @@
 // executable's resources, checked from the built executable itself.
 #include "games/Launch.h"
 #include "platform/FileSys.h"
+#include "platform/Process.h"
 #include "platform/Stream.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
-#include <io.h>
 #include <thread>
 #include <windows.h>
 #undef ReplaceFile // windows.h names its own (ReplaceFileA)
@@ -19,38 +20,31 @@
 namespace vorlamix {
 namespace {
 
+// Writes `bytes` to `name` in `folder`; gives the file's path.
+std::string WriteIn(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
+  const std::filesystem::path path = folder / name;
+  FILE* f = std::fopen(path.string().c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return path.string();
+}
+
 // The launch in a temporary folder of the given name, with a marker target.
 void LaunchIn(const std::string& folderName) {
+  const test::TWatchdog watchdog(std::chrono::seconds(60), "the launch from a temporary folder \"" + folderName + "\"");
   const test::TTempDir base;
   const std::filesystem::path folder = base.Path() / folderName;
   std::filesystem::create_directories(folder);
-  struct TDir {
-    std::filesystem::path Root;
-    std::string operator/(std::string_view name) const { return (Root / name).string(); }
-    std::string Write(std::string_view name, std::string_view bytes) const {
-      FILE* f = std::fopen((Root / name).string().c_str(), "wb");
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
-      std::fclose(f);
-      return (Root / name).string();
-    }
-  } dir{folder};
   _putenv_s("temp", folder.string().c_str());
-  const std::string ran = dir / "ran.txt";
+  const std::string ran = (folder / "ran.txt").string(), half = (folder / "ran.tmp").string();
   // The target is a batch file of our own, so what `start` opens is known
-  // and local: it leaves a mark that the whole route ran.
-  const std::string target = dir.Write("marker.bat", "@echo ran> \"" + ran + "\"\r\n");
-  // Anything `start` launches inherits standard output; keep it off the pipe
-  // the test runner reads.
-  std::fflush(stdout);
-  const int saved = _dup(1);
-  FILE* sink = std::fopen((dir / "launch-output.txt").c_str(), "w");
-  _dup2(_fileno(sink), 1);
+  // and local: it leaves a mark that the whole route ran. The mark appears
+  // by a rename once it is written and closed, so the test never removes a
+  // file that the marker still holds.
+  const std::string target =
+      WriteIn(folder, "marker.bat", "@echo ran> \"" + half + "\"\r\n@move /y \"" + half + "\" \"" + ran + "\" >nul\r\n");
   EXPECT_EQ(OpenUrl(target), 0);
-  std::fflush(stdout);
-  _dup2(saved, 1);
-  _close(saved);
-  std::fclose(sink);
-  EXPECT_EQ(test::ReadWholeFile(dir / "ExecFile.bat"),
+  EXPECT_EQ(test::ReadWholeFile((folder / "ExecFile.bat").string()),
             "@ECHO off\r\nset temp_path=\"" + target + "\"\r\nstart \"\" %temp_path%\r\n");
   bool marked = false;
   for (int i = 0; i < 200 && !marked; ++i) {
@@ -67,6 +61,39 @@ TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor
 // the path whole.
 TEST(WindowsLaunch, ATemporaryFolderWithSpacesAmpersandsAndParenthesesStillLaunches) {
   for (const char* name : {"Tom (Work)", "R&D", "two words"}) LaunchIn(name);
+}
+
+// The command processor is a child the launch holds: it gives its exit code
+// when it ends, and a batch file that never ends costs the caller the time
+// it was given, not more.
+TEST(WindowsLaunch, TheCommandProcessorIsWaitedForWithinItsBound) {
+  const test::TWatchdog watchdog(std::chrono::seconds(60), "the bounded wait for the command processor");
+  const test::TTempDir dir;
+  WriteIn(dir.Path(), "three.bat", "@exit /b 3\r\n");
+  const TRunResult three = RunBatchFile(dir.Path().string(), "three.bat", 20000);
+  EXPECT_TRUE(three.Started) << three.Error;
+  EXPECT_TRUE(three.Ended) << three.Error;
+  EXPECT_EQ(three.ExitCode, 3u);
+
+  WriteIn(dir.Path(), "forever.bat", "@echo off\r\n:again\r\ngoto again\r\n");
+  const TRunResult forever = RunBatchFile(dir.Path().string(), "forever.bat", 500);
+  EXPECT_TRUE(forever.Started) << forever.Error;
+  EXPECT_FALSE(forever.Ended) << "a batch file that loops for good ended by itself";
+  EXPECT_NE(forever.Error.find("still running after 500 ms"), std::string::npos) << forever.Error;
+  if (const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, forever.ProcessId)) {
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
+}
+
+// A working folder that is not there: the command processor cannot start,
+// and the reason names the call that refused.
+TEST(WindowsLaunch, ACommandProcessorThatCannotStartSaysWhy) {
+  const test::TTempDir dir;
+  const TRunResult run = RunBatchFile((dir.Path() / "missing").string(), "ExecFile.bat", 1000);
+  EXPECT_FALSE(run.Started);
+  EXPECT_NE(run.Error.find("CreateProcessW failed"), std::string::npos) << run.Error;
 }
 
 // Steam keeps a manifest open for writing while it updates a game: reading it

@@ -29,7 +29,7 @@ read -r -t 20 -u "$displayfd" number || fail "Xvfb did not start"
 export DISPLAY=:$number WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" SDL_AUDIODRIVER=dummy
 # A real window: the unit tests' offscreen settings are not for this run.
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
-wineboot -i >/dev/null 2>&1 </dev/null
+timeout 180 wineboot -i >/dev/null 2>&1 </dev/null || fail "Wine did not prepare its prefix within 180 s"
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # Steam in one folder, the game in a library elsewhere.
@@ -48,10 +48,10 @@ port=$(head -n1 "$work/port.txt")
 
 # The registry: Steam's folder, and a steam:// handler that records.
 cp "$recorder" "$work/recorder.exe"
-wine reg add 'HKCU\Software\Valve\Steam' /v SteamPath /t REG_SZ /d "$(winpath "$steam")" /f >/dev/null 2>&1
-wine reg add 'HKCR\steam' /v 'URL Protocol' /t REG_SZ /d '' /f >/dev/null 2>&1
-wine reg add 'HKCR\steam\shell\open\command' /ve /t REG_SZ \
-  /d "\"$(winpath "$work/recorder.exe")\" \"%1\"" /f >/dev/null 2>&1
+reg() { timeout 60 wine reg add "$@" /f >/dev/null 2>&1 </dev/null || fail "reg add $1 did not finish within 60 s"; }
+reg 'HKCU\Software\Valve\Steam' /v SteamPath /t REG_SZ /d "$(winpath "$steam")"
+reg 'HKCR\steam' /v 'URL Protocol' /t REG_SZ /d ''
+reg 'HKCR\steam\shell\open\command' /ve /t REG_SZ /d "\"$(winpath "$work/recorder.exe")\" \"%1\""
 export VX_RECORD_FILE=$(winpath "$work/opened.txt")
 
 wine "$exe" --store "http://127.0.0.1:$port" >"$work/out.txt" 2>&1 &

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace vorlamix::test {
 
@@ -19,10 +20,27 @@ TTempDir::TTempDir() {
   throw std::runtime_error("no temporary folder could be made");
 }
 
-TTempDir::~TTempDir() {
+namespace {
+
+// One pass over the tree, each entry removed once, whatever is left behind
+// left. std::filesystem::remove_all is not used: under Wine it spins for good
+// on a file that another process still holds open (its removal is pending,
+// so the folder keeps listing it), and a test that started a program in its
+// folder can meet exactly that.
+void RemoveTree(const std::filesystem::path& path) {
   std::error_code ignored;
-  std::filesystem::remove_all(Root, ignored);
+  if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))) {
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(path, ignored), end; !ignored && it != end; it.increment(ignored))
+      entries.push_back(it->path());
+    for (const auto& entry : entries) RemoveTree(entry);
+  }
+  std::filesystem::remove(path, ignored);
 }
+
+} // namespace
+
+TTempDir::~TTempDir() { RemoveTree(Root); }
 
 std::string TTempDir::Write(std::string_view relative, std::string_view bytes) const {
   const std::filesystem::path file = Root / relative;

@@ -1,0 +1,31 @@
+#pragma once
+// Other programs, started and handed a target: the system's opener, and on
+// Windows the command processor that runs a batch file.
+#include <string>
+#include <string_view>
+
+namespace vorlamix {
+
+// Hands `target` to the system's opener (the shell's open on Windows,
+// xdg-open or open elsewhere) as one argument, without a command interpreter
+// in between, and does not wait for it. False, with the reason in `error`,
+// when the opener could not be started.
+bool OpenWithSystem(std::string_view target, std::string& error);
+
+// How a program started by RunBatchFile ended.
+struct TRunResult {
+  bool Started = false; // false: `Error` says why
+  bool Ended = false;   // false: still running when the wait ran out (left to run)
+  unsigned long ExitCode = 0;
+  unsigned long ProcessId = 0; // the command processor's, once started
+  std::string Error;
+};
+// Windows: runs the batch file `name` of `folder` through the system's own
+// command processor ("cmd.exe /d /c NAME", its AutoRun commands off), with
+// `folder` as its working folder and no console window, and waits for it at
+// most `timeoutMs` milliseconds. The file goes by its bare name, so nothing
+// in the folder's path ("%", "&", quotes) reaches the command line. Elsewhere
+// there is no command processor: never started.
+TRunResult RunBatchFile(std::string_view folder, std::string_view name, int timeoutMs);
+
+} // namespace vorlamix
