@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <optional>
 #include <cstdio>
 
 namespace vorlamix {
@@ -21,8 +22,10 @@ constexpr const char* Usage =
     "                     the months since it was last played (at most 24, never\n"
     "                     played counting as 24); 'uniform' (the default) does not\n"
     "  --collection NAME  pick only among the games of a Steam collection\n"
-    "  --help             show this text\n"
-    "  --version          show the version\n"
+    "  -h, --help         show this text\n"
+    "  -V, --version      show the version\n"
+    "\n"
+    "Every option with a value also takes the form --name=value.\n"
     "\n"
     "--prefer and --collection can be kept in vorlamix.conf in the settings\n"
     "folder ($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
@@ -64,7 +67,18 @@ std::string StreamAddress(const std::string& url) {
 TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
   options.Store = "https::store.steampowered.com";
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    // "--name=value" is "--name value", as GNU programs take it.
+    std::string arg = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t equals = arg.find('='); arg.starts_with("--") && equals != std::string::npos) {
+      inlineValue = arg.substr(equals + 1);
+      arg.resize(equals);
+    }
+    if (arg == "-h") arg = "--help";
+    if (arg == "-V") arg = "--version";
+    const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
+                            arg == "--prefer" || arg == "--collection";
+    if (inlineValue && !takesValue) return Fail(arg + " takes no value");
     if (arg == "--help") {
       std::fputs(Usage, stdout);
       return TParse::Exit;
@@ -77,11 +91,9 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       options.Offline = true;
       continue;
     }
-    const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
-                            arg == "--prefer" || arg == "--collection";
-    if (!takesValue) return Fail("unknown option '" + arg + "'");
-    if (i + 1 >= args.size()) return Fail(arg + " needs a value");
-    const std::string& value = args[++i];
+    if (!takesValue) return Fail("unknown option '" + args[i] + "'");
+    if (!inlineValue && i + 1 >= args.size()) return Fail(arg + " needs a value");
+    const std::string value = inlineValue ? *inlineValue : args[++i];
     if (arg == "--steam-path") {
       options.SteamPath = value;
     } else if (arg == "--store") {

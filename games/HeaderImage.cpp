@@ -4,22 +4,32 @@
 #include "platform/Image.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#include "steamlib/Json.h"
+
+#include <cstring>
 
 namespace vorlamix {
 
 std::string StoreBase = "https::store.steampowered.com";
 
-std::string HeaderImageAddress(const std::string& line) {
-  const int p = Find(line, "header_image");
-  const int c = Find(line, ":", p);
-  const int q = Find(line, "?", p);
-  std::string address = Mid(line, c + 1, q - c - 1);
-  address = Replace(address, "\"", "");
-  address = Replace(address, "\\", "");
-  address = Replace(address, "http://", "http::");
+// The answer is read as JSON, bounded like any text from outside; only the
+// app's own "data" -> "header_image" counts, and only a web address.
+std::string HeaderImageAddress(std::string_view answer, int32_t appId) {
+  const std::optional<nlohmann::json> json = ParseBoundedJson(answer);
+  if (!json || !json->is_object()) return {};
+  const auto app = json->find(std::to_string(appId));
+  if (app == json->end() || !app->is_object()) return {};
+  if (const auto success = app->find("success"); success != app->end() && *success != true) return {};
+  const auto data = app->find("data");
+  if (data == app->end() || !data->is_object()) return {};
+  const auto header = data->find("header_image");
+  if (header == data->end() || !header->is_string()) return {};
+  std::string address = header->get<std::string>();
+  address = address.substr(0, address.find('?'));
   // The store answers with https addresses; they are fetched over TLS.
-  address = Replace(address, "https://", "https::");
-  return address;
+  for (const char* scheme : {"http", "https"})
+    if (address.starts_with(std::string(scheme) + "://")) return std::string(scheme) + "::" + address.substr(std::strlen(scheme) + 3);
+  return {};
 }
 
 std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes, std::vector<std::string>& lines) {
@@ -66,11 +76,10 @@ TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate,
     if (details.Status == 0) gate->Unreachable(details.Error);
     break;
   }
-  std::string line;
-  if (details.Status != 0) line = TReadStream(std::move(details.Body)).ReadLine();
-  const std::string address = HeaderImageAddress(line);
+  const std::string address =
+      details.Status == 0 ? std::string() : HeaderImageAddress({details.Body.data(), details.Body.size()}, appId);
   lines.emplace_back("Bild wird runtergeladen, bitte warten..");
-  THttpAnswer picture = GetAddress(client, address, MaxNetworkBytes);
+  THttpAnswer picture = GetAddress(client, address, MaxPictureFileBytes);
   if (picture.Status == 0) {
     lines.push_back("Bilddatei konnte nicht runtergeladen werden(" + std::to_string(appId) + ")");
     return fetch;

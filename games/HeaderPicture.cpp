@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <optional>
 #include <thread>
 
@@ -33,9 +34,10 @@ void TStoreGate::Throttled(long retryAfterSeconds) {
   const auto now = std::chrono::steady_clock::now();
   if (PausedUntil > now) return; // another fetch met the same limit: one pause serves all
   if (NextBackoff == 0) NextBackoff = StoreSettings.FirstBackoffSeconds;
-  const int pause = retryAfterSeconds >= 0 ? static_cast<int>(std::min<long>(retryAfterSeconds, 3600)) : NextBackoff;
+  const int pause =
+      std::max(1, retryAfterSeconds >= 0 ? static_cast<int>(std::min<long>(retryAfterSeconds, 3600)) : NextBackoff);
   if (retryAfterSeconds < 0) NextBackoff *= 2;
-  if (WaitedSeconds + pause > StoreSettings.MaxWaitSeconds) {
+  if (WaitedSeconds + pause > StoreSettings.MaxWaitSeconds || ++ThrottledCount > StoreSettings.MaxThrottled) {
     GivenUp = true;
     Reason = "the Steam store is busy (too many requests): no more pictures from it in this scan";
     return;
@@ -78,7 +80,7 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
   const std::string id = std::to_string(appId);
 
   // 1. Steam's own cache: no request at all.
-  if (const auto bytes = ReadSteamHeaderPicture(steamPath, appId)) {
+  if (const auto bytes = ReadSteamHeaderPicture(steamPath, appId, MaxPictureFileBytes)) {
     if ((picture.Image = DecodeHeaderImage(appId, *bytes, picture.Lines))) {
       picture.Lines.push_back("Header image from Steam's picture cache (" + id + ")");
       return picture;
@@ -135,7 +137,13 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     pool.emplace_back([&] {
       THttpClient client; // one kept-open connection per worker
       for (size_t i; (i = next++) < games.size();) {
-        TPicture picture = FindHeaderPicture(steamPath, games[i].AppId, client, gate, cache);
+        TPicture picture;
+        try {
+          picture = FindHeaderPicture(steamPath, games[i].AppId, client, gate, cache);
+        } catch (const std::exception& error) { // out of memory, say: this game goes without a picture
+          picture = TPicture{};
+          picture.Lines.push_back("No header image for " + std::to_string(games[i].AppId) + " (" + error.what() + ")");
+        }
         const std::lock_guard guard(lock);
         slots[i] = std::move(picture);
         filled.notify_all();

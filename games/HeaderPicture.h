@@ -22,6 +22,7 @@ struct TStoreSettings {
   int Connections = 6;          // store requests at a time
   int FirstBackoffSeconds = 30; // the first pause after a 429 without Retry-After; doubles each time
   int MaxWaitSeconds = 120;     // pauses in all before the store is given up for the scan
+  int MaxThrottled = 30;        // 429 answers before the store is given up for the scan
   int MaxUnreachable = 3;       // failed connections before the store is given up for the scan
   bool Offline = false;         // never ask the store
 };
@@ -36,7 +37,9 @@ public:
   // False once the store is given up for this scan; otherwise waits out a
   // pause the store asked for, then true.
   bool MayAsk();
-  // The store answered 429 (too many requests).
+  // The store answered 429 (too many requests), with its Retry-After in
+  // seconds (-1 without one). A pause lasts at least a second, whatever the
+  // store says, and the pauses and the 429s of one scan are both bounded.
   void Throttled(long retryAfterSeconds);
   // The store answered 403: asked no more this scan.
   void Refused();
@@ -52,6 +55,7 @@ private:
   std::chrono::steady_clock::time_point PausedUntil{};
   int WaitedSeconds = 0;
   int NextBackoff = 0;
+  int ThrottledCount = 0;
   int Failures = 0;
   bool GivenUp = false;
   std::string Reason, NetworkError;

@@ -1,5 +1,7 @@
 #include "games/PictureCache.h"
 
+#include "games/SteamApp.h"
+
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 
@@ -22,6 +24,17 @@ bool IsPictureName(std::string_view name) {
   return std::all_of(name.begin(), name.end() - Suffix.size(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A picture being written goes to "<id>.picture.<something>" first and is
+// renamed over "<id>.picture"; a program ended meanwhile leaves it behind.
+bool IsTemporaryName(std::string_view name) {
+  const size_t dot = name.find(Suffix);
+  return dot != std::string_view::npos && dot + Suffix.size() + 1 < name.size() &&
+         name[dot + Suffix.size()] == '.' && IsPictureName(name.substr(0, dot + Suffix.size()));
+}
+
+// Older than any write in progress can be, even on a slow disk.
+constexpr int64_t StaleTemporarySeconds = 600;
+
 } // namespace
 
 std::string TPictureCache::FileFor(int32_t appId) const {
@@ -33,7 +46,7 @@ std::optional<TCachedPicture> TPictureCache::Load(int32_t appId) const {
   const std::string file = FileFor(appId);
   const auto info = FileInfo(file);
   if (!info || IsLink(file)) return std::nullopt;
-  auto bytes = LoadFileBytes(file);
+  auto bytes = LoadFileBytes(file, MaxPictureFileBytes);
   if (!bytes) return std::nullopt;
   return TCachedPicture{std::move(*bytes), NowUnixSeconds() - info->ModifiedUnixSeconds < MaxAgeSeconds};
 }
@@ -54,13 +67,16 @@ void TPictureCache::Trim(uint64_t maxBytes) const {
   };
   std::vector<TFile> files;
   uint64_t total = 0;
+  const int64_t now = NowUnixSeconds();
   for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile()) {
-    if (!IsPictureName(name)) continue;
+    const bool temporary = IsTemporaryName(name);
+    if (!temporary && !IsPictureName(name)) continue;
     const std::string path = Folder + "/" + name;
-    if (const auto info = FileInfo(path)) {
-      files.push_back({path, *info});
-      total += info->Size;
-    }
+    const auto info = FileInfo(path);
+    if (!info) continue;
+    if (temporary && now - info->ModifiedUnixSeconds > StaleTemporarySeconds && RemoveFile(path)) continue;
+    total += info->Size;
+    if (!temporary) files.push_back({path, *info}); // one still being written counts, but stays
   }
   std::sort(files.begin(), files.end(),
             [](const TFile& a, const TFile& b) { return a.Info.ModifiedUnixSeconds < b.Info.ModifiedUnixSeconds; });

@@ -24,7 +24,9 @@ public:
   std::optional<TCachedPicture> Load(int32_t appId) const;
   // Keeps bytes that decoded as a picture, replacing the file atomically.
   void Store(int32_t appId, std::span<const char> bytes) const;
-  // Removes the least recently written pictures until the rest fit MaxBytes.
+  // Removes what an interrupted write left behind (once it is ten minutes
+  // old), then the least recently written pictures until the rest, writes in
+  // progress counted, fit MaxBytes.
   void Trim(uint64_t maxBytes = MaxBytes) const;
 
 private:

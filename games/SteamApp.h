@@ -8,6 +8,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Image.h"
@@ -66,14 +67,18 @@ extern std::string StoreBase;
 // above that. The budget bounds all banners together: 1 GiB holds about 650
 // of the largest or 2,700 of the smaller ones.
 inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024, int64_t{1} << 30};
+// A header picture file is under 2 MB; a file or a download past this bound is
+// not read, wherever it comes from.
+inline constexpr size_t MaxPictureFileBytes = size_t{16} << 20;
 // A header picture decoded under those limits, or null; a picture refused for
 // the budget says so in a line of its own, added to `lines`.
 std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes, std::vector<std::string>& lines);
 // The store header image of one game, or null. Prints its progress lines.
 std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
-// The image address cut out of the first line of an appdetails answer and
-// rewritten into stream form ("http::host/path", "https::host/path").
-std::string HeaderImageAddress(const std::string& answerLine);
+// The header picture's address in the app's appdetails answer, its query cut
+// off, in stream form ("http::host/path", "https::host/path"); "" when the
+// answer is no JSON, says "success": false or names no web address.
+std::string HeaderImageAddress(std::string_view answer, int32_t appId);
 
 class TRandom;
 // The record whose AppNr is a number drawn from 1 to the number of games, or

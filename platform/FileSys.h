@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlamix {
 
@@ -36,9 +37,16 @@ std::optional<TFileInfo> FileInfo(std::string_view path);
 // Makes the folder and any missing parents. False when it is not there after.
 bool MakeFolders(std::string_view path);
 bool RemoveFile(std::string_view path);
-// A folder or file at `path` itself is a symbolic link (never true on
-// Windows, where the program does not look at links).
+// A folder or file at `path` itself is a symbolic link (on Windows, any
+// reparse point: a symbolic link or a junction).
 bool IsLink(std::string_view path);
+// The bytes of the plain file at `relative` ("a\\b\\c.jpg") below the folder
+// `base`, every step below `base` taken without following a link (a link
+// anywhere on the way, the file's own name included, refuses the read), and
+// each step opened from the one before, so nothing swapped in meanwhile is
+// followed either. `base` itself may be a link. Nothing for a file over
+// `maxBytes`, checked on the open file before reading.
+std::optional<std::vector<char>> LoadFileBeneath(std::string_view base, std::string_view relative, size_t maxBytes);
 
 // Writes `bytes` as the user's own file at `path`, created readable by the
 // user alone. A symbolic link there is never followed and another user's

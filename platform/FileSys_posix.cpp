@@ -1,6 +1,7 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -58,7 +59,7 @@ std::unique_ptr<TDirectory> ReadDir(std::string_view path) {
 
 // open, fstat, read, close: the fewest calls, since a scan reads thousands
 // of small manifests.
-bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
+bool LoadFileInto(std::string_view path, TByteBuffer& buffer, size_t maxBytes) {
   if (path.empty()) return false;
   // O_NONBLOCK: a FIFO or a device opens at once (and is then refused as not
   // a regular file) instead of waiting for a writer forever.
@@ -66,7 +67,7 @@ bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
   if (fd < 0) return false;
   struct stat info {};
   bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-            static_cast<unsigned long long>(info.st_size) <= MaxFileBytes;
+            static_cast<unsigned long long>(info.st_size) <= std::min(maxBytes, MaxFileBytes);
   if (ok) {
     const auto size = static_cast<size_t>(info.st_size);
     buffer.Resize(size);
@@ -102,6 +103,57 @@ bool RemoveFile(std::string_view path) { return unlink(NativePath(path).c_str())
 bool IsLink(std::string_view path) {
   struct stat info {};
   return !path.empty() && lstat(NativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+namespace {
+
+struct TFd {
+  int Fd = -1;
+  explicit TFd(int fd) : Fd(fd) {}
+  ~TFd() {
+    if (Fd >= 0) close(Fd);
+  }
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+};
+
+} // namespace
+
+// openat from a folder descriptor, one step at a time with O_NOFOLLOW: each
+// step is the object the step before led to, so a link planted or swapped
+// in at any point is refused (ELOOP, or ENOTDIR for a link to a folder).
+std::optional<std::vector<char>> LoadFileBeneath(std::string_view base, std::string_view relative, size_t maxBytes) {
+  if (base.empty() || relative.empty()) return std::nullopt;
+  std::vector<std::string> steps;
+  for (size_t at = 0; at <= relative.size();) {
+    size_t end = relative.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = relative.size();
+    const std::string_view step = relative.substr(at, end - at);
+    if (step == "." || step == "..") return std::nullopt;
+    if (!step.empty()) steps.emplace_back(step);
+    at = end + 1;
+  }
+  if (steps.empty()) return std::nullopt;
+  auto folder = std::make_unique<TFd>(open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  for (size_t i = 0; folder->Fd >= 0 && i + 1 < steps.size(); ++i)
+    folder = std::make_unique<TFd>(openat(folder->Fd, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder->Fd < 0) return std::nullopt;
+  // O_NONBLOCK: a FIFO opens at once and is then refused as no plain file.
+  const TFd file(openat(folder->Fd, steps.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (file.Fd < 0 || fstat(file.Fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+      static_cast<unsigned long long>(info.st_size) > std::min(maxBytes, MaxFileBytes))
+    return std::nullopt;
+  std::vector<char> bytes(static_cast<size_t>(info.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = read(file.Fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  if (got != bytes.size()) return std::nullopt;
+  return bytes;
 }
 
 namespace {

@@ -77,14 +77,14 @@ std::unique_ptr<TDirectory> ReadDir(std::string_view path) {
   return std::make_unique<TWinDirectory>(find, first);
 }
 
-bool LoadFileInto(std::string_view path, TByteBuffer& buffer) {
+bool LoadFileInto(std::string_view path, TByteBuffer& buffer, size_t maxBytes) {
   if (path.empty()) return false;
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
   bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
-            static_cast<unsigned long long>(size.QuadPart) <= MaxFileBytes;
+            static_cast<unsigned long long>(size.QuadPart) <= std::min(maxBytes, MaxFileBytes);
   if (ok) {
     buffer.Resize(static_cast<size_t>(size.QuadPart));
     size_t got = 0;
@@ -122,7 +122,59 @@ bool MakeFolders(std::string_view path) {
 
 bool RemoveFile(std::string_view path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
-bool IsLink(std::string_view) { return false; }
+bool IsLink(std::string_view path) {
+  if (path.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// Each folder on the way is checked for a reparse point (a link or a
+// junction), and the file is opened as itself (FILE_FLAG_OPEN_REPARSE_POINT)
+// and refused when it is one.
+std::optional<std::vector<char>> LoadFileBeneath(std::string_view base, std::string_view relative, size_t maxBytes) {
+  if (base.empty() || relative.empty()) return std::nullopt;
+  std::string path(base);
+  std::vector<std::string> steps;
+  for (size_t at = 0; at <= relative.size();) {
+    size_t end = relative.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = relative.size();
+    const std::string_view step = relative.substr(at, end - at);
+    if (step == "." || step == "..") return std::nullopt;
+    if (!step.empty()) steps.emplace_back(step);
+    at = end + 1;
+  }
+  if (steps.empty() || FileType(path) != 2) return std::nullopt;
+  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+    path += "\\" + steps[i];
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+      return std::nullopt;
+  }
+  path += "\\" + steps.back();
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::vector<char>> bytes;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (GetFileInformationByHandle(file, &info) &&
+      !(info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+    const uint64_t size = (uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    if (size <= std::min<uint64_t>(maxBytes, MaxFileBytes)) {
+      bytes.emplace(static_cast<size_t>(size));
+      size_t got = 0;
+      while (got < bytes->size()) {
+        DWORD n = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(bytes->size() - got, 1u << 30));
+        if (!ReadFile(file, bytes->data() + got, want, &n, nullptr) || n == 0) break;
+        got += n;
+      }
+      if (got != bytes->size()) bytes.reset();
+    }
+  }
+  CloseHandle(file);
+  return bytes;
+}
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -35,8 +36,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// Keeps the Retry-After header of the last answer (seconds; a date form
-// counts as absent).
+// Keeps the Retry-After header of the last answer, in seconds from now.
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   const std::string_view line(data, size * count);
   constexpr std::string_view name = "retry-after:";
@@ -44,12 +44,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     bool match = true;
     for (size_t i = 0; i < name.size() && match; ++i)
       match = static_cast<char>(std::tolower(static_cast<unsigned char>(line[i]))) == name[i];
-    if (match) {
-      const std::string value(line.substr(name.size()));
-      char* end = nullptr;
-      const long seconds = std::strtol(value.c_str(), &end, 10);
-      if (end != value.c_str() && seconds >= 0) *static_cast<long*>(user) = seconds;
-    }
+    if (match) *static_cast<long*>(user) = ParseRetryAfter(line.substr(name.size()), std::time(nullptr));
   }
   return size * count;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/FileSys.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -30,9 +31,9 @@ struct TFileCloser {
 
 } // namespace
 
-std::optional<std::vector<char>> LoadFileBytes(std::string_view path) {
+std::optional<std::vector<char>> LoadFileBytes(std::string_view path, size_t maxBytes) {
   TByteBuffer buffer;
-  if (!LoadFileInto(path, buffer)) return std::nullopt;
+  if (!LoadFileInto(path, buffer, maxBytes)) return std::nullopt;
   return std::vector<char>(buffer.Data(), buffer.Data() + buffer.Size());
 }
 
@@ -105,6 +106,55 @@ bool WriteLines(std::string_view path, std::span<const std::string> lines) {
     if (std::fwrite("\r\n", 1, 2, file.get()) != 2) return false;
   }
   return std::fflush(file.get()) == 0;
+}
+
+namespace {
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian).
+int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+} // namespace
+
+long ParseRetryAfter(std::string_view value, int64_t nowUnixSeconds) {
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && std::strchr(" \t\r\n", value.back())) value.remove_suffix(1);
+  if (value.empty()) return -1;
+  // Seconds, perhaps with a fraction; a day at most is taken as given.
+  size_t i = 0;
+  int64_t whole = 0;
+  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) whole = std::min<int64_t>(whole * 10 + (value[i] - '0'), 86401);
+  if (i > 0 && i == value.size()) return static_cast<long>(std::min<int64_t>(whole, 86400));
+  if (i > 0 && value[i] == '.' && i + 1 < value.size()) {
+    bool fraction = false, digits = true;
+    for (size_t j = i + 1; j < value.size(); ++j) {
+      digits = digits && value[j] >= '0' && value[j] <= '9';
+      fraction = fraction || value[j] != '0';
+    }
+    if (digits) return static_cast<long>(std::min<int64_t>(whole + (fraction ? 1 : 0), 86400));
+    return -1;
+  }
+  // The HTTP date: "Wed, 21 Oct 2015 07:28:00 GMT".
+  char weekday[4] = {}, month[4] = {}, zone[4] = {};
+  int day = 0, year = 0, hour = 0, minute = 0, second = 0, used = 0;
+  const std::string text(value);
+  if (std::sscanf(text.c_str(), "%3[A-Za-z], %2d %3[A-Za-z] %4d %2d:%2d:%2d %3[A-Z]%n", weekday, &day, month, &year,
+                  &hour, &minute, &second, zone, &used) != 8 ||
+      static_cast<size_t>(used) != text.size() || std::strcmp(zone, "GMT") != 0)
+    return -1;
+  static constexpr const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int m = 0;
+  while (m < 12 && std::strcmp(Months[m], month) != 0) ++m;
+  if (m == 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return -1;
+  const int64_t at = DaysFromCivil(year, m + 1, day) * 86400 + hour * 3600 + minute * 60 + second;
+  return static_cast<long>(std::clamp<int64_t>(at - nowUnixSeconds, 0, 86400));
 }
 
 } // namespace vorlamix

@@ -49,7 +49,9 @@ std::unique_ptr<TReadStream> ReadStream(std::string_view name);
 std::optional<std::vector<char>> LoadBytes(std::string_view name);
 // A local file's bytes only, whatever the name looks like (for paths that come
 // from outside and must never reach the network or the embedded files).
-std::optional<std::vector<char>> LoadFileBytes(std::string_view path);
+// Nothing for a file over `maxBytes`, checked on the open file before any
+// memory is taken for it.
+std::optional<std::vector<char>> LoadFileBytes(std::string_view path, size_t maxBytes = MaxFileBytes);
 // A reusable byte buffer that grows without clearing what it gets.
 class TByteBuffer {
 public:
@@ -70,8 +72,9 @@ private:
   size_t Used = 0, Capacity = 0;
 };
 // A local file's bytes into `buffer`, reusing its memory. False when the
-// path names no readable file (or one over MaxFileBytes).
-bool LoadFileInto(std::string_view path, TByteBuffer& buffer);
+// path names no readable file, or one over `maxBytes` (checked on the open
+// file before any memory is taken for it).
+bool LoadFileInto(std::string_view path, TByteBuffer& buffer, size_t maxBytes = MaxFileBytes);
 // Writes each line's bytes followed by CR LF, replacing the file. False when
 // the file cannot be created or written.
 bool WriteLines(std::string_view path, std::span<const std::string> lines);
@@ -80,9 +83,15 @@ bool WriteLines(std::string_view path, std::span<const std::string> lines);
 struct THttpAnswer {
   long Status = 0;
   std::vector<char> Body;
-  long RetryAfterSeconds = -1; // the Retry-After header in seconds, -1 without one
+  long RetryAfterSeconds = -1; // the Retry-After header in whole seconds from now, -1 without one
   std::string Error;
 };
+
+// A Retry-After header's value in whole seconds from `nowUnixSeconds`: a
+// number of seconds (a fraction counts as a whole second more) or an HTTP
+// date ("Wed, 21 Oct 2015 07:28:00 GMT"; one already past gives 0). -1 for
+// anything else.
+long ParseRetryAfter(std::string_view value, int64_t nowUnixSeconds);
 
 // A client for requests one after another from one thread. It keeps its
 // connections open between requests (HTTP/1.1 keep-alive), so a run of

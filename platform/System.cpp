@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 namespace vorlamix {
@@ -16,7 +17,19 @@ int64_t NowUs() {
 
 } // namespace
 
-void StartThread(std::function<void()> entry) { std::thread(std::move(entry)).detach(); }
+// An exception that reached a thread's end would end the whole program:
+// it is said on standard error and the thread ends alone.
+void StartThread(std::function<void()> entry) {
+  std::thread([entry = std::move(entry)] {
+    try {
+      entry();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "vorlamix: a worker thread stopped: %s\n", error.what());
+    } catch (...) {
+      std::fprintf(stderr, "vorlamix: a worker thread stopped\n");
+    }
+  }).detach();
+}
 
 uint32_t Millisecs() { return static_cast<uint32_t>(NowUs() / 1000); }
 

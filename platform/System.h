@@ -7,7 +7,8 @@
 namespace vorlamix {
 
 // Runs `entry` on a new thread that nobody waits for; it ends with its entry
-// or with the process.
+// or with the process. An exception out of `entry` is said on standard error
+// and ends that thread alone.
 void StartThread(std::function<void()> entry);
 
 // Milliseconds since the system started (a monotonic clock), wrapping at 2^32.

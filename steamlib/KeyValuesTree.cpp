@@ -6,6 +6,9 @@ namespace vorlamix {
 namespace {
 
 constexpr int MaxDepth = 64;
+// A player's localconfig.vdf holds some tens of thousands of entries; a text
+// of millions of tiny ones is refused before it costs gigabytes.
+constexpr size_t MaxNodes = size_t{256} << 10;
 
 class TParser {
 public:
@@ -26,6 +29,7 @@ public:
       case TToken::Text:
         break;
       }
+      if (++Nodes > MaxNodes) return false;
       TKvNode node;
       node.Key = std::move(key);
       std::string value;
@@ -92,6 +96,7 @@ private:
 
   std::string_view Text;
   size_t Pos = 0;
+  size_t Nodes = 0;
   bool Quoted = false;
 };
 

@@ -24,8 +24,8 @@ struct TKvNode {
 };
 
 // The file's top-level entries under a root node; nothing when the text is
-// not well formed (an unclosed section, a key without a value) or nests
-// deeper than 64 levels.
+// not well formed (an unclosed section, a key without a value), nests
+// deeper than 64 levels or holds more than 262,144 entries.
 std::optional<TKvNode> ParseKeyValuesTree(std::string_view text);
 
 } // namespace vorlamix

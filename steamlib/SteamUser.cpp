@@ -3,9 +3,8 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#include "steamlib/Json.h"
 #include "steamlib/KeyValuesTree.h"
-
-#include <nlohmann/json.hpp>
 
 #include <charconv>
 
@@ -13,13 +12,15 @@ namespace vorlamix {
 namespace {
 
 constexpr uint64_t FirstAccountId = 76561197960265728ULL;
-// Real files are kilobytes to a few megabytes; anything far larger is not read.
-constexpr size_t MaxUserFileBytes = size_t{64} << 20;
+// Real files are kilobytes to a few megabytes (the collections file of a
+// player with thousands of games about 1 MB, localconfig.vdf a few MB);
+// anything far larger is not read.
+constexpr size_t MaxCollectionsBytes = size_t{8} << 20;
+constexpr size_t MaxLocalConfigBytes = size_t{16} << 20;
+constexpr size_t MaxLoginUsersBytes = size_t{1} << 20;
 
-std::optional<std::string> ReadSmallFile(const std::string& path) {
-  const auto info = FileInfo(path);
-  if (!info || info->Size > MaxUserFileBytes) return std::nullopt;
-  auto bytes = LoadFileBytes(path);
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t maxBytes) {
+  auto bytes = LoadFileBytes(path, maxBytes);
   if (!bytes) return std::nullopt;
   return std::string(bytes->begin(), bytes->end());
 }
@@ -46,7 +47,7 @@ std::set<uint32_t> Ids(const nlohmann::json& list) {
 
 std::string SteamAccountFolder(std::string_view steamPath) {
   const std::string base(steamPath);
-  if (const auto text = ReadSmallFile(base + "\\config\\loginusers.vdf")) {
+  if (const auto text = ReadSmallFile(base + "\\config\\loginusers.vdf", MaxLoginUsersBytes)) {
     if (const auto tree = ParseKeyValuesTree(*text)) {
       if (const TKvNode* users = tree->Find("users")) {
         for (const TKvNode& user : users->Children) {
@@ -70,8 +71,9 @@ std::string SteamAccountFolder(std::string_view steamPath) {
 }
 
 std::optional<TCollections> ParseCollections(std::string_view text) {
-  const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-  if (file.is_discarded() || !file.is_array()) return std::nullopt;
+  const std::optional<nlohmann::json> parsed = ParseBoundedJson(text);
+  if (!parsed || !parsed->is_array()) return std::nullopt;
+  const nlohmann::json& file = *parsed;
   TCollections collections;
   for (const auto& pair : file) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_object()) continue;
@@ -80,8 +82,9 @@ std::optional<TCollections> ParseCollections(std::string_view text) {
     if (!key.starts_with("user-collections.")) continue;
     if (entry.contains("is_deleted") && entry["is_deleted"] == true) continue;
     if (!entry.contains("value") || !entry["value"].is_string()) continue;
-    const nlohmann::json value = nlohmann::json::parse(entry["value"].get_ref<const std::string&>(), nullptr, false);
-    if (value.is_discarded() || !value.is_object()) continue;
+    const std::optional<nlohmann::json> inner = ParseBoundedJson(entry["value"].get_ref<const std::string&>());
+    if (!inner || !inner->is_object()) continue;
+    const nlohmann::json& value = *inner;
     std::set<uint32_t> ids = Ids(value.value("added", nlohmann::json::array()));
     for (const uint32_t removed : Ids(value.value("removed", nlohmann::json::array()))) ids.erase(removed);
     if (key == "user-collections.hidden") {
@@ -118,7 +121,7 @@ TSteamUserData ReadSteamUserData(std::string_view steamPath) {
   data.Account = SteamAccountFolder(steamPath);
   if (data.Account.empty()) return data;
   const std::string config = std::string(steamPath) + "\\userdata\\" + data.Account + "\\config";
-  if (const auto json = ReadSmallFile(config + "\\cloudstorage\\cloud-storage-namespace-1.json")) {
+  if (const auto json = ReadSmallFile(config + "\\cloudstorage\\cloud-storage-namespace-1.json", MaxCollectionsBytes)) {
     try {
       data.Collections = ParseCollections(*json);
     } catch (const std::exception& error) { // a value of an unexpected type deep inside
@@ -126,7 +129,7 @@ TSteamUserData ReadSteamUserData(std::string_view steamPath) {
     }
     if (!data.Collections) Print("Steam's collections file cannot be read: no hidden games or collections from it");
   }
-  if (const auto text = ReadSmallFile(config + "\\localconfig.vdf")) data.Plays = ParsePlayRecords(*text);
+  if (const auto text = ReadSmallFile(config + "\\localconfig.vdf", MaxLocalConfigBytes)) data.Plays = ParsePlayRecords(*text);
   return data;
 }
 

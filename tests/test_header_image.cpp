@@ -16,18 +16,27 @@ const std::string Images = VX_FIXTURES "/images/";
 const std::string Wait = "Bild wird runtergeladen, bitte warten..\r\n";
 const std::string Done = "Bild wurde erfolgreich runtergeladen\r\n";
 
-TEST(HeaderImageAddress, CutsAndRewritesTheAddress) {
-  struct TCase { std::string line, expected; };
+// The app's own "data" -> "header_image", its query cut off, however the
+// store spaces its JSON; anything else gives no address.
+TEST(HeaderImageAddress, IsTheAppsHeaderImageInStreamForm) {
+  struct TCase { std::string answer, expected; };
   const TCase cases[] = {
-      {R"({"620":{"data":{"header_image":"http:\/\/h\/a.jpg?t=1","x":1}}})", "http::h/a.jpg"},
-      {R"({"header_image":"http:\/\/h\/a.jpg"})", "http::h/a.jpg}"}, // no "?": to the end of the line
-      {"", ""},
-      {R"(no key: "http:\/\/h\/x?y")", " http::h/x"}, // no header_image: cut from the line's first colon
-      {R"({"header_image":"https:\/\/cdn.example\/apps\/620\/header.jpg?t=1745363004"})",
+      {R"({"620":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg?t=1","x":1}}})", "http::h/a.jpg"},
+      {R"({"620": {"success": true, "data": {"header_image": "https:\/\/cdn.example\/apps\/620\/header.jpg?t=1745363004"}}})",
        "https::cdn.example/apps/620/header.jpg"},
-      {R"({"header_image":"?x"})", ""}, // an address that is only a query
+      {"{\n  \"620\" : {\n    \"data\" : {\n      \"header_image\" : \"https://h/b.jpg\"\n    }\n  }\n}\n", "https::h/b.jpg"},
+      {R"({"620":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg"}}})", "http::h/a.jpg"}, // no query
+      {R"({"620":{"success":false,"data":{"header_image":"http:\/\/h\/a.jpg"}}})", ""},
+      {R"({"621":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg"}}})", ""}, // another app's
+      {R"({"620":{"success":true,"data":{"header_image":"?x"}}})", ""},               // only a query
+      {R"({"620":{"success":true,"data":{"header_image":"\/etc\/passwd"}}})", ""},    // no web address
+      {R"({"620":{"success":true,"data":{"header_image":7}}})", ""},
+      {R"({"header_image":"http:\/\/h\/a.jpg?t=1"})", ""},
+      {R"({"620":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg?t=1"}}})" "\n{\"more\":1}", ""},
+      {"", ""},
+      {std::string(100000, '['), ""},
   };
-  for (const TCase& c : cases) EXPECT_EQ(HeaderImageAddress(c.line), c.expected) << c.line;
+  for (const TCase& c : cases) EXPECT_EQ(HeaderImageAddress(c.answer, 620), c.expected) << c.answer.substr(0, 120);
 }
 
 // A store on 127.0.0.1 that answers appdetails with a line naming an image on
@@ -40,11 +49,16 @@ protected:
     return "http:\\/\\/" + Store.HostPort() + "\\/img\\/" + file + "?t=1";
   }
 
-  std::map<std::string, std::string> Answers; // app id -> first line of the answer
+  // The store's answer for an app whose data names `address`.
+  static std::string Answer(const std::string& id, const std::string& address) {
+    return R"({")" + id + R"(":{"success":true,"data":{"header_image":")" + address + R"("}}})";
+  }
+
+  std::map<std::string, std::string> Answers; // app id -> the answer
   test::TTestServer Store{[this](const std::string& request) -> std::optional<std::string> {
     const std::string target = test::RequestTarget(request);
     const std::string api = "/api/appdetails?appids=";
-    if (target.starts_with(api)) return HttpResponse(200, Answers[target.substr(api.size())] + "\n{\"more\":1}");
+    if (target.starts_with(api)) return HttpResponse(200, Answers[target.substr(api.size())]);
     if (target.starts_with("/img/")) {
       const auto bytes = test::ReadWholeFile(Images + target.substr(5));
       return bytes.empty() ? HttpResponse(404, "<html>Not Found</html>") : HttpResponse(200, bytes);
@@ -61,7 +75,7 @@ std::shared_ptr<TImage> Fetch(int appId, std::string& printed) {
 }
 
 TEST_F(HeaderImageTest, JpegIsFetchedDecodedAndMasked) {
-  Answers["620"] = R"({"620":{"success":true,"data":{"header_image":")" + ImageAddress("black_left.jpg") + R"("}}})";
+  Answers["620"] = Answer("620", ImageAddress("black_left.jpg"));
   std::string printed;
   const auto image = Fetch(620, printed);
   ASSERT_TRUE(image);
@@ -74,7 +88,7 @@ TEST_F(HeaderImageTest, JpegIsFetchedDecodedAndMasked) {
 }
 
 TEST_F(HeaderImageTest, PngWithAlphaKeepsIt) {
-  Answers["7"] = R"({"header_image":")" + ImageAddress("alpha_kept.png") + R"("})";
+  Answers["7"] = Answer("7", ImageAddress("alpha_kept.png"));
   std::string printed;
   const auto image = Fetch(7, printed);
   ASSERT_TRUE(image);
@@ -82,7 +96,7 @@ TEST_F(HeaderImageTest, PngWithAlphaKeepsIt) {
 }
 
 TEST_F(HeaderImageTest, ErrorPageIsDownloadedButGivesNoImage) {
-  Answers["8"] = R"({"header_image":")" + ImageAddress("missing.jpg") + R"("})";
+  Answers["8"] = Answer("8", ImageAddress("missing.jpg"));
   std::string printed;
   EXPECT_FALSE(Fetch(8, printed));
   EXPECT_EQ(printed, Wait + Done);
@@ -94,10 +108,10 @@ TEST_F(HeaderImageTest, FailuresPrintTheFailureLineWithTheAppId) {
   struct TCase { const char* why; std::string answer; };
   const TCase cases[] = {
       {"empty answer", ""},
-      {"no header_image", R"({"620":{"success":false}})"},
-      {"unreachable image host", R"({"header_image":"http:\/\/127.0.0.1:)" + std::to_string(test::ClosedPort()) + R"(\/a.jpg?t=1"})"},
-      {"a local file that exists", R"({"header_image":")" + localPng + R"(?t=1"})"},
-      {"an embedded file", R"({"header_image":"incbin::incbin\/background.png?t=1"})"},
+      {"no header_image", R"({"-42":{"success":false}})"},
+      {"unreachable image host", Answer("-42", R"(http:\/\/127.0.0.1:)" + std::to_string(test::ClosedPort()) + R"(\/a.jpg?t=1)")},
+      {"a local file that exists", Answer("-42", localPng + "?t=1")},
+      {"an embedded file", Answer("-42", R"(incbin::incbin\/background.png?t=1)")},
   };
   for (const TCase& c : cases) {
     Answers["-42"] = c.answer;

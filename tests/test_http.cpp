@@ -60,5 +60,30 @@ TEST(Streams, EmbeddedFilesAndLocalFiles) {
   EXPECT_EQ(ReadStream(file)->ReadAll(), "@ECHO off\r\nx\xE9\r\n");
 }
 
+// Retry-After in both of its forms, and what a careless store sends.
+TEST(HttpStream, RetryAfterIsReadInSecondsOrAsADate) {
+  // 2015-10-21 07:28:00 UTC
+  constexpr int64_t At = 1445412480;
+  const struct {
+    const char* Value;
+    int64_t Now;
+    long Seconds;
+  } cases[] = {
+      {" 120\r\n", 0, 120},
+      {"0", 0, 0},
+      {"0.5", 0, 1},
+      {"2.0", 0, 2},
+      {"Wed, 21 Oct 2015 07:28:00 GMT\r\n", At - 30, 30},
+      {"Wed, 21 Oct 2015 07:28:00 GMT", At + 30, 0},
+      {"99999999999", 0, 86400},
+      {"soon", 0, -1},
+      {"-5", 0, -1},
+      {"1.x", 0, -1},
+      {"", 0, -1},
+      {"Wed, 21 Oct 2015 07:28:00 CET", At - 30, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseRetryAfter(c.Value, c.Now), c.Seconds) << "'" << c.Value << "'";
+}
+
 } // namespace
 } // namespace vorlamix

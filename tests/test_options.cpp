@@ -29,6 +29,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrongOnOneLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-1"},
       {"--store", "ftp://host"}, {"--store", "store.steampowered.com"}, {"--screenshot", "x.png"},
+      {"--offline=yes"}, {"--frames="}, {"--bogus=1"}, {"-x"},
   };
   for (const auto& args : bad) {
     TOptions options;
@@ -40,14 +41,31 @@ TEST(Options, BadCommandLinesSayWhatIsWrongOnOneLine) {
   }
 }
 
-TEST(Options, HelpAndVersionEndWithoutRunning) {
+TEST(Options, HelpAndVersionEndWithoutRunningInTheirShortFormsToo) {
+  for (const char* version : {"--version", "-V"}) {
+    TOptions options;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ParseOptions({version}, options), TParse::Exit) << version;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Vorlamix 1.9\n") << version;
+  }
+  for (const char* help : {"--help", "-h"}) {
+    TOptions options;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ParseOptions({help}, options), TParse::Exit) << help;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("--steam-path DIR"), std::string::npos) << help;
+  }
+}
+
+// "--name=value" means what "--name value" does, "=" inside the value kept.
+TEST(Options, TheEqualsFormGivesTheSameValues) {
   TOptions options;
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(ParseOptions({"--version"}, options), TParse::Exit);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Vorlamix 1.9\n");
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(ParseOptions({"--help"}, options), TParse::Exit);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("--steam-path DIR"), std::string::npos);
+  ASSERT_EQ(ParseOptions({"--frames=5", "--store=http://127.0.0.1:9/", "--collection=Co-op=fun", "--steam-path=/s"},
+                         options),
+            TParse::Run);
+  EXPECT_EQ(options.Frames, 5);
+  EXPECT_EQ(options.Store, "http::127.0.0.1:9");
+  EXPECT_EQ(options.Collection, "Co-op=fun");
+  EXPECT_EQ(options.SteamPath, "/s");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "steamlib/AppInfo.h"
+#include "steamlib/LibraryCache.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
 #include "tests/support/TestServer.h"
@@ -13,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 namespace vorlamix {
 namespace {
@@ -165,14 +169,71 @@ TEST_F(Pictures, SteamsPictureCacheInEveryLayoutNeedsNoStore) {
     EXPECT_NE(printed.find(std::string("Header image from Steam's picture cache (") + id + ")\r\n"), std::string::npos) << printed;
 }
 
-TEST_F(Pictures, ALinkInSteamsCacheIsNotFollowed) {
-  Install(1);
-  const std::string outside = Root.Write("outside.png", test::SolidPng(460, 1, 2, 3));
-  Root.MakeDir("Steam/appcache/librarycache/1");
-  std::filesystem::create_symlink(outside, Root / "Steam/appcache/librarycache/1/header.jpg");
-  RunScan();
-  EXPECT_TRUE(Ids().empty());
-  EXPECT_EQ(Store.RequestCount("/api/appdetails"), 1u) << "the store was asked instead";
+// A link anywhere below the Steam folder, or a file far larger than any
+// header picture: Steam's cache is not read and the store is asked instead.
+TEST_F(Pictures, LinksAndHugeFilesInSteamsCacheAreNotRead) {
+  const test::TTempDir outside;
+  outside.Write("1/header.jpg", test::SolidPng(460, 1, 2, 3));
+  outside.Write("librarycache/1/header.jpg", test::SolidPng(460, 1, 2, 3));
+  const auto link = [&](const std::string& where, const std::filesystem::path& to) {
+    Root.MakeDir(std::filesystem::path(where).parent_path().string());
+    std::filesystem::create_symlink(to, Root / where);
+  };
+  const struct {
+    const char* Why;
+    std::function<void()> Plant;
+  } cases[] = {
+      {"the picture a link", [&] { link("Steam/appcache/librarycache/1/header.jpg", outside.Path() / "1/header.jpg"); }},
+      {"the app's folder a link", [&] { link("Steam/appcache/librarycache/1", outside.Path() / "1"); }},
+      {"librarycache a link", [&] { link("Steam/appcache/librarycache", outside.Path() / "librarycache"); }},
+      {"appcache a link", [&] { link("Steam/appcache", outside.Path()); }},
+      {"a 1 GiB sparse picture", [&] {
+         const std::string huge = Root.Write("Steam/appcache/librarycache/1/header.jpg", test::SolidPng(460, 1, 2, 3));
+         std::filesystem::resize_file(huge, uint64_t{1} << 30);
+       }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Root / "Steam/appcache");
+    std::filesystem::remove_all(CacheFolder);
+    TSteamApp::DeleteGameList();
+    Install(1);
+    c.Plant();
+    const size_t asked = Store.RequestCount("/api/appdetails");
+    const std::string printed = RunScan();
+    EXPECT_TRUE(Ids().empty()) << c.Why;
+    EXPECT_EQ(printed.find("Steam's picture cache"), std::string::npos) << c.Why;
+    EXPECT_EQ(Store.RequestCount("/api/appdetails"), asked + 1) << c.Why << ": the store was asked instead";
+  }
+}
+
+// A racer swaps the picture between a plain file and a link to a secret
+// while the cache is read: the secret never comes back.
+TEST_F(Pictures, APictureSwappedForALinkWhileItIsReadIsNeverFollowed) {
+  const std::string secret = Root.Write("secret.txt", "SECRET");
+  const std::string plain = test::SolidPng(8, 1, 2, 3);
+  const std::filesystem::path folder = Root / "Steam/appcache/librarycache/10";
+  std::filesystem::create_directories(folder);
+  const std::string plainFile = Root.Write("plain.jpg", plain);
+  std::atomic<bool> stop{false};
+  std::thread racer([&] {
+    std::error_code ignored;
+    for (int i = 0; !stop; ++i) {
+      std::filesystem::remove(folder / "next.jpg", ignored);
+      if (i % 2) std::filesystem::create_symlink(secret, folder / "next.jpg", ignored);
+      else std::filesystem::copy_file(plainFile, folder / "next.jpg", ignored);
+      std::filesystem::rename(folder / "next.jpg", folder / "header.jpg", ignored);
+    }
+  });
+  int secrets = 0, plains = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const auto bytes = ReadSteamHeaderPicture(SteamPath, 10, MaxPictureFileBytes);
+    if (bytes && std::string(bytes->begin(), bytes->end()) == "SECRET") ++secrets;
+    if (bytes && std::string(bytes->begin(), bytes->end()) == plain) ++plains;
+  }
+  stop = true;
+  racer.join();
+  EXPECT_EQ(secrets, 0);
+  EXPECT_GT(plains, 0) << "the plain picture was read at times";
 }
 
 TEST_F(Pictures, OurCacheServesTheNextScanUntilItIsOld) {
@@ -219,6 +280,25 @@ TEST_F(Pictures, OnlyPicturesAreKeptAndTheCacheStaysWithinItsBound) {
   EXPECT_EQ(FileType(young), 1);
 }
 
+// A program ended while it wrote a picture leaves "<id>.picture.XXXXXX":
+// the next trim removes it once it is stale, and counts a fresh one (another
+// copy may still be writing it) against the bound without removing it.
+TEST_F(Pictures, WhatAnInterruptedWriteLeftIsTrimmedAndCounted) {
+  MakeFolders(CacheFolder);
+  const std::string stale = CacheFolder + "/50.picture.a1B2c3", fresh = CacheFolder + "/51.picture.Zz9yX8";
+  const std::string picture = CacheFolder + "/52.picture", stranger = CacheFolder + "/notes.picture.txt";
+  std::filesystem::copy_file(Root.Write("stale", std::string(4000, 's')), stale);
+  std::filesystem::copy_file(Root.Write("fresh", std::string(1000, 'f')), fresh);
+  std::filesystem::copy_file(Root.Write("pic", std::string(1000, 'p')), picture);
+  std::filesystem::copy_file(Root.Write("txt", "x"), stranger);
+  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  TPictureCache(CacheFolder).Trim(1500);
+  EXPECT_EQ(FileType(stale), 0) << "a stale temporary file goes";
+  EXPECT_EQ(FileType(fresh), 1) << "a write in progress stays";
+  EXPECT_EQ(FileType(picture), 0) << "the fresh temporary file counted: 2000 bytes are over 1500";
+  EXPECT_EQ(FileType(stranger), 1) << "names the cache never writes are not touched";
+}
+
 TEST_F(Pictures, AThrottlingStoreIsWaitedForAndAskedAgain) {
   for (const int id : {1, 2, 3, 4}) Install(id);
   Store.SetDefaultImage(460);
@@ -245,6 +325,27 @@ TEST_F(Pictures, AStoreThatKeepsThrottlingIsGivenUp) {
   EXPECT_LE(Store.RequestCount(""), 3u + 3u * 2u) << "pauses of 1 and 2 s, then no more asking";
   EXPECT_EQ(StatusText.Get(),
             "Steam Games Found(3) - the Steam store is busy (too many requests): no more pictures from it in this scan");
+}
+
+// A store that asks for no pause at all, half a second or a time already
+// past still gets pauses of a second, and only so many 429s: the scan ends.
+TEST_F(Pictures, AStoreThatThrottlesWithoutAPauseStillEndsTheScan) {
+  for (const std::string retryAfter : {"0", "0.5", "Thu, 01 Jan 1970 00:00:00 GMT"}) {
+    for (int id = 1; id <= 8; ++id) Install(id);
+    StoreSettings.MaxThrottled = 2;
+    Store.SetOverride([retryAfter](const std::string& target) -> std::optional<std::string> {
+      if (target.starts_with("/api/")) return test::HttpResponse(429, "no", "Retry-After: " + retryAfter + "\r\n");
+      return std::nullopt;
+    });
+    const size_t before = Store.RequestCount("");
+    const auto start = std::chrono::steady_clock::now();
+    RunScan();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900)) << retryAfter << ": two pauses of 1 s";
+    EXPECT_LE(Store.RequestCount("") - before, size_t(3 + 3 * StoreSettings.Connections)) << retryAfter;
+    EXPECT_EQ(StatusText.Get(),
+              "Steam Games Found(8) - the Steam store is busy (too many requests): no more pictures from it in this scan")
+        << retryAfter;
+  }
 }
 
 TEST_F(Pictures, ARefusingStoreIsAskedNoMore) {
