@@ -54,6 +54,16 @@ THttpAnswer GetAddress(THttpClient& client, const std::string& address, size_t m
   return none;
 }
 
+// "host:port" of a stream address, "" for anything that is no web address.
+std::string WebHost(const std::string& address) {
+  for (const char* scheme : {"http::", "https::"}) {
+    if (!address.starts_with(scheme)) continue;
+    const size_t start = std::strlen(scheme);
+    return address.substr(start, address.find('/', start) - start);
+  }
+  return {};
+}
+
 } // namespace
 
 TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines) {
@@ -79,7 +89,14 @@ TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate,
   const std::string address =
       details.Status == 0 ? std::string() : HeaderImageAddress({details.Body.data(), details.Body.size()}, appId);
   lines.emplace_back("Bild wird runtergeladen, bitte warten..");
-  THttpAnswer picture = GetAddress(client, address, MaxPictureFileBytes);
+  // The picture host is counted like the store: one that keeps giving no
+  // answer (down, or taking connections and never answering) is asked no
+  // more, so a scan of many games does not wait on it once per game.
+  const std::string host = WebHost(address);
+  THttpAnswer picture;
+  if (gate && !host.empty() && gate->PictureHostGivenUp(host)) picture.Error = "the picture host gave no answer before";
+  else picture = GetAddress(client, address, MaxPictureFileBytes);
+  if (picture.Status == 0 && gate && !host.empty()) gate->PictureHostFailed(host);
   if (picture.Status == 0) {
     lines.push_back("Bilddatei konnte nicht runtergeladen werden(" + std::to_string(appId) + ")");
     return fetch;

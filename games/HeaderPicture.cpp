@@ -69,6 +69,17 @@ std::string TStoreGate::Trouble() const {
   return NetworkError.empty() ? std::string() : "the Steam store could not always be reached";
 }
 
+void TStoreGate::PictureHostFailed(const std::string& host) {
+  const std::lock_guard guard(Lock);
+  ++PictureHostFailures[host];
+}
+
+bool TStoreGate::PictureHostGivenUp(const std::string& host) const {
+  const std::lock_guard guard(Lock);
+  const auto failures = PictureHostFailures.find(host);
+  return failures != PictureHostFailures.end() && failures->second >= StoreSettings.MaxUnreachable;
+}
+
 std::string TStoreGate::UnreachableError() const {
   const std::lock_guard guard(Lock);
   return NetworkError;
@@ -105,11 +116,12 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
       picture.Image = std::move(fetch.Image);
       return picture;
     }
-    if (!fetch.StoreGivenUp && gate.Trouble().empty()) return picture; // the store had no picture
     answered = !fetch.StoreGivenUp;
   }
 
-  // 4. Without the store, an old picture is better than none.
+  // 4. An old picture is better than none, whatever kept the store from
+  // renewing it: offline, throttled, "success": false, a missing picture or
+  // a picture host that is down.
   if (cached && (picture.Image = DecodeHeaderImage(appId, cached->Bytes, picture.Lines))) {
     picture.Lines.push_back("Header image from the picture cache, not renewed (" + id + ")");
     return picture;

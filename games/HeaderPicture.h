@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,10 @@ public:
   std::string Trouble() const;
   // The network's own reason when the store could not be reached, or "".
   std::string UnreachableError() const;
+  // A picture host ("host:port") gave no answer; after MaxUnreachable such
+  // failures it is asked no more in this scan.
+  void PictureHostFailed(const std::string& host);
+  bool PictureHostGivenUp(const std::string& host) const;
 
 private:
   mutable std::mutex Lock;
@@ -59,6 +64,7 @@ private:
   int Failures = 0;
   bool GivenUp = false;
   std::string Reason, NetworkError;
+  std::map<std::string, int> PictureHostFailures;
   std::function<void(const std::string&)> OnStatus;
   void Say(const std::string& news) {
     if (OnStatus) OnStatus(news);

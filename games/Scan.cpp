@@ -159,7 +159,12 @@ void CreateSteamList() {
   // tool's own manifest where it has none; and only what can be started.
   std::set<uint32_t> ids;
   for (const TManifest& m : manifests) ids.insert(static_cast<uint32_t>(m.AppId));
-  const auto types = manifests.empty() ? std::nullopt : ReadAppTypesFile(SteamPath + "\\appcache\\appinfo.vdf", ids);
+  std::string typesTrouble;
+  const auto types =
+      manifests.empty() ? std::nullopt : ReadAppTypesFile(SteamPath + "\\appcache\\appinfo.vdf", ids, &typesTrouble);
+  if (!typesTrouble.empty())
+    Print("Steam's appinfo.vdf could not be read (" + typesTrouble +
+          "): tools and other apps are told from games by their tool manifests alone");
   const TSteamUserData user = ReadSteamUserData(SteamPath);
   UsePlayerData(user);
   TLeftOut leftOut;

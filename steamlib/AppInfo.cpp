@@ -1,7 +1,9 @@
 #include "steamlib/AppInfo.h"
 
+#include "platform/FileSys.h"
 #include "platform/Stream.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +22,13 @@ constexpr uint32_t MaxStrings = 1u << 22;
 // file cannot exhaust the stack.
 constexpr int MaxDepth = 64;
 
-enum TKvType : uint8_t { Section = 0x00, String = 0x01, Int32 = 0x02, Float32 = 0x03, UInt64 = 0x07, End = 0x08, Int64 = 0x0A };
+enum TKvType : uint8_t {
+  Section = 0x00, String = 0x01, Int32 = 0x02, Float32 = 0x03, Pointer = 0x04, Color = 0x06, UInt64 = 0x07, End = 0x08,
+  Int64 = 0x0A, AltEnd = 0x0B
+};
+
+// How the walk of one entry ended.
+enum class TWalk { Done, UnknownType, Damaged };
 
 // A cursor over a byte range that refuses to step past its end.
 class TReader {
@@ -95,50 +103,67 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 // Walks one section's children up to its end byte. `path` is how deep the
 // walk stands on appinfo -> common: 0 at the root, 1 inside "appinfo", 2
 // inside "common", -1 anywhere else. The type found at path 2 goes to `type`.
-bool WalkSection(TReader& r, const TFormat& format, int depth, int path, std::string* type) {
-  if (depth > MaxDepth) return false;
+// A value of a type not known here cannot be stepped over: the walk stops
+// there and the caller skips the rest of the entry by its size.
+TWalk WalkSection(TReader& r, const TFormat& format, int depth, int path, std::string* type) {
+  if (depth > MaxDepth) return TWalk::Damaged;
   for (;;) {
     uint8_t kind = 0;
-    if (!r.U8(&kind)) return false;
-    if (kind == End) return true;
+    if (!r.U8(&kind)) return TWalk::Damaged;
+    if (kind == End || kind == AltEnd) return TWalk::Done;
     std::string_view key;
-    if (!ReadKey(r, format, &key)) return false;
+    if (!ReadKey(r, format, &key)) return TWalk::Damaged;
     switch (kind) {
     case Section: {
       int inner = -1;
       if (path == 0 && EqualNoCase(key, "appinfo")) inner = 1;
       else if (path == 1 && EqualNoCase(key, "common")) inner = 2;
-      if (!WalkSection(r, format, depth + 1, inner, type)) return false;
+      if (const TWalk walk = WalkSection(r, format, depth + 1, inner, type); walk != TWalk::Done) return walk;
       break;
     }
     case String: {
       std::string_view value;
-      if (!r.CString(&value)) return false;
+      if (!r.CString(&value)) return TWalk::Damaged;
       if (path == 2 && EqualNoCase(key, "type")) *type = std::string(value);
       break;
     }
     case Int32:
     case Float32:
-      if (!r.Skip(4)) return false;
+    case Pointer:
+    case Color:
+      if (!r.Skip(4)) return TWalk::Damaged;
       break;
     case UInt64:
     case Int64:
-      if (!r.Skip(8)) return false;
+      if (!r.Skip(8)) return TWalk::Damaged;
       break;
     default:
-      return false; // a type this reader does not know: the file is not trusted further
+      return TWalk::UnknownType;
     }
   }
 }
 
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
 } // namespace
 
-std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted) {
+std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted,
+                                                            std::string* why) {
+  std::string ignored;
+  std::string& reason = why ? *why : ignored;
+  reason = "damaged";
   const auto* begin = reinterpret_cast<const uint8_t*>(bytes.data());
   TReader r(begin, begin + bytes.size());
   uint32_t magic = 0, universe = 0;
   if (!r.U32(&magic) || !r.U32(&universe)) return std::nullopt;
-  if (magic != MagicV27 && magic != MagicV28 && magic != MagicV29) return std::nullopt;
+  if (magic != MagicV27 && magic != MagicV28 && magic != MagicV29) {
+    reason = "a format not known here, " + Hex(magic);
+    return std::nullopt;
+  }
 
   TFormat format;
   const uint8_t* entriesEnd = begin + bytes.size();
@@ -174,16 +199,21 @@ std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view byt
     // info state, last updated, PICS token, SHA-1(s), change number
     if (!entry.Skip(4 + 4 + 8 + shaBytes + 4)) return std::nullopt;
     std::string type;
-    if (!WalkSection(entry, format, 0, 0, &type)) return std::nullopt;
+    if (WalkSection(entry, format, 0, 0, &type) == TWalk::Damaged) return std::nullopt;
     if (!type.empty()) types[appId] = std::move(type);
   }
+  reason.clear();
   return types;
 }
 
-std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted) {
+std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted,
+                                                                std::string* why) {
   const auto bytes = LoadFileBytes(path);
-  if (!bytes) return std::nullopt;
-  return ReadAppTypes({bytes->data(), bytes->size()}, wanted);
+  if (!bytes) {
+    if (why) *why = FileType(path) == 0 ? "" : "it cannot be opened";
+    return std::nullopt;
+  }
+  return ReadAppTypes({bytes->data(), bytes->size()}, wanted, why);
 }
 
 bool IsPlayableType(std::string_view type) { return EqualNoCase(type, "game") || EqualNoCase(type, "demo"); }

@@ -13,11 +13,15 @@ namespace vorlamix {
 
 // App id -> type as written ("game", "Tool", ...) for the apps of `wanted`
 // that the file describes. Nothing when the file is missing, of a format not
-// known here, or damaged: every length, offset and index is checked against
-// the file's size, so no input can make the reader crash, loop or allocate
-// more than the file's own size.
-std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted);
-std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted);
+// known here, or damaged, and `why` (when given) says which in words ("" for
+// a missing file): every length, offset and index is checked against the
+// file's size, so no input can make the reader crash, loop or allocate more
+// than the file's own size. A value of a type not known here ends the
+// reading of its own entry only.
+std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted,
+                                                            std::string* why = nullptr);
+std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted,
+                                                                std::string* why = nullptr);
 
 // Whether a type from appinfo is one that can be picked: a game or a demo
 // (compared without case).

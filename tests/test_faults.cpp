@@ -117,6 +117,30 @@ TEST_F(FaultMatrix, EveryFaultCostsOnlyItsOwnGame) {
   EXPECT_TRUE(elsewhere.Requests().empty()) << "the redirect was not followed";
 }
 
+// The store answers, but every picture lives on a host that takes the
+// connection and never answers: it is given up like the store would be,
+// not waited on once per game.
+TEST_F(FaultMatrix, APictureHostThatNeverAnswersIsGivenUp) {
+  TTestServer silent([](const std::string&) { return std::nullopt; });
+  for (int id = 1; id <= 24; ++id)
+    Root.Write("Steam/steamapps/appmanifest_" + std::to_string(id) + ".acf", test::Manifest(std::to_string(id), "G"));
+  Store.SetOverride([&](const std::string& target) -> std::optional<std::string> {
+    const std::string api = "/api/appdetails?appids=";
+    if (!target.starts_with(api)) return std::nullopt;
+    const std::string id = target.substr(api.size());
+    return HttpResponse(200, R"({")" + id + R"(":{"success":true,"data":{"header_image":"http:\/\/)" + silent.HostPort() +
+                                 R"(\/)" + id + R"(.png"}}})");
+  });
+  testing::internal::CaptureStdout();
+  CreateSteamList();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(GameList.empty());
+  EXPECT_EQ(ScanFinished.load(), 1);
+  EXPECT_LE(silent.Requests().size(), size_t(StoreSettings.MaxUnreachable + StoreSettings.Connections))
+      << "asked for every game's picture";
+  EXPECT_EQ(Store.RequestCount("/api/appdetails"), 24u) << "the store itself is still asked";
+}
+
 TEST(HttpLimits, TheBodyLimitHoldsAcrossChunksAndTheDefaultsAreSet) {
   long connect = 0, transfer = 0;
   GetHttpTimeouts(&connect, &transfer);

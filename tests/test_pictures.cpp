@@ -69,6 +69,26 @@ TEST(AppInfo, DamagedFilesGiveNoAnswerAndNeverReadPastTheirEnd) {
   }
 }
 
+// A value of a type this reader does not know costs the rest of its own
+// entry, not the file; a file of an unknown format says so.
+TEST(AppInfo, AnUnknownValueTypeSkipsItsEntryOnlyAndAnUnknownFormatSaysWhy) {
+  for (const uint32_t magic : Formats) {
+    test::TAppInfoEntry future{10, "Game"};
+    future.UnknownTypeAfterType = true;
+    const std::string file = test::AppInfoFile(magic, {future, {20, "Tool"}, {30, "Demo"}});
+    std::string why = "not cleared";
+    const auto types = ReadAppTypes(file, {10, 20, 30}, &why);
+    ASSERT_TRUE(types) << std::hex << magic;
+    EXPECT_EQ(*types, (std::map<uint32_t, std::string>{{10, "Game"}, {20, "Tool"}, {30, "Demo"}})) << std::hex << magic;
+    EXPECT_EQ(why, "");
+  }
+  std::string next = test::AppInfoFile(0x07564429, {{10, "Game"}});
+  next[0] = '\x2A';
+  std::string why;
+  EXPECT_FALSE(ReadAppTypes(next, {10}, &why));
+  EXPECT_EQ(why, "a format not known here, 0x0756442A");
+}
+
 class Pictures : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -144,14 +164,25 @@ TEST_F(Pictures, OnlyInstalledGamesAndDemosArePicked) {
   EXPECT_EQ(StatusText.Get(), "Steam Games Found(5)") << "the count stays one of manifest files";
 }
 
-TEST_F(Pictures, ADamagedAppInfoMeansNoTypeFilter) {
+TEST_F(Pictures, ADamagedOrUnknownAppInfoMeansNoTypeFilterAndSaysSo) {
   Install(10);
   Install(20);
-  std::string file = test::AppInfoFile(0x07564428, {{10, "Game"}, {20, "Tool"}});
-  Root.Write("Steam/appcache/appinfo.vdf", file.substr(0, file.size() - 9));
   Store.SetDefaultImage(460);
-  RunScan();
-  EXPECT_EQ(Ids(), (std::vector<int>{10, 20}));
+  std::string file = test::AppInfoFile(0x07564428, {{10, "Game"}, {20, "Tool"}});
+  std::string next = file;
+  next[0] = '\x2A';
+  const struct {
+    std::string Bytes, Why;
+  } cases[] = {{file.substr(0, file.size() - 9), "damaged"}, {next, "a format not known here, 0x0756442A"}};
+  for (const auto& c : cases) {
+    Root.Write("Steam/appcache/appinfo.vdf", c.Bytes);
+    const std::string printed = RunScan();
+    EXPECT_EQ(Ids(), (std::vector<int>{10, 20})) << c.Why;
+    EXPECT_NE(printed.find("Steam's appinfo.vdf could not be read (" + c.Why +
+                           "): tools and other apps are told from games by their tool manifests alone\r\n"),
+              std::string::npos)
+        << printed;
+  }
 }
 
 TEST_F(Pictures, SteamsPictureCacheInEveryLayoutNeedsNoStore) {
@@ -258,6 +289,44 @@ TEST_F(Pictures, OurCacheServesTheNextScanUntilItIsOld) {
   EXPECT_EQ(Ids(), std::vector<int>{7});
   EXPECT_EQ(Store.RequestCount(""), 4u);
   EXPECT_NE(offline.find("not renewed (7)"), std::string::npos) << offline;
+}
+
+// An old picture in our cache is used whenever the store cannot renew it,
+// not only offline: the game never drops out of the strip.
+TEST_F(Pictures, AnOldPictureServesWhenTheStoreCannotRenewIt) {
+  const std::string dead = "http:\\/\\/127.0.0.1:" + std::to_string(test::ClosedPort()) + "\\/7.png";
+  const struct {
+    const char* Why;
+    std::function<std::optional<std::string>(const std::string&)> Answer;
+  } cases[] = {
+      {"success: false", [](const std::string& target) -> std::optional<std::string> {
+         if (target.starts_with("/api/")) return test::HttpResponse(200, R"({"7":{"success":false}})");
+         return std::nullopt;
+       }},
+      {"a 404 for the picture", [](const std::string& target) -> std::optional<std::string> {
+         if (target.starts_with("/img/")) return test::HttpResponse(404, "<html>Not Found</html>");
+         return std::nullopt;
+       }},
+      {"a picture host that is down", [dead](const std::string& target) -> std::optional<std::string> {
+         if (target.starts_with("/api/"))
+           return test::HttpResponse(200, R"({"7":{"success":true,"data":{"header_image":")" + dead + R"("}}})");
+         return std::nullopt;
+       }},
+  };
+  Install(7);
+  MakeFolders(CacheFolder);
+  const std::string kept = CacheFolder + "/7.picture";
+  for (const auto& c : cases) {
+    Root.Write("old.png", test::SolidPng(300, 1, 2, 3));
+    std::filesystem::copy_file(Root / "old.png", kept, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::last_write_time(kept, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 31));
+    Store.SetOverride(c.Answer);
+    const std::string printed = RunScan();
+    EXPECT_EQ(Ids(), std::vector<int>{7}) << c.Why;
+    EXPECT_NE(printed.find("Header image from the picture cache, not renewed (7)\r\n"), std::string::npos) << c.Why << printed;
+    ASSERT_FALSE(GameList.empty());
+    EXPECT_EQ(GameList.front()->AppHeaderImage->Width(), 300) << c.Why;
+  }
 }
 
 TEST_F(Pictures, OnlyPicturesAreKeptAndTheCacheStaysWithinItsBound) {

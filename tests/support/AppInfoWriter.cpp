@@ -56,6 +56,7 @@ std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) 
     kv.push_back(0x07), keys.Key(kv, "size"), U64(kv, 123456789);
     kv.push_back(0x0A), keys.Key(kv, "delta"), U64(kv, uint64_t(-5));
     string("type", app.Type);
+    if (app.UnknownTypeAfterType) kv.push_back(0x0C), keys.Key(kv, "future"), kv += std::string(7, '\x5A');
     kv.push_back(0x08);
     section("extended");
     string("blob", std::string(app.Padding, 'x'));

@@ -12,6 +12,9 @@ struct TAppInfoEntry {
   uint32_t AppId;
   std::string Type;
   size_t Padding = 0; // extra bytes of a "blob" string in the entry
+  // A value of a type no reader knows (0x0C, as a later Steam might write)
+  // right after common/type.
+  bool UnknownTypeAfterType = false;
 };
 
 // `magic`: 0x07564427, 0x07564428 or 0x07564429.
