@@ -10,6 +10,8 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace vorlamix {
 
@@ -36,12 +38,51 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-bool SaveNeverPick() {
-  const std::string file = NeverPickFile();
-  if (file.empty() || !MakeFolders(UserConfigFolder())) return false;
+// Text as a player's editor saved it: a UTF-8 byte-order mark (Notepad
+// writes one) is no part of the first line.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+}
+
+// The list's ids and its lines that are none, numbered from 1.
+struct TNeverPickFile {
+  std::set<int32_t> Ids;
+  std::vector<std::pair<int, std::string>> BadLines;
+};
+
+TNeverPickFile ParseNeverPick(std::string_view text) {
+  TNeverPickFile parsed;
+  text = WithoutByteOrderMark(text);
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = Trimmed(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (line.empty() || line.starts_with('#')) continue;
+    int32_t id = 0;
+    const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), id);
+    if (error != std::errc() || stop != line.data() + line.size() || id <= 0) parsed.BadLines.emplace_back(number, line);
+    else parsed.Ids.insert(id);
+  }
+  return parsed;
+}
+
+// The player's list and settings are small; a file far larger is none of ours.
+constexpr size_t MaxSettingsFileBytes = size_t{1} << 20;
+
+bool WriteNeverPick(const std::string& file, const std::set<int32_t>& ids) {
   std::string text = "# Games Vorlamix never picks, one Steam app id a line.\n";
-  for (const int32_t id : NeverPick) text += std::to_string(id) + "\n";
+  for (const int32_t id : ids) text += std::to_string(id) + "\n";
   return ReplaceFile(file, text, 0644);
+}
+
+// The first of NAME.damaged, NAME.damaged.1, ... that is not there yet: a
+// set-aside copy never replaces an earlier one.
+std::string FreeAsideName(const std::string& file) {
+  std::string aside = file + ".damaged";
+  for (int n = 1; FileType(aside) != 0 || IsLink(aside); ++n) aside = file + ".damaged." + std::to_string(n);
+  return aside;
 }
 
 } // namespace
@@ -99,35 +140,48 @@ void LoadNeverPick() {
   NeverPick.clear();
   const std::string file = NeverPickFile();
   if (file.empty() || FileType(file) == 0) return;
-  auto bytes = LoadFileBytes(file);
-  bool damaged = !bytes;
-  std::set<int32_t> ids;
-  if (bytes) {
-    TReadStream stream{std::move(*bytes)};
-    while (!stream.Eof() && !damaged) {
-      const std::string raw = stream.ReadLine();
-      const std::string_view line = Trimmed(raw);
-      if (line.empty() || line.starts_with('#')) continue;
-      int32_t id = 0;
-      const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), id);
-      if (error != std::errc() || end != line.data() + line.size() || id <= 0) damaged = true;
-      else ids.insert(id);
-    }
-  }
-  if (damaged) {
-    // Kept aside, never lost: the player can mend it by hand.
-    const std::string aside = file + ".damaged";
-    const bool moved = std::rename(NativePath(file).c_str(), NativePath(aside).c_str()) == 0;
-    Print("The never-pick list " + NativePath(file) + " is damaged" +
-          (moved ? ": set aside as " + NativePath(aside) + ", starting empty" : " and cannot be set aside: not used"));
+  const TFileLock lock(file + ".lock");
+  const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
+  if (!bytes) {
+    Print("The never-pick list " + NativePath(file) + " cannot be read: not used");
     return;
   }
-  NeverPick = std::move(ids);
+  TNeverPickFile parsed = ParseNeverPick({bytes->data(), bytes->size()});
+  if (!parsed.BadLines.empty()) {
+    // The whole file is kept aside as it was, never lost, and the list goes
+    // on with its good lines.
+    const std::string aside = FreeAsideName(file);
+    const bool kept = ReplaceFile(aside, {bytes->data(), bytes->size()}, 0600) && WriteNeverPick(file, parsed.Ids);
+    const auto& [number, text] = parsed.BadLines.front();
+    Print("The never-pick list " + NativePath(file) + " has " + std::to_string(parsed.BadLines.size()) +
+          " damaged line" + (parsed.BadLines.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" +
+          text + "\")" + (kept ? ": kept aside as " + NativePath(aside) + "; " : "; ") +
+          std::to_string(parsed.Ids.size()) + " games stay on the list");
+  }
+  NeverPick = std::move(parsed.Ids);
 }
 
 void ToggleNeverPick(int32_t appId) {
-  if (!NeverPick.erase(appId)) NeverPick.insert(appId);
-  if (!SaveNeverPick()) std::fprintf(stderr, "vorlamix: cannot keep the never-pick list in %s\n", NativePath(NeverPickFile()).c_str());
+  const bool out = !NeverPick.count(appId);
+  const std::string file = NeverPickFile();
+  if (!file.empty() && MakeFolders(UserConfigFolder())) {
+    // Read, change, write as one step under the lock: what another running
+    // copy changed since this one read the list is kept, and only this
+    // game's line changes.
+    const TFileLock lock(file + ".lock");
+    std::set<int32_t> ids;
+    if (const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes)) ids = ParseNeverPick({bytes->data(), bytes->size()}).Ids;
+    else if (FileType(file) != 0) ids = NeverPick; // unreadable: this copy's list is the best there is
+    if (out) ids.insert(appId);
+    else ids.erase(appId);
+    if (WriteNeverPick(file, ids)) {
+      NeverPick = std::move(ids);
+      return;
+    }
+  }
+  if (out) NeverPick.insert(appId);
+  else NeverPick.erase(appId);
+  std::fprintf(stderr, "vorlamix: cannot keep the never-pick list in %s\n", NativePath(file).c_str());
 }
 
 std::optional<TPrefer> ParsePrefer(std::string_view word) {
@@ -141,9 +195,10 @@ void LoadPickSettings() {
   const std::string folder = UserConfigFolder();
   if (folder.empty()) return;
   const std::string file = folder + "/vorlamix.conf";
-  auto bytes = FileInfo(file) && FileInfo(file)->Size < (1 << 20) ? LoadFileBytes(file) : std::nullopt;
+  auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
   if (!bytes) return;
-  TReadStream stream{std::move(*bytes)};
+  const std::string_view text = WithoutByteOrderMark({bytes->data(), bytes->size()});
+  TReadStream stream{std::vector<char>(text.begin(), text.end())};
   while (!stream.Eof()) {
     const std::string raw = stream.ReadLine();
     const std::string_view line = Trimmed(raw);

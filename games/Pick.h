@@ -45,10 +45,13 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix);
 // The never-pick list (main thread): app ids the player took out of the
 // pick, kept in never-pick.txt in the user's config folder.
 extern std::set<int32_t> NeverPick;
-// Reads the list; a damaged file is set aside as never-pick.txt.damaged
-// with a line saying so, and the list starts empty.
+// Reads the list. Lines that are no app id are reported in a line, the
+// whole file is kept aside as never-pick.txt.damaged (.damaged.1, ... when
+// that is taken) and the list goes on with its good lines.
 void LoadNeverPick();
-// Takes the game out of the pick or puts it back, and keeps the list.
+// Takes the game out of the pick or puts it back, and keeps the list: the
+// file is read again, changed in this game's line alone and written, under a
+// lock, so a change made meanwhile by another running copy is kept.
 void ToggleNeverPick(int32_t appId);
 
 // The settings file vorlamix.conf in the user's config folder: lines

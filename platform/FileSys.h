@@ -60,6 +60,25 @@ bool WriteOwnFile(std::string_view path, std::string_view bytes);
 // outlives a failure.
 bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned newMode = 0644);
 
+// An exclusive lock on the file `path` (made when missing), held from
+// construction to destruction; another holder, in this process or another,
+// waits. The player's own files are read, changed and written under one, so
+// two running copies never lose each other's changes.
+class TFileLock {
+public:
+  explicit TFileLock(std::string_view path);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+  // False when the lock file could not be opened or locked (the change then
+  // goes on without it).
+  bool Held() const { return Locked; }
+
+private:
+  intptr_t Handle = -1;
+  bool Locked = false;
+};
+
 // An environment variable's value, "" when it is not set.
 std::string GetEnv(std::string_view name);
 // The program's folder in the user's cache: $XDG_CACHE_HOME/vorlamix, else

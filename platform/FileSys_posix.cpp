@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace vorlamix {
@@ -99,6 +100,18 @@ bool MakeFolders(std::string_view path) {
 }
 
 bool RemoveFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
+
+TFileLock::TFileLock(std::string_view path) {
+  const int fd = open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+  if (fd < 0) return;
+  Handle = fd;
+  while (!(Locked = flock(fd, LOCK_EX) == 0) && errno == EINTR) {
+  }
+}
+
+TFileLock::~TFileLock() {
+  if (Handle >= 0) close(static_cast<int>(Handle)); // also lets the lock go
+}
 
 bool IsLink(std::string_view path) {
   struct stat info {};

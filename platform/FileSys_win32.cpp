@@ -122,6 +122,25 @@ bool MakeFolders(std::string_view path) {
 
 bool RemoveFile(std::string_view path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
+TFileLock::TFileLock(std::string_view path) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  Handle = reinterpret_cast<intptr_t>(file);
+  OVERLAPPED whole{};
+  Locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+}
+
+TFileLock::~TFileLock() {
+  if (Handle == -1) return;
+  const HANDLE file = reinterpret_cast<HANDLE>(Handle);
+  if (Locked) {
+    OVERLAPPED whole{};
+    UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+  }
+  CloseHandle(file);
+}
+
 bool IsLink(std::string_view path) {
   if (path.empty()) return false;
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());

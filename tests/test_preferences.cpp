@@ -8,8 +8,11 @@
 #include "tests/MainLoopHarness.h"
 #include "tests/support/FakeSteam.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vorlamix {
 namespace {
@@ -154,25 +157,80 @@ TEST_F(Preferences, NeverPickAndCollectionNarrowThePick) {
   EXPECT_NE(testing::internal::GetCapturedStdout().find("No game can be picked"), std::string::npos);
 }
 
-TEST_F(Preferences, TheNeverPickListSurvivesAndADamagedOneIsSetAside) {
+// Writes the player's file `name` in the config folder as an editor would.
+void WriteConfigFile(const std::string& name, const std::string& text) {
+  MakeFolders(UserConfigFolder());
+  std::FILE* f = std::fopen((UserConfigFolder() + "/" + name).c_str(), "wb");
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+TEST_F(Preferences, TheNeverPickListSurvivesAndItsDamagedLinesAreSetAsideNeverLost) {
   ToggleNeverPick(42);
   ToggleNeverPick(7);
   NeverPick.clear();
   LoadNeverPick();
   EXPECT_EQ(NeverPick, (std::set<int32_t>{7, 42}));
   const std::string file = UserConfigFolder() + "/never-pick.txt";
-  test::TTempDir().Write("x", "");
-  std::filesystem::remove(file);
-  {
-    std::FILE* f = std::fopen(file.c_str(), "w");
-    std::fputs("7\nforty-two\n", f);
-    std::fclose(f);
-  }
+  // Notepad's byte-order mark, Windows line ends, one bad line among good ones.
+  WriteConfigFile("never-pick.txt", "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n");
   testing::internal::CaptureStdout();
   LoadNeverPick();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("is damaged: set aside"), std::string::npos);
-  EXPECT_TRUE(NeverPick.empty());
-  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "7\nforty-two\n") << "kept, not lost";
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("has 1 damaged line (line 2: \"500x\"): kept aside as "), std::string::npos) << said;
+  EXPECT_EQ(NeverPick, (std::set<int32_t>{7, 42})) << "the good lines are kept";
+  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n") << "kept as it was";
+  // A later damaged list goes beside the first copy, never over it.
+  WriteConfigFile("never-pick.txt", "9\nnine\n");
+  LoadNeverPick();
+  EXPECT_EQ(NeverPick, std::set<int32_t>{9});
+  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n");
+  EXPECT_EQ(test::ReadWholeFile(file + ".damaged.1"), "9\nnine\n");
+  // The list itself now holds the good lines alone: loading again says nothing.
+  testing::internal::CaptureStdout();
+  LoadNeverPick();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(NeverPick, std::set<int32_t>{9});
+}
+
+// Another running copy changed the list after this one read it: a toggle
+// here keeps that change.
+TEST_F(Preferences, AToggleKeepsWhatAnotherCopyChangedMeanwhile) {
+  WriteConfigFile("never-pick.txt", "100\n200\n");
+  LoadNeverPick();
+  WriteConfigFile("never-pick.txt", "100\n200\n300\n"); // the other copy adds 300
+  ToggleNeverPick(400);
+  EXPECT_EQ(NeverPick, (std::set<int32_t>{100, 200, 300, 400}));
+  NeverPick.clear();
+  LoadNeverPick();
+  EXPECT_EQ(NeverPick, (std::set<int32_t>{100, 200, 300, 400}));
+}
+
+// Two processes toggling at once against one config folder: no change of
+// either is lost.
+TEST_F(Preferences, TwoCopiesTogglingAtOnceLoseNothing) {
+  WriteConfigFile("never-pick.txt", "1\n");
+  LoadNeverPick();
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (const int first : {1000, 2000}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int id = first; id < first + 40; ++id) ToggleNeverPick(id);
+      _exit(NeverPick.count(first) ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  LoadNeverPick();
+  std::set<int32_t> expected{1};
+  for (int id = 0; id < 40; ++id) expected.insert({1000 + id, 2000 + id});
+  EXPECT_EQ(NeverPick, expected);
 }
 
 TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
@@ -198,15 +256,13 @@ TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
 }
 
 TEST_F(Preferences, TheSettingsFileKeepsTheChoice) {
-  MakeFolders(UserConfigFolder());
-  {
-    std::FILE* f = std::fopen((UserConfigFolder() + "/vorlamix.conf").c_str(), "w");
-    std::fputs("# mine\nprefer = stale\ncollection = Favourites\ncolour = blue\n", f);
-    std::fclose(f);
-  }
+  // Saved by Notepad: a byte-order mark before the first setting.
+  WriteConfigFile("vorlamix.conf", "\xEF\xBB\xBFprefer = stale\r\ncollection = Favourites\r\ncolour = blue\r\n# mine\r\n");
   testing::internal::CaptureStdout();
   LoadPickSettings();
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("passed over \"colour = blue\""), std::string::npos);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("passed over \"colour = blue\""), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(PickSettings.Prefer, TPrefer::Stale);
   EXPECT_EQ(PickSettings.Collection, "Favourites");
 }
