@@ -42,6 +42,40 @@ void MoveHighlight(int by, int count) {
   ClampView(count, true);
 }
 
+// Games join GameList at its front while the list is open (a scan runs):
+// the view and the highlight are kept on their games, by app id, not on
+// their places, so what is drawn, hovered, highlighted and acted on stays
+// the same game. Only within one generation of the list: a new scan starts
+// a new list.
+struct TAnchor {
+  uint32_t Generation = 0;
+  int32_t TopId = 0, HighlightId = 0;
+  int Top = -1, Highlight = -2; // the places they had when the last frame ended
+};
+TAnchor Anchor;
+
+void FollowGames() {
+  const std::lock_guard guard(GameListLock);
+  if (Anchor.Generation != GameListGeneration) return;
+  const auto placeOf = [](int32_t id) {
+    for (size_t i = 0; i < GameList.size(); ++i)
+      if (GameList[i]->AppID == id) return static_cast<int>(i);
+    return -1;
+  };
+  // Moved by something other than a game joining (a test, or the menu): left.
+  if (GameListTop == Anchor.Top && Anchor.TopId != 0)
+    if (const int place = placeOf(Anchor.TopId); place >= 0) GameListTop = place;
+  if (GameListHighlight == Anchor.Highlight && Anchor.HighlightId != 0) GameListHighlight = placeOf(Anchor.HighlightId);
+}
+
+void RememberGames() {
+  const std::lock_guard guard(GameListLock);
+  const auto idAt = [](int place) {
+    return place >= 0 && place < static_cast<int>(GameList.size()) ? GameList[static_cast<size_t>(place)]->AppID : 0;
+  };
+  Anchor = {GameListGeneration, idAt(GameListTop), idAt(GameListHighlight), GameListTop, GameListHighlight};
+}
+
 // The name under the mouse, as a place in GameList, or -1 (the list's font
 // set).
 int NameUnderMouse(int count) {
@@ -60,6 +94,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
 
+  FollowGames();
   const int count = GameCount();
   // The mouse highlights a name when it moves onto it; keys move it from there.
   static int lastX = -1, lastY = -1;
@@ -68,6 +103,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
   lastX = MousePosX, lastY = MousePosY;
   GameListTop -= wheel * 3;
   std::shared_ptr<TSteamApp> chosen = MouseClicked != 0 && hovered >= 0 ? GameAt(hovered) : nullptr;
+  bool start = false;
   // A right-click (X on a gamepad) takes a game out of the pick, or back in.
   if (MouseRightClicked != 0 && hovered >= 0)
     if (const auto app = GameAt(hovered)) ToggleNeverPick(app->AppID);
@@ -94,9 +130,12 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
       if (GameListHighlight >= 0) MoveHighlight(GameListRows, count);
       break;
     case TControl::Return:
-    case TControl::Space:
     case TControl::PadA:
+      // The player's own choice: a never-pick game starts too.
       if (!chosen) chosen = GameAt(GameListHighlight);
+      break;
+    case TControl::Space:
+      start = true; // Start, as on the menu: a pick that honours the never-pick list
       break;
     case TControl::PadX:
       if (const auto app = GameAt(GameListHighlight)) ToggleNeverPick(app->AppID);
@@ -112,7 +151,9 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
                               std::to_string(std::min(count, GameListTop + GameListRows)) + " of " + std::to_string(count);
     DrawText(where, float(ListX), 530.0f);
   }
+  RememberGames();
   if (chosen && ShowGameList == 1) LaunchGame(*chosen);
+  if (start && ShowGameList == 1) StartGame();
 }
 
 } // namespace vorlamix

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace vorlamix {
@@ -114,6 +115,25 @@ void RunMenuScreen(const std::vector<TControl>& controls) {
   }
 }
 
+// A click that changed the screen, and where: the second click of a double
+// click would otherwise act on the new screen at the same place (Back, then
+// Exit where Back was; Games List, then the name under it).
+struct TScreenChange {
+  bool Happened = false;
+  uint32_t AtMs = 0;
+  int X = 0, Y = 0;
+  int To = 0; // the screen the click brought
+};
+TScreenChange LastScreenChange;
+constexpr uint32_t DoubleClickMs = 300;
+constexpr int DoubleClickSlack = 24; // px either way, as a hand moves between the clicks
+
+bool IsSecondClickOfAScreenChange() {
+  const TScreenChange& change = LastScreenChange;
+  return change.Happened && ShowGameList == change.To && Millisecs() - change.AtMs < DoubleClickMs &&
+         std::abs(MousePosX - change.X) <= DoubleClickSlack && std::abs(MousePosY - change.Y) <= DoubleClickSlack;
+}
+
 } // namespace
 
 void RunFrame() {
@@ -123,14 +143,17 @@ void RunFrame() {
   MousePosY = MouseY();
   MouseClicked = MouseHits();
   MouseRightClicked = MouseRightHits();
+  if ((MouseClicked != 0 || MouseRightClicked != 0) && IsSecondClickOfAScreenChange()) MouseClicked = MouseRightClicked = 0;
   const std::vector<TControl> controls = TakeControls();
   const int wheel = TakeWheel();
   if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
   SetImageFont(TitleFont);
   DrawTextButton("Vorlamix", -1, TitleY(), 6, false);
 
+  const int screen = ShowGameList;
   if (ShowGameList == 0) RunMenuScreen(controls);
   else if (ShowGameList == 1) RunListScreen(controls, wheel);
+  if (ShowGameList != screen && MouseClicked != 0) LastScreenChange = {true, Millisecs(), MousePosX, MousePosY, ShowGameList};
 
   SetImageFont(IconFont);
   DrawText(MusicLabel, 10, 10);

@@ -13,6 +13,7 @@ std::deque<std::shared_ptr<TSteamApp>> GameList;
 double StripOffset = 0.0;
 int32_t StripWidth = 0;
 std::mutex GameListLock;
+uint32_t GameListGeneration = 0;
 int GameListTop = 0;
 int GameListHighlight = -1;
 std::atomic<int> ScanGamesDone{0};
@@ -75,6 +76,7 @@ int TSteamApp::DeleteGameList() {
     StripOffset = 0.0;
     StripWidth = 0;
     removed.swap(GameList);
+    ++GameListGeneration;
   }
   return 0;
 }

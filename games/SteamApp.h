@@ -46,6 +46,9 @@ extern std::deque<std::shared_ptr<TSteamApp>> GameList;
 extern double StripOffset;
 extern int32_t StripWidth;
 extern std::mutex GameListLock;
+// Counts the times GameList was emptied (under GameListLock): a place in the
+// list means the same game only within one generation.
+extern uint32_t GameListGeneration;
 
 // The games list's view (main thread only): the first name shown, and the
 // highlighted one (-1: none), as places in GameList. As many names as fit

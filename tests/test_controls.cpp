@@ -1,5 +1,6 @@
 // Keyboard, gamepad, a scaled window and the scrolling games list, each
 // driven through real SDL events on the offscreen window.
+#include "games/Pick.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "tests/MainLoopHarness.h"
@@ -192,6 +193,64 @@ TEST_F(LongList, ANameClickedOrChosenStartsThatGame) {
   PostMouseClick(300, 110 + 8); // right of the name: nothing
   RunFrame();
   EXPECT_EQ(ShowGameList, 1);
+}
+
+// A scan adds games at the front of the list while it is open: the
+// highlight, the view and so every action stay on the games the player saw.
+TEST_F(LongList, TheHighlightAndTheViewFollowTheirGamesWhileGamesJoin) {
+  for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down);
+  ASSERT_EQ(GameListHighlight, 2); // "Game 48"
+  AddRecord(Record(99, "Newcomer", 10, 10));
+  AddRecord(Record(98, "Another", 10, 10));
+  RunFrame();
+  EXPECT_EQ(GameListHighlight, 4) << "still on Game 48";
+  EXPECT_EQ(GameListTop, 2) << "the first name shown is still Game 50";
+  // The name drawn in row 1 is still Game 49: a right-click there takes it out.
+  PostMouseClick(20, 110 + 1 * 20 + 8, true);
+  RunFrame();
+  EXPECT_EQ(NeverPick, std::set<int32_t>{49});
+  NeverPick.clear();
+  AddRecord(Record(97, "Third", 10, 10));
+  EXPECT_EQ(LaunchedBy([] {
+              PostMouseMove(20, 110 + 1 * 20 + 8); // hovering highlights: Game 49 again
+              RunFrame();
+              PostKey(TControl::Return);
+              RunFrame();
+            }),
+            "Start Game: Game 49(49)\r\nsteam://rungameid/49\r\n");
+}
+
+// Space in the list is Start: a random pick that honours the never-pick
+// list. Enter on a never-pick game is the player's own choice and starts it.
+TEST_F(LongList, SpaceIsStartAndEnterStartsEvenANeverPickGame) {
+  for (int id = 1; id <= 50; ++id)
+    if (id != 7) NeverPick.insert(id);
+  for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down); // "Game 48", never picked
+  EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Space); }), "Start Game: Game 7(7)\r\nsteam://rungameid/7\r\n");
+  EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Return); }), "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
+  NeverPick.clear();
+}
+
+// A double click on Back: the second click lands where Exit now stands and
+// must not end the program. A click there later than a double click does.
+TEST_F(Controls, TheSecondClickOfADoubleClickDoesNotActOnTheNewScreen) {
+  for (const int apart : {0, 120}) {
+    ShowGameList = 1;
+    PostMouseClick(660, 530); // Back
+    RunFrame();
+    ASSERT_EQ(ShowGameList, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(apart));
+    PostMouseClick(662, 532); // where Exit now is
+    RunFrame();
+    EXPECT_EQ(ShowGameList, 0) << apart << " ms apart: still running on the menu";
+  }
+  EXPECT_EQ(LaunchedBy([] {
+              std::this_thread::sleep_for(std::chrono::milliseconds(350));
+              PostMouseClick(660, 530);
+              RunFrame();
+            }),
+            "")
+      << "Exit ends the program once the double click is over";
 }
 
 } // namespace
