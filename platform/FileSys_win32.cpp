@@ -141,10 +141,29 @@ TFileLock::~TFileLock() {
   CloseHandle(file);
 }
 
+namespace {
+
+// The attributes of what stands at `path` itself, a reparse point not
+// followed (GetFileAttributesW follows a symbolic link under Wine); nothing
+// when nothing is there.
+std::optional<DWORD> OwnAttributes(std::string_view path) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return info.dwFileAttributes;
+}
+
+} // namespace
+
 bool IsLink(std::string_view path) {
   if (path.empty()) return false;
-  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const auto attributes = OwnAttributes(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
 // Each folder on the way is checked for a reparse point (a link or a
@@ -165,9 +184,8 @@ std::optional<std::vector<char>> LoadFileBeneath(std::string_view base, std::str
   if (steps.empty() || FileType(path) != 2) return std::nullopt;
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     path += "\\" + steps[i];
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    const auto attributes = OwnAttributes(path);
+    if (!attributes || !(*attributes & FILE_ATTRIBUTE_DIRECTORY) || (*attributes & FILE_ATTRIBUTE_REPARSE_POINT))
       return std::nullopt;
   }
   path += "\\" + steps.back();
@@ -230,9 +248,17 @@ bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned) {
   return ok;
 }
 
+// Read wide and kept in UTF-8 like every path: a user folder such as
+// "C:\\Users\\Łukasz" survives whatever the system's code page.
 std::string GetEnv(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  return value ? std::string(value) : std::string();
+  const std::wstring wideName = Wide(name);
+  const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+  if (size == 0) return {};
+  std::wstring value(size, L'\0');
+  const DWORD got = GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+  if (got == 0 || got >= size) return {};
+  value.resize(got);
+  return Utf8(value.c_str());
 }
 
 std::string UserCacheFolder() {

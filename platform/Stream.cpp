@@ -25,10 +25,6 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-struct TFileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 } // namespace
 
 std::optional<std::vector<char>> LoadFileBytes(std::string_view path, size_t maxBytes) {
@@ -99,13 +95,9 @@ std::optional<std::vector<char>> LoadBytes(std::string_view name) {
 }
 
 bool WriteLines(std::string_view path, std::span<const std::string> lines) {
-  const std::unique_ptr<std::FILE, TFileCloser> file(std::fopen(NativePath(path).c_str(), "wb"));
-  if (!file) return false;
-  for (const std::string& line : lines) {
-    if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size()) return false;
-    if (std::fwrite("\r\n", 1, 2, file.get()) != 2) return false;
-  }
-  return std::fflush(file.get()) == 0;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return WriteOwnFile(path, text);
 }
 
 namespace {

@@ -75,8 +75,9 @@ private:
 // path names no readable file, or one over `maxBytes` (checked on the open
 // file before any memory is taken for it).
 bool LoadFileInto(std::string_view path, TByteBuffer& buffer, size_t maxBytes = MaxFileBytes);
-// Writes each line's bytes followed by CR LF, replacing the file. False when
-// the file cannot be created or written.
+// Writes each line's bytes followed by CR LF as the user's own file
+// (WriteOwnFile), replacing what was there. False when the file cannot be
+// created or written.
 bool WriteLines(std::string_view path, std::span<const std::string> lines);
 
 // One HTTP(S) answer. Status 0: none came, and Error says why.

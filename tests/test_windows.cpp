@@ -20,47 +20,62 @@
 namespace vorlamix {
 namespace {
 
-// Writes `bytes` to `name` in `folder`; gives the file's path.
-std::string WriteIn(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
-  const std::filesystem::path path = folder / name;
-  FILE* f = std::fopen(path.string().c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  return path.string();
+// A path in UTF-8, as the program keeps every path (path::string() would
+// give the system's code page, which cannot hold every name).
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
-// The launch in a temporary folder of the given name, with a marker target.
-void LaunchIn(const std::string& folderName) {
-  const test::TWatchdog watchdog(std::chrono::seconds(60), "the launch from a temporary folder \"" + folderName + "\"");
+// Writes `bytes` to `name` in `folder`; gives the file's path in UTF-8.
+std::string WriteIn(const std::filesystem::path& folder, std::string_view name, std::string_view bytes) {
+  const std::filesystem::path path = folder / name;
+  FILE* f = _wfopen(path.wstring().c_str(), L"wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  return Utf8Of(path);
+}
+
+// The launch with the temporary folder given the name `tempName`, and a
+// marker target in a plain folder beside it.
+void LaunchIn(const std::wstring& tempName) {
+  const std::string shown = Utf8Of(tempName);
+  const test::TWatchdog watchdog(std::chrono::seconds(60), "the launch from a temporary folder \"" + shown + "\"");
   const test::TTempDir base;
-  const std::filesystem::path folder = base.Path() / folderName;
-  std::filesystem::create_directories(folder);
-  _putenv_s("temp", folder.string().c_str());
-  const std::string ran = (folder / "ran.txt").string(), half = (folder / "ran.tmp").string();
+  const std::filesystem::path temp = base.Path() / tempName, target = base.Path() / "target";
+  std::filesystem::create_directories(temp);
+  std::filesystem::create_directories(target);
+  _wputenv_s(L"temp", temp.wstring().c_str());
+  EXPECT_EQ(TempFolder(), Utf8Of(temp)) << "the variable is read wide, whatever the code page";
+  const std::string ran = Utf8Of(target / "ran.txt"), half = Utf8Of(target / "ran.tmp");
   // The target is a batch file of our own, so what `start` opens is known
   // and local: it leaves a mark that the whole route ran. The mark appears
   // by a rename once it is written and closed, so the test never removes a
   // file that the marker still holds.
-  const std::string target =
-      WriteIn(folder, "marker.bat", "@echo ran> \"" + half + "\"\r\n@move /y \"" + half + "\" \"" + ran + "\" >nul\r\n");
-  EXPECT_EQ(OpenUrl(target), 0);
-  EXPECT_EQ(test::ReadWholeFile((folder / "ExecFile.bat").string()),
-            "@ECHO off\r\nset temp_path=\"" + target + "\"\r\nstart \"\" %temp_path%\r\n");
+  const std::string marker =
+      WriteIn(target, "marker.bat", "@echo ran> \"" + half + "\"\r\n@move /y \"" + half + "\" \"" + ran + "\" >nul\r\n");
+  EXPECT_EQ(OpenUrl(marker), 0);
+  const auto batch = LoadFileBytes(Utf8Of(temp / "ExecFile.bat"));
+  ASSERT_TRUE(batch) << "no ExecFile.bat in " << shown;
+  EXPECT_EQ(std::string(batch->begin(), batch->end()),
+            "@ECHO off\r\nset temp_path=\"" + marker + "\"\r\nstart \"\" %temp_path%\r\n");
   bool marked = false;
   for (int i = 0; i < 200 && !marked; ++i) {
     marked = FileType(ran) == 1;
     if (!marked) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_TRUE(marked) << "the batch file's start command did not run the target from " << folderName;
-  _putenv_s("temp", "");
+  EXPECT_TRUE(marked) << "the batch file's start command did not run the target with the temporary folder " << shown;
+  _wputenv_s(L"temp", L"");
 }
 
-TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor) { LaunchIn("plain"); }
+TEST(WindowsLaunch, OpenUrlWritesTheBatchFileAndRunsItThroughTheCommandProcessor) { LaunchIn(L"plain"); }
 
-// A user folder such as "Tom (Work)" or "R&D": the command line must keep
-// the path whole.
-TEST(WindowsLaunch, ATemporaryFolderWithSpacesAmpersandsAndParenthesesStillLaunches) {
-  for (const char* name : {"Tom (Work)", "R&D", "two words"}) LaunchIn(name);
+// A user folder such as "Tom (Work)", "R&D", "100%OS%x" (cmd expands %...%
+// in what it reads) or one beyond the code page ("Łukasz", "Пример"): the
+// batch file is written there and run all the same.
+TEST(WindowsLaunch, ATemporaryFolderOfAnyNameStillLaunches) {
+  for (const wchar_t* name : {L"Tom (Work)", L"R&D", L"two words", L"100%OS%x", L"\u0141ukasz", L"\u041F\u0440\u0438\u043C\u0435\u0440"})
+    LaunchIn(name);
 }
 
 // The command processor is a child the launch holds: it gives its exit code
@@ -136,6 +151,42 @@ TEST(WindowsFiles, NonAsciiPathsAreFoundListedAndRead) {
   ASSERT_TRUE(bytes);
   EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "\"AppState\"\n");
   EXPECT_TRUE(FileInfo(folder + "\\steamapps\\appmanifest_620.acf"));
+}
+
+// The reads that refuse links (Steam's picture cache) on Windows: a plain
+// file within its bound is read; a folder, a step out of the base or a file
+// over its bound is not. (Wine 8 shows no reparse points: its
+// CreateSymbolicLinkW answers success and makes nothing, and a Unix link
+// reads as a plain file, so the refusal of a link itself is not shown here.)
+TEST(WindowsFiles, ReadsBeneathAFolderTakeOnlyPlainFilesWithinTheirBound) {
+  const test::TTempDir dir;
+  std::filesystem::create_directories(dir.Path() / "cache" / "10" / "header.jpg");
+  const std::string plainPath = WriteIn(dir.Path() / "cache", "10_header.jpg", "PLAIN");
+  WriteIn(dir.Path(), "outside.jpg", "OUTSIDE");
+  const std::string base = Utf8Of(dir.Path());
+  const auto plain = LoadFileBeneath(base, "cache\\10_header.jpg", 1 << 20);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(std::string(plain->begin(), plain->end()), "PLAIN");
+  EXPECT_FALSE(IsLink(plainPath));
+  EXPECT_FALSE(LoadFileBeneath(base, "cache\\10_header.jpg", 4)) << "over its size bound";
+  EXPECT_FALSE(LoadFileBeneath(base, "cache\\10\\header.jpg", 1 << 20)) << "a folder";
+  EXPECT_FALSE(LoadFileBeneath(base + "\\cache", "..\\outside.jpg", 1 << 20)) << "a step out of the base";
+}
+
+// The settings folder under a user name beyond the code page: named in
+// UTF-8 like every path, so the never-pick list can be kept there.
+TEST(WindowsFiles, TheSettingsAndCacheFoldersComeFromWideVariables) {
+  const test::TTempDir dir;
+  const std::filesystem::path home = dir.Path() / L"\u0141ukasz \u041F\u0440\u0438\u043C\u0435\u0440";
+  _wputenv_s(L"APPDATA", (home / "Roaming").wstring().c_str());
+  _wputenv_s(L"LOCALAPPDATA", (home / "Local").wstring().c_str());
+  EXPECT_EQ(UserConfigFolder(), Utf8Of(home / "Roaming") + "\\Vorlamix");
+  EXPECT_EQ(UserCacheFolder(), Utf8Of(home / "Local") + "\\Vorlamix\\cache");
+  ASSERT_TRUE(MakeFolders(UserConfigFolder()));
+  EXPECT_TRUE(ReplaceFile(UserConfigFolder() + "\\never-pick.txt", "620\n"));
+  EXPECT_TRUE(std::filesystem::exists(home / "Roaming" / "Vorlamix" / "never-pick.txt"));
+  _wputenv_s(L"APPDATA", L"");
+  _wputenv_s(L"LOCALAPPDATA", L"");
 }
 
 std::string VersionString(const std::vector<char>& info, const char* name) {
