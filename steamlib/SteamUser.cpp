@@ -121,11 +121,14 @@ TSteamUserData ReadSteamUserData(std::string_view steamPath) {
   data.Account = SteamAccountFolder(steamPath);
   if (data.Account.empty()) return data;
   const std::string config = std::string(steamPath) + "\\userdata\\" + data.Account + "\\config";
-  if (const auto json = ReadSmallFile(config + "\\cloudstorage\\cloud-storage-namespace-1.json", MaxCollectionsBytes)) {
-    try {
-      data.Collections = ParseCollections(*json);
-    } catch (const std::exception& error) { // a value of an unexpected type deep inside
-      data.Collections.reset();
+  const std::string collections = config + "\\cloudstorage\\cloud-storage-namespace-1.json";
+  if (FileType(collections) != 0) {
+    if (const auto json = ReadSmallFile(collections, MaxCollectionsBytes)) {
+      try {
+        data.Collections = ParseCollections(*json);
+      } catch (const std::exception& error) { // a value of an unexpected type deep inside
+        data.Collections.reset();
+      }
     }
     if (!data.Collections) Print("Steam's collections file cannot be read: no hidden games or collections from it");
   }

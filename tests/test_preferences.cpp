@@ -74,6 +74,24 @@ TEST(KeyValuesTree, DepthAndShapeAreBounded) {
   EXPECT_EQ(tree->At("a/e\"f")->Value, "x");
 }
 
+// Hostile texts the size of the file bounds: refused without building them
+// (their time and memory are measured in bench_keyvalues).
+TEST(SteamUserFiles, HostileTextsAreRefusedNotBuilt) {
+  EXPECT_FALSE(ParseCollections(std::string(size_t{8} << 20, '['))) << "8 MiB of nesting";
+  std::string wide = "[";
+  for (int i = 0; i < (1 << 20) + 10; ++i) wide += "0,";
+  wide += "0]";
+  EXPECT_FALSE(ParseCollections(wide)) << "over a million values";
+  std::string flat;
+  for (int i = 0; i < 300000; ++i) flat += "a b\n";
+  EXPECT_FALSE(ParseKeyValuesTree(flat)) << "300,000 entries";
+  EXPECT_TRUE(ParsePlayRecords(flat).empty());
+  std::string fine = "\"UserLocalConfigStore\" { \"Software\" { \"Valve\" { \"Steam\" { \"apps\" {";
+  for (int i = 1; i <= 20000; ++i) fine += "\"" + std::to_string(i) + "\" { \"LastPlayed\" \"1700000000\" \"Playtime\" \"5\" }";
+  fine += "} } } } }";
+  EXPECT_EQ(ParsePlayRecords(fine).size(), 20000u) << "a large real account still reads";
+}
+
 // The pick, weighted, over many draws with a fixed seed.
 class Preferences : public test::MainLoop {
 protected:
