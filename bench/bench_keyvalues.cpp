@@ -57,6 +57,15 @@ void HostileCollections8MiB(benchmark::State& state) {
 }
 BENCHMARK(HostileCollections8MiB)->Unit(benchmark::kMillisecond);
 
+void WideCollections8MiB(benchmark::State& state) {
+  std::string text = "[";
+  while (text.size() < (size_t{8} << 20)) text += "0,";
+  text += "0]";
+  for (auto _ : state) benchmark::DoNotOptimize(ParseCollections(text).has_value());
+  ReportPeak(state);
+}
+BENCHMARK(WideCollections8MiB)->Unit(benchmark::kMillisecond);
+
 void FlatLocalConfig16MiB(benchmark::State& state) {
   std::string text;
   while (text.size() < (size_t{16} << 20)) text += "a b\n";
