@@ -1,5 +1,6 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -136,17 +137,9 @@ struct TFd {
 // step is the object the step before led to, so a link planted or swapped
 // in at any point is refused (ELOOP, or ENOTDIR for a link to a folder).
 std::optional<std::vector<char>> LoadFileBeneath(std::string_view base, std::string_view relative, size_t maxBytes) {
-  if (base.empty() || relative.empty()) return std::nullopt;
-  std::vector<std::string> steps;
-  for (size_t at = 0; at <= relative.size();) {
-    size_t end = relative.find_first_of("\\/", at);
-    if (end == std::string_view::npos) end = relative.size();
-    const std::string_view step = relative.substr(at, end - at);
-    if (step == "." || step == "..") return std::nullopt;
-    if (!step.empty()) steps.emplace_back(step);
-    at = end + 1;
-  }
-  if (steps.empty()) return std::nullopt;
+  const auto parsed = PathSteps(relative);
+  if (base.empty() || !parsed) return std::nullopt;
+  const std::vector<std::string>& steps = *parsed;
   auto folder = std::make_unique<TFd>(open(NativePath(base).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   for (size_t i = 0; folder->Fd >= 0 && i + 1 < steps.size(); ++i)
     folder = std::make_unique<TFd>(openat(folder->Fd, steps[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

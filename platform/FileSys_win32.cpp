@@ -1,5 +1,6 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
+#include "platform/Text.h"
 #include "platform/WinText.h"
 
 #include <algorithm>
@@ -170,18 +171,10 @@ bool IsLink(std::string_view path) {
 // junction), and the file is opened as itself (FILE_FLAG_OPEN_REPARSE_POINT)
 // and refused when it is one.
 std::optional<std::vector<char>> LoadFileBeneath(std::string_view base, std::string_view relative, size_t maxBytes) {
-  if (base.empty() || relative.empty()) return std::nullopt;
+  const auto parsed = PathSteps(relative);
   std::string path(base);
-  std::vector<std::string> steps;
-  for (size_t at = 0; at <= relative.size();) {
-    size_t end = relative.find_first_of("\\/", at);
-    if (end == std::string_view::npos) end = relative.size();
-    const std::string_view step = relative.substr(at, end - at);
-    if (step == "." || step == "..") return std::nullopt;
-    if (!step.empty()) steps.emplace_back(step);
-    at = end + 1;
-  }
-  if (steps.empty() || FileType(path) != 2) return std::nullopt;
+  if (base.empty() || !parsed || FileType(path) != 2) return std::nullopt;
+  const std::vector<std::string>& steps = *parsed;
   for (size_t i = 0; i + 1 < steps.size(); ++i) {
     path += "\\" + steps[i];
     const auto attributes = OwnAttributes(path);

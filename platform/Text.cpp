@@ -115,4 +115,18 @@ void Print(std::string_view line) {
   std::fflush(stdout);
 }
 
+std::optional<std::vector<std::string>> PathSteps(std::string_view relative) {
+  std::vector<std::string> steps;
+  for (size_t at = 0; at <= relative.size();) {
+    size_t end = relative.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = relative.size();
+    const std::string_view step = relative.substr(at, end - at);
+    if (step == "." || step == "..") return std::nullopt;
+    if (!step.empty()) steps.emplace_back(step);
+    at = end + 1;
+  }
+  if (steps.empty()) return std::nullopt;
+  return steps;
+}
+
 } // namespace vorlamix

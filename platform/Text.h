@@ -1,6 +1,7 @@
 #pragma once
 // Text as the program sees it: one character per byte, the byte's value being
 // the character's code. Positions are 1-based; a search gives 0 for "none".
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ std::string Lower(std::string_view text);
 // Every `what` replaced by `with`, left to right, without overlaps.
 std::string Replace(std::string_view text, std::string_view what, std::string_view with);
 std::vector<std::string> Split(std::string_view text, char separator);
+// The steps of a relative path ("a\\b/c": either separator), empty steps
+// dropped; nothing when there is none or one is "." or "..".
+std::optional<std::vector<std::string>> PathSteps(std::string_view relative);
 // Removes characters with codes 0 to 32 from both ends.
 std::string_view Trim(std::string_view text);
 // Leading white space, an optional sign, then decimal digits up to the first

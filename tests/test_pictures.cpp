@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vorlamix {
 namespace {
@@ -366,6 +368,47 @@ TEST_F(Pictures, WhatAnInterruptedWriteLeftIsTrimmedAndCounted) {
   EXPECT_EQ(FileType(fresh), 1) << "a write in progress stays";
   EXPECT_EQ(FileType(picture), 0) << "the fresh temporary file counted: 2000 bytes are over 1500";
   EXPECT_EQ(FileType(stranger), 1) << "names the cache never writes are not touched";
+}
+
+// Two running copies keep pictures in one cache folder and trim it at the
+// same time: every picture is whole, none is lost while the folder is under
+// its bound, and nothing temporary is left.
+TEST_F(Pictures, TwoCopiesSharingTheCacheLoseNothing) {
+  const std::string picture = test::SolidPng(64, 1, 2, 3);
+  std::fflush(nullptr);
+  std::vector<pid_t> children;
+  for (const int first : {1000, 2000}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const TPictureCache cache(CacheFolder);
+      for (int id = first; id < first + 50; ++id) {
+        cache.Store(id, {picture.data(), picture.size()});
+        cache.Store(first, {picture.data(), picture.size()}); // both write one name again and again
+        cache.Trim();
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const TPictureCache cache(CacheFolder);
+  for (const int first : {1000, 2000})
+    for (int id = first; id < first + 50; ++id) {
+      const auto kept = cache.Load(id);
+      ASSERT_TRUE(kept) << id;
+      EXPECT_EQ(std::string(kept->Bytes.begin(), kept->Bytes.end()), picture) << id;
+    }
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(CacheFolder)) {
+    ++files;
+    EXPECT_TRUE(entry.path().filename().string().ends_with(".picture")) << entry.path();
+  }
+  EXPECT_EQ(files, 100);
 }
 
 TEST_F(Pictures, AThrottlingStoreIsWaitedForAndAskedAgain) {

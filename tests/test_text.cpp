@@ -26,6 +26,15 @@ TEST(Text, MidClipsToTheText) {
     EXPECT_EQ(Mid(c.text, c.pos, c.size), c.expected) << "Mid(\"" << c.text << "\", " << c.pos << ", " << c.size << ")";
 }
 
+// A relative path's steps, either separator, and the steps that would leave
+// the folder refused.
+TEST(Text, PathStepsOfARelativePath) {
+  EXPECT_EQ(PathSteps("appcache\\librarycache/10\\\\header.jpg"),
+            (std::vector<std::string>{"appcache", "librarycache", "10", "header.jpg"}));
+  for (const char* bad : {"", "\\", "a\\..\\b", "./a", "a/."}) EXPECT_FALSE(PathSteps(bad)) << bad;
+  EXPECT_EQ(PathSteps("a..b"), std::vector<std::string>{"a..b"});
+}
+
 TEST(Text, LeftRightLowerReplaceSplitTrim) {
   EXPECT_EQ(Left("abc", 2), "ab");
   EXPECT_EQ(Left("abc", 9), "abc");
