@@ -8,6 +8,7 @@
 #include "steamlib/AppInfo.h"
 #include "steamlib/LibraryCache.h"
 #include "tests/support/AppInfoWriter.h"
+#include "tests/support/Children.h"
 #include "tests/support/FakeSteam.h"
 #include "tests/support/TestServer.h"
 
@@ -19,9 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace vorlamix {
 namespace {
@@ -375,27 +374,16 @@ TEST_F(Pictures, WhatAnInterruptedWriteLeftIsTrimmedAndCounted) {
 // its bound, and nothing temporary is left.
 TEST_F(Pictures, TwoCopiesSharingTheCacheLoseNothing) {
   const std::string picture = test::SolidPng(64, 1, 2, 3);
-  std::fflush(nullptr);
-  std::vector<pid_t> children;
-  for (const int first : {1000, 2000}) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      const TPictureCache cache(CacheFolder);
-      for (int id = first; id < first + 50; ++id) {
-        cache.Store(id, {picture.data(), picture.size()});
-        cache.Store(first, {picture.data(), picture.size()}); // both write one name again and again
-        cache.Trim();
-      }
-      _exit(0);
+  const auto codes = test::RunInChildren({1000, 2000}, [&](int first) {
+    const TPictureCache cache(CacheFolder);
+    for (int id = first; id < first + 50; ++id) {
+      cache.Store(id, {picture.data(), picture.size()});
+      cache.Store(first, {picture.data(), picture.size()}); // both write one name again and again
+      cache.Trim();
     }
-    children.push_back(child);
-  }
-  for (const pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return 0;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
   const TPictureCache cache(CacheFolder);
   for (const int first : {1000, 2000})
     for (int id = first; id < first + 50; ++id) {

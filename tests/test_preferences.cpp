@@ -6,13 +6,12 @@
 #include "steamlib/KeyValuesTree.h"
 #include "steamlib/SteamUser.h"
 #include "tests/MainLoopHarness.h"
+#include "tests/support/Children.h"
 #include "tests/support/FakeSteam.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace vorlamix {
 namespace {
@@ -229,22 +228,11 @@ TEST_F(Preferences, AToggleKeepsWhatAnotherCopyChangedMeanwhile) {
 TEST_F(Preferences, TwoCopiesTogglingAtOnceLoseNothing) {
   WriteConfigFile("never-pick.txt", "1\n");
   LoadNeverPick();
-  std::fflush(nullptr);
-  std::vector<pid_t> children;
-  for (const int first : {1000, 2000}) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int id = first; id < first + 40; ++id) ToggleNeverPick(id);
-      _exit(NeverPick.count(first) ? 0 : 1);
-    }
-    children.push_back(child);
-  }
-  for (const pid_t child : children) {
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  const auto codes = test::RunInChildren({1000, 2000}, [](int first) {
+    for (int id = first; id < first + 40; ++id) ToggleNeverPick(id);
+    return NeverPick.count(first) ? 0 : 1;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
   LoadNeverPick();
   std::set<int32_t> expected{1};
   for (int id = 0; id < 40; ++id) expected.insert({1000 + id, 2000 + id});
