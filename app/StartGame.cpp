@@ -55,8 +55,8 @@ int StartGame() {
 }
 
 void LaunchGame(const TSteamApp& app) {
-  Print("Start Game: " + app.AppName + "(" + std::to_string(app.AppID) + ")");
-  const std::string address = LaunchAddress(app.AppID);
+  Print("Start Game: " + app.AppName + "(" + app.IdText() + ")");
+  const std::string address = LaunchAddress(app.GameId());
   PlayZoomAnimation(app);
   Print(address);
   OpenUrl(address);

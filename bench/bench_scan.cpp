@@ -154,7 +154,7 @@ void AppInfo100MB(benchmark::State& state) {
   std::set<uint32_t> installed;
   for (uint32_t i = 0; i < 500; ++i) installed.insert(100000 + i * 40);
   size_t found = 0;
-  for (auto _ : state) found = ReadAppTypesFile(*file, installed)->size();
+  for (auto _ : state) found = ReadAppCommonFile(*file, installed)->size();
   state.counters["found"] = double(found);
   state.counters["MB"] = double(FileInfo(*file)->Size) / 1e6;
 }

@@ -32,7 +32,7 @@ std::string HeaderImageAddress(std::string_view answer, int32_t appId) {
   return {};
 }
 
-std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes, std::vector<std::string>& lines) {
+std::shared_ptr<TImage> DecodeHeaderImage(uint32_t appId, std::span<const char> bytes, std::vector<std::string>& lines) {
   TDecodeResult result = TDecodeResult::Ok;
   auto image = DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits, &result);
   if (result == TDecodeResult::OverBudget)

@@ -1,6 +1,7 @@
 #include "games/HeaderPicture.h"
 
 #include "games/SteamApp.h"
+#include "games/TitleCard.h"
 #include "platform/FileSys.h"
 #include "platform/Image.h"
 #include "platform/Stream.h"
@@ -132,7 +133,21 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
   return picture;
 }
 
-TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath,
+namespace {
+
+// A non-Steam game's picture: the player's own grid picture, or none.
+TPicture FindGridPicture(std::string_view steamPath, std::string_view account, int32_t shortcutId) {
+  TPicture picture;
+  const auto id = static_cast<uint32_t>(shortcutId);
+  if (const auto bytes = ReadGridPicture(steamPath, account, id, MaxPictureFileBytes))
+    if ((picture.Image = DecodeHeaderImage(id, *bytes, picture.Lines)))
+      picture.Lines.push_back("Header image from Steam's grid pictures (" + std::to_string(id) + ")");
+  return picture;
+}
+
+} // namespace
+
+TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath, std::string_view account,
                         const std::function<void(const std::string&)>& onStatus) {
   ScanGamesTotal = static_cast<int>(games.size());
   const TPictureCache cache(UserCacheFolder());
@@ -151,7 +166,8 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
       for (size_t i; (i = next++) < games.size();) {
         TPicture picture;
         try {
-          picture = FindHeaderPicture(steamPath, games[i].AppId, client, gate, cache);
+          picture = games[i].NonSteam ? FindGridPicture(steamPath, account, games[i].AppId)
+                                      : FindHeaderPicture(steamPath, games[i].AppId, client, gate, cache);
         } catch (const std::exception& error) { // out of memory, say: this game goes without a picture
           picture = TPicture{};
           picture.Lines.push_back("No header image for " + std::to_string(games[i].AppId) + " (" + error.what() + ")");
@@ -162,7 +178,10 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
       }
     });
   }
+  TStoreReport report;
+  TTitleCards cards; // this thread's alone
   for (size_t i = 0; i < games.size(); ++i) {
+    const TGameToFetch& game = games[i];
     TPicture picture;
     {
       std::unique_lock guard(lock);
@@ -170,13 +189,26 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
       picture = std::move(*slots[i]);
       slots[i].reset();
     }
+    const bool titleCard = !picture.Image && game.TitleCardAllowed;
+    if (titleCard) {
+      const auto id = static_cast<uint32_t>(game.AppId);
+      if ((picture.Image = cards.Make(id, game.Name, game.NonSteam ? "Non-Steam game" : "No picture", picture.Lines)))
+        picture.Lines.push_back("Title card for " + std::to_string(id) + " (no picture found)");
+    }
     for (const std::string& line : picture.Lines) Print(line);
-    TSteamApp::Add(games[i].AppId, games[i].Name, std::move(picture.Image));
+    if (picture.Image) {
+      ++report.Listed;
+      report.NonSteam += game.NonSteam;
+      report.TitleCards += titleCard;
+    }
+    TSteamApp::Add(game.AppId, game.Name, std::move(picture.Image), game.NonSteam, titleCard);
     ++ScanGamesDone;
   }
   for (std::thread& t : pool) t.join();
   cache.Trim();
-  return {gate.Trouble(), gate.UnreachableError()};
+  report.Trouble = gate.Trouble();
+  report.NetworkError = gate.UnreachableError();
+  return report;
 }
 
 } // namespace vorlamix

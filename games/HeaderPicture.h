@@ -90,19 +90,30 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
                            const TPictureCache& cache);
 
 struct TGameToFetch {
-  int32_t AppId = 0;
+  int32_t AppId = 0; // a shortcut's 32-bit id for a non-Steam game
   std::string Name;
+  // Added to Steam by the player: its picture is the player's grid picture
+  // alone (the store and the picture caches know nothing of it).
+  bool NonSteam = false;
+  // Joins the list with a title card when no picture is found; else a game
+  // without a picture is left out.
+  bool TitleCardAllowed = false;
 };
-// What went wrong with the store during one run of CreateGames.
+// What went wrong with the store during one run of CreateGames, and what
+// joined the list.
 struct TStoreReport {
   std::string Trouble;      // in plain words for the status line, "" when nothing did
   std::string NetworkError; // the network's reason when the store could not be reached
+  int Listed = 0;           // games that joined the list
+  int NonSteam = 0;         // of them, games added to Steam by the player
+  int TitleCards = 0;       // of them, games shown with a title card
 };
 // Finds every game's picture, several at a time, and adds the records to
 // GameList one by one in the order given, as Create would one after another.
-// `steamPath` is the installation whose picture cache is read; `onStatus`
+// `steamPath` is the installation whose picture cache is read and `account`
+// its userdata folder whose grid pictures non-Steam games take; `onStatus`
 // gets news for the status line.
-TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath,
+TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_view steamPath, std::string_view account,
                         const std::function<void(const std::string&)>& onStatus);
 
 } // namespace vorlamix

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a target (an address, a file or a folder) the way the Windows shell
 // would, or through a small batch file in the user's temporary folder.
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,8 +9,9 @@
 
 namespace vorlamix {
 
-// "steam://rungameid/" + the app id.
-std::string LaunchAddress(int appId);
+// "steam://rungameid/" + the game id: a Steam game's app id, or a non-Steam
+// game's 64-bit id.
+std::string LaunchAddress(uint64_t gameId);
 // Opens `target`; reports nothing, whether it worked or not. Always 0.
 int OpenUrl(std::string_view target);
 // Where OpenUrl writes its batch file, and the file's three lines.

@@ -15,7 +15,7 @@ void ShellOpen(std::string_view target) {
     std::fprintf(stderr, "vorlamix: %s for %s\n", error.c_str(), std::string(target).c_str());
 }
 
-std::string LaunchAddress(int appId) { return "steam://rungameid/" + std::to_string(appId); }
+std::string LaunchAddress(uint64_t gameId) { return "steam://rungameid/" + std::to_string(gameId); }
 
 std::string BatchFilePath() { return TempFolder() + "\\ExecFile.bat"; }
 

@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/PraserAcfVdf.h"
+#include "steamlib/Shortcuts.h"
 #include "steamlib/SteamUser.h"
 
 #include <bitset>
@@ -133,6 +134,24 @@ void UsePlayerData(const TSteamUserData& user) {
   PickData = std::move(data);
 }
 
+// The games the player added to Steam, from the account's shortcuts.vdf;
+// when they were last played joins the other games' play records.
+std::vector<TShortcut> ReadPlayerShortcuts(TSteamUserData& user) {
+  if (user.Account.empty()) return {};
+  std::string why;
+  auto shortcuts = ReadShortcutsFile(SteamPath + "\\userdata\\" + user.Account + "\\config\\shortcuts.vdf", &why);
+  if (!shortcuts) {
+    if (!why.empty()) Print("Steam's shortcuts.vdf could not be read (" + why + "): no non-Steam games");
+    return {};
+  }
+  for (const TShortcut& shortcut : *shortcuts)
+    if (shortcut.LastPlayTime > 0) user.Plays.try_emplace(shortcut.AppId, TPlayRecord{shortcut.LastPlayTime, 0});
+  return std::move(*shortcuts);
+}
+
+// "1 game", "2 games".
+std::string Count(int n, const std::string& thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
+
 // Steam's fully-installed state bit.
 constexpr int FullyInstalled = 4;
 
@@ -160,12 +179,17 @@ void CreateSteamList() {
   std::set<uint32_t> ids;
   for (const TManifest& m : manifests) ids.insert(static_cast<uint32_t>(m.AppId));
   std::string typesTrouble;
-  const auto types =
-      manifests.empty() ? std::nullopt : ReadAppTypesFile(SteamPath + "\\appcache\\appinfo.vdf", ids, &typesTrouble);
+  const auto commons =
+      manifests.empty() ? std::nullopt : ReadAppCommonFile(SteamPath + "\\appcache\\appinfo.vdf", ids, &typesTrouble);
+  // Without appinfo, a picture is the last sign left that an app is a game
+  // (tools and runtimes have none): games without one are left out then. A
+  // missing file goes unsaid, as every Steam client writes one.
   if (!typesTrouble.empty())
     Print("Steam's appinfo.vdf could not be read (" + typesTrouble +
-          "): tools and other apps are told from games by their tool manifests alone");
-  const TSteamUserData user = ReadSteamUserData(SteamPath);
+          "): tools and other apps are told from games by their tool manifests alone, and games without a picture "
+          "are left out");
+  TSteamUserData user = ReadSteamUserData(SteamPath);
+  const std::vector<TShortcut> shortcuts = ReadPlayerShortcuts(user);
   UsePlayerData(user);
   TLeftOut leftOut;
   std::vector<TGameToFetch> games;
@@ -175,10 +199,12 @@ void CreateSteamList() {
       ++leftOut.Downloading;
       continue;
     }
-    const auto typed = types ? types->find(static_cast<uint32_t>(m.AppId)) : std::map<uint32_t, std::string>::const_iterator{};
-    if (types && typed != types->end()) {
-      if (!IsPlayableType(typed->second)) {
-        ++leftOut.Types[typed->second];
+    const TAppCommon* common = nullptr;
+    if (commons)
+      if (const auto found = commons->find(static_cast<uint32_t>(m.AppId)); found != commons->end()) common = &found->second;
+    if (common && !common->Type.empty()) {
+      if (!IsPlayableType(common->Type)) {
+        ++leftOut.Types[common->Type];
         continue;
       }
     } else if (IsToolFolder(paths[i], m.InstallDir)) {
@@ -189,11 +215,27 @@ void CreateSteamList() {
       ++leftOut.Hidden;
       continue;
     }
-    games.push_back({m.AppId, m.Name});
+    const std::string& name = m.Name.empty() && common ? common->Name : m.Name;
+    games.push_back({m.AppId, name, false, commons.has_value()});
+  }
+  int hiddenShortcuts = 0;
+  for (const TShortcut& shortcut : shortcuts) {
+    if (shortcut.Hidden || (user.Collections && user.Collections->Hidden.count(shortcut.AppId))) {
+      ++hiddenShortcuts;
+      continue;
+    }
+    games.push_back({static_cast<int32_t>(shortcut.AppId), shortcut.Name, true, true});
   }
 
-  const TStoreReport store = CreateGames(games, SteamPath, [](const std::string& news) { StatusText.Set(news); });
+  const TStoreReport store =
+      CreateGames(games, SteamPath, user.Account, [](const std::string& news) { StatusText.Set(news); });
   if (leftOut.Total() > 0) Print(leftOut.Line(static_cast<int>(manifests.size())));
+  // Only a list with something beyond Steam's own games and pictures adds a
+  // summary line of its own.
+  if (store.NonSteam > 0 || store.TitleCards > 0 || hiddenShortcuts > 0)
+    Print("Listed " + Count(store.Listed, "game") + ": " + Count(store.NonSteam, "non-Steam game") + "; " +
+          std::to_string(store.TitleCards) + " without a picture" +
+          (hiddenShortcuts > 0 ? "; " + Count(hiddenShortcuts, "hidden non-Steam game") + " left out" : ""));
 
   std::string status = "Steam Games Found(" + std::to_string(ManifestCount) + ")";
   if (FileType(SteamPath) != 2) {

@@ -1,11 +1,13 @@
 #include "games/SteamApp.h"
 
 #include "games/Pick.h"
+#include "steamlib/Shortcuts.h"
 
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace vorlamix {
 
@@ -21,10 +23,21 @@ std::atomic<int> ScanGamesTotal{0};
 
 int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId)); }
 
-int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image) {
+uint64_t TSteamApp::GameId() const {
+  return NonSteam ? ShortcutGameId(static_cast<uint32_t>(AppID)) : static_cast<uint64_t>(static_cast<uint32_t>(AppID));
+}
+
+std::string TSteamApp::IdText() const {
+  return NonSteam ? std::to_string(static_cast<uint32_t>(AppID)) : std::to_string(AppID);
+}
+
+int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image, bool nonSteam,
+                   bool titleCard) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
+  app->NonSteam = nonSteam;
+  app->TitleCard = titleCard;
   app->AppHeaderImage = std::move(image);
   const std::lock_guard guard(GameListLock);
   app->PosX = StripWidth;
@@ -62,6 +75,19 @@ int TSteamApp::DrawGameList() {
     if (i == GameListHighlight) SetColor(255, 200, 60);
     else if (dimmed) SetColor(110, 110, 110);
     DrawText(app.AppName, 10.0f, float(110 + line));
+    // A quiet mark after the name tells games added to Steam by the player
+    // and games shown by a title card from the others.
+    if (app.NonSteam || app.TitleCard) {
+      float x = 10.0f + float(TextWidth(app.AppName)) + 8.0f;
+      for (const auto& [shown, mark, mr, mg, mb] : {std::tuple{app.NonSteam != 0, "non-Steam", 110, 170, 200},
+                                                    std::tuple{app.TitleCard != 0, "title card", 150, 150, 150}}) {
+        if (!shown) continue;
+        SetColor(mr, mg, mb);
+        DrawText(std::string("\xC2\xB7 ") + mark, x, float(110 + line));
+        x += float(TextWidth(std::string("\xC2\xB7 ") + mark)) + 8.0f;
+      }
+      SetColor(r, g, b);
+    }
     if (i == GameListHighlight || dimmed) SetColor(r, g, b);
   }
   return 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The installed games that have a header image, drawn as a scrolling strip of
-// banners and as a list of names.
+// The installed games, each with its header image or a drawn title card,
+// shown as a scrolling strip of banners and as a list of names.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -23,12 +23,23 @@ public:
   uint8_t AppActive = 0;
   int32_t PosX = 0;  // left edge within the strip at 30 % size, before scrolling
   int32_t AppNr = 0; // 1 for the first game found, counting up
+  // A game the player added to Steam (a shortcut): AppID holds its 32-bit
+  // shortcut id, and Steam starts it by the 64-bit GameId.
+  uint8_t NonSteam = 0;
+  // The banner is a drawn title card: no picture was found anywhere.
+  uint8_t TitleCard = 0;
+
+  // What steam://rungameid/ takes to start the game.
+  uint64_t GameId() const;
+  // The id as the player knows it: the app id, or the shortcut id unsigned.
+  std::string IdText() const;
 
   // Fetches the game's header image (blocking, outside the lock) and adds the
   // record at the front of GameList only if an image came back. Always 0.
   static int Create(int32_t appId, const std::string& name);
   // Adds the record with a picture found already (nothing without one).
-  static int Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image);
+  static int Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image, bool nonSteam = false,
+                 bool titleCard = false);
   // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
   static int DrawHeaderImage();
   // The names at x 10, y 110 + 20 a line, newest first, in the current font:
@@ -75,7 +86,7 @@ inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024, int6
 inline constexpr size_t MaxPictureFileBytes = size_t{16} << 20;
 // A header picture decoded under those limits, or null; a picture refused for
 // the budget says so in a line of its own, added to `lines`.
-std::shared_ptr<TImage> DecodeHeaderImage(int32_t appId, std::span<const char> bytes, std::vector<std::string>& lines);
+std::shared_ptr<TImage> DecodeHeaderImage(uint32_t appId, std::span<const char> bytes, std::vector<std::string>& lines);
 // The store header image of one game, or null. Prints its progress lines.
 std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
 // The header picture's address in the app's appdetails answer, its query cut

@@ -66,6 +66,11 @@ public:
     if (Result) *Result = why;
     return false;
   }
+  // The claim stays counted after the gate ends; its owner gives it back.
+  void Keep() {
+    Claimed = 0;
+    if (Result) *Result = TDecodeResult::Ok;
+  }
   std::shared_ptr<TImage> Finish(int w, int h, std::vector<uint8_t> rgba) {
     Claimed = 0;
     if (Result) *Result = TDecodeResult::Ok;
@@ -250,6 +255,16 @@ std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes, TDecodeGate& g
 } // namespace
 
 int64_t PictureBytesInUse() { return BytesInUse.load(); }
+
+// For pictures made in memory (Canvas.cpp): the same size check and budget
+// claim as a decode's, kept until the finished picture takes it over.
+bool ClaimPictureBytes(int w, int h, const TImageLimits& limits, TDecodeResult* result) {
+  TDecodeGate gate(limits, result);
+  if (!gate.Allow(w, h)) return false;
+  gate.Keep();
+  return true;
+}
+void ReturnPictureBytes(int64_t bytes) { BytesInUse -= bytes; }
 
 TImage::TImage(int width, int height, std::vector<uint8_t> rgba, TCounted)
     : W(width), H(height), Rgba(std::move(rgba)), IsOpaque(AllOpaque(Rgba)) {}

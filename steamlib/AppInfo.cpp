@@ -2,9 +2,9 @@
 
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
+#include "steamlib/BinaryKv.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace vorlamix {
@@ -22,63 +22,10 @@ constexpr uint32_t MaxStrings = 1u << 22;
 // file cannot exhaust the stack.
 constexpr int MaxDepth = 64;
 
-enum TKvType : uint8_t {
-  Section = 0x00, String = 0x01, Int32 = 0x02, Float32 = 0x03, Pointer = 0x04, Color = 0x06, UInt64 = 0x07, End = 0x08,
-  Int64 = 0x0A, AltEnd = 0x0B
-};
+using namespace binkv;
 
 // How the walk of one entry ended.
 enum class TWalk { Done, UnknownType, Damaged };
-
-// A cursor over a byte range that refuses to step past its end.
-class TReader {
-public:
-  TReader(const uint8_t* begin, const uint8_t* end) : At(begin), Stop(end) {}
-  bool Skip(size_t n) {
-    if (static_cast<size_t>(Stop - At) < n) return Fail();
-    At += n;
-    return true;
-  }
-  bool U8(uint8_t* v) {
-    if (At == Stop) return Fail();
-    *v = *At++;
-    return true;
-  }
-  bool U32(uint32_t* v) {
-    if (Stop - At < 4) return Fail();
-    *v = uint32_t(At[0]) | uint32_t(At[1]) << 8 | uint32_t(At[2]) << 16 | uint32_t(At[3]) << 24;
-    At += 4;
-    return true;
-  }
-  bool U64(uint64_t* v) {
-    uint32_t low = 0, high = 0;
-    if (!U32(&low) || !U32(&high)) return false;
-    *v = uint64_t{high} << 32 | low;
-    return true;
-  }
-  // A zero-terminated string; the terminator must lie within the range.
-  bool CString(std::string_view* s) {
-    const void* zero = std::memchr(At, 0, static_cast<size_t>(Stop - At));
-    if (!zero) return Fail();
-    const auto* z = static_cast<const uint8_t*>(zero);
-    *s = std::string_view(reinterpret_cast<const char*>(At), static_cast<size_t>(z - At));
-    At = z + 1;
-    return true;
-  }
-  bool Ok() const { return Good; }
-  size_t Left() const { return static_cast<size_t>(Stop - At); }
-  const uint8_t* Here() const { return At; }
-
-private:
-  bool Fail() {
-    Good = false;
-    At = Stop;
-    return false;
-  }
-  const uint8_t* At;
-  const uint8_t* Stop;
-  bool Good = true;
-};
 
 struct TFormat {
   bool IndexedKeys = false;
@@ -93,19 +40,13 @@ bool ReadKey(TReader& r, const TFormat& format, std::string_view* key) {
   return true;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // Walks one section's children up to its end byte. `path` is how deep the
 // walk stands on appinfo -> common: 0 at the root, 1 inside "appinfo", 2
-// inside "common", -1 anywhere else. The type found at path 2 goes to `type`.
+// inside "common", -1 anywhere else. The type and name found at path 2 go to
+// `common`.
 // A value of a type not known here cannot be stepped over: the walk stops
 // there and the caller skips the rest of the entry by its size.
-TWalk WalkSection(TReader& r, const TFormat& format, int depth, int path, std::string* type) {
+TWalk WalkSection(TReader& r, const TFormat& format, int depth, int path, TAppCommon* common) {
   if (depth > MaxDepth) return TWalk::Damaged;
   for (;;) {
     uint8_t kind = 0;
@@ -118,27 +59,19 @@ TWalk WalkSection(TReader& r, const TFormat& format, int depth, int path, std::s
       int inner = -1;
       if (path == 0 && EqualNoCase(key, "appinfo")) inner = 1;
       else if (path == 1 && EqualNoCase(key, "common")) inner = 2;
-      if (const TWalk walk = WalkSection(r, format, depth + 1, inner, type); walk != TWalk::Done) return walk;
+      if (const TWalk walk = WalkSection(r, format, depth + 1, inner, common); walk != TWalk::Done) return walk;
       break;
     }
     case String: {
       std::string_view value;
       if (!r.CString(&value)) return TWalk::Damaged;
-      if (path == 2 && EqualNoCase(key, "type")) *type = std::string(value);
+      if (path == 2 && EqualNoCase(key, "type")) common->Type = std::string(value);
+      else if (path == 2 && EqualNoCase(key, "name")) common->Name = std::string(value);
       break;
     }
-    case Int32:
-    case Float32:
-    case Pointer:
-    case Color:
-      if (!r.Skip(4)) return TWalk::Damaged;
-      break;
-    case UInt64:
-    case Int64:
-      if (!r.Skip(8)) return TWalk::Damaged;
-      break;
     default:
-      return TWalk::UnknownType;
+      if (FixedSize(kind) == 0) return TWalk::UnknownType;
+      if (!r.Skip(FixedSize(kind))) return TWalk::Damaged;
     }
   }
 }
@@ -151,8 +84,7 @@ std::string Hex(uint32_t value) {
 
 } // namespace
 
-std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted,
-                                                            std::string* why) {
+std::optional<TAppCommons> ReadAppCommon(std::string_view bytes, const std::set<uint32_t>& wanted, std::string* why) {
   std::string ignored;
   std::string& reason = why ? *why : ignored;
   reason = "damaged";
@@ -186,7 +118,7 @@ std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view byt
   }
 
   const size_t shaBytes = magic == MagicV27 ? 20 : 40;
-  std::map<uint32_t, std::string> types;
+  TAppCommons commons;
   TReader entries(r.Here(), entriesEnd);
   for (;;) {
     uint32_t appId = 0, size = 0;
@@ -198,24 +130,26 @@ std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view byt
     if (!wanted.count(appId)) continue;
     // info state, last updated, PICS token, SHA-1(s), change number
     if (!entry.Skip(4 + 4 + 8 + shaBytes + 4)) return std::nullopt;
-    std::string type;
-    if (WalkSection(entry, format, 0, 0, &type) == TWalk::Damaged) return std::nullopt;
-    if (!type.empty()) types[appId] = std::move(type);
+    TAppCommon common;
+    if (WalkSection(entry, format, 0, 0, &common) == TWalk::Damaged) return std::nullopt;
+    if (!common.Type.empty() || !common.Name.empty()) commons[appId] = std::move(common);
   }
   reason.clear();
-  return types;
+  return commons;
 }
 
-std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted,
-                                                                std::string* why) {
+std::optional<TAppCommons> ReadAppCommonFile(std::string_view path, const std::set<uint32_t>& wanted,
+                                            std::string* why) {
   const auto bytes = LoadFileBytes(path);
   if (!bytes) {
     if (why) *why = FileType(path) == 0 ? "" : "it cannot be opened";
     return std::nullopt;
   }
-  return ReadAppTypes({bytes->data(), bytes->size()}, wanted, why);
+  return ReadAppCommon({bytes->data(), bytes->size()}, wanted, why);
 }
 
-bool IsPlayableType(std::string_view type) { return EqualNoCase(type, "game") || EqualNoCase(type, "demo"); }
+bool IsPlayableType(std::string_view type) {
+  return EqualNoCase(type, "game") || EqualNoCase(type, "demo") || EqualNoCase(type, "beta");
+}
 
 } // namespace vorlamix

@@ -1,7 +1,8 @@
 #pragma once
 // Steam's app information cache, appcache/appinfo.vdf: binary KeyValues for
-// every app the client knows. Only each app's common/type is taken, and only
-// for the apps asked about; the other entries are stepped over whole.
+// every app the client knows. Only each app's common/type and common/name are
+// taken, and only for the apps asked about; the other entries are stepped
+// over whole.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -11,20 +12,26 @@
 
 namespace vorlamix {
 
-// App id -> type as written ("game", "Tool", ...) for the apps of `wanted`
-// that the file describes. Nothing when the file is missing, of a format not
+struct TAppCommon {
+  std::string Type; // as written: "game", "Tool", "Beta", ... ("" when the entry has none)
+  std::string Name; // "" when the entry has none
+  bool operator==(const TAppCommon&) const = default;
+};
+using TAppCommons = std::map<uint32_t, TAppCommon>;
+
+// App id -> type and name for the apps of `wanted` that the file describes. Nothing when the file is missing, of a format not
 // known here, or damaged, and `why` (when given) says which in words ("" for
 // a missing file): every length, offset and index is checked against the
 // file's size, so no input can make the reader crash, loop or allocate more
 // than the file's own size. A value of a type not known here ends the
 // reading of its own entry only.
-std::optional<std::map<uint32_t, std::string>> ReadAppTypes(std::string_view bytes, const std::set<uint32_t>& wanted,
-                                                            std::string* why = nullptr);
-std::optional<std::map<uint32_t, std::string>> ReadAppTypesFile(std::string_view path, const std::set<uint32_t>& wanted,
-                                                                std::string* why = nullptr);
+std::optional<TAppCommons> ReadAppCommon(std::string_view bytes, const std::set<uint32_t>& wanted,
+                                         std::string* why = nullptr);
+std::optional<TAppCommons> ReadAppCommonFile(std::string_view path, const std::set<uint32_t>& wanted,
+                                             std::string* why = nullptr);
 
-// Whether a type from appinfo is one that can be picked: a game or a demo
-// (compared without case).
+// Whether a type from appinfo is one that can be picked: a game, a demo or a
+// playtest, which Steam types "Beta" (compared without case).
 bool IsPlayableType(std::string_view type);
 
 } // namespace vorlamix

@@ -24,4 +24,13 @@ std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPa
   return LoadFileBeneath(steamPath, cache + id + "_header.jpg", maxBytes);
 }
 
+std::optional<std::vector<char>> ReadGridPicture(std::string_view steamPath, std::string_view account, uint32_t id,
+                                                 size_t maxBytes) {
+  if (steamPath.empty() || account.empty() || account.find_first_of("/\\.") != std::string_view::npos) return std::nullopt;
+  const std::string grid = "userdata\\" + std::string(account) + "\\config\\grid\\" + std::to_string(id);
+  for (const char* type : {".png", ".jpg"})
+    if (auto bytes = LoadFileBeneath(steamPath, grid + type, maxBytes)) return bytes;
+  return std::nullopt;
+}
+
 } // namespace vorlamix

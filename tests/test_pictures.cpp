@@ -1,6 +1,7 @@
 // Where pictures come from and which apps are games: Steam's picture cache,
 // our own cache, appinfo.vdf, tool manifests, install state, and a store
 // that throttles or refuses.
+#include "assets/Assets.h"
 #include "games/HeaderPicture.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -9,6 +10,7 @@
 #include "steamlib/LibraryCache.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/Children.h"
+#include "tests/support/ShortcutsWriter.h"
 #include "tests/support/FakeSteam.h"
 #include "tests/support/TestServer.h"
 
@@ -29,17 +31,25 @@ using test::Manifest;
 
 constexpr uint32_t Formats[] = {0x07564427, 0x07564428, 0x07564429};
 
+std::map<uint32_t, std::string> Types(const TAppCommons& commons) {
+  std::map<uint32_t, std::string> types;
+  for (const auto& [id, common] : commons) types[id] = common.Type;
+  return types;
+}
+
 TEST(AppInfo, TypesOfTheWantedAppsInEveryFormat) {
   for (const uint32_t magic : Formats) {
     const std::string file =
         test::AppInfoFile(magic, {{10, "Game"}, {20, "Tool", 5000}, {30, "game"}, {40, "DLC"}, {50, "Demo"}});
-    const auto types = ReadAppTypes(file, {10, 20, 40, 50, 99});
-    ASSERT_TRUE(types) << std::hex << magic;
-    EXPECT_EQ(*types, (std::map<uint32_t, std::string>{{10, "Game"}, {20, "Tool"}, {40, "DLC"}, {50, "Demo"}}))
+    const auto commons = ReadAppCommon(file, {10, 20, 40, 50, 99});
+    ASSERT_TRUE(commons) << std::hex << magic;
+    EXPECT_EQ(Types(*commons), (std::map<uint32_t, std::string>{{10, "Game"}, {20, "Tool"}, {40, "DLC"}, {50, "Demo"}}))
         << std::hex << magic << ": 30 is not wanted, 99 not described";
+    EXPECT_EQ(commons->at(40).Name, "App 40");
   }
   EXPECT_TRUE(IsPlayableType("GAME"));
   EXPECT_TRUE(IsPlayableType("demo"));
+  EXPECT_TRUE(IsPlayableType("Beta")) << "playtests are played like games";
   EXPECT_FALSE(IsPlayableType("Tool"));
   EXPECT_FALSE(IsPlayableType(""));
 }
@@ -62,11 +72,11 @@ TEST(AppInfo, DamagedFilesGiveNoAnswerAndNeverReadPastTheirEnd) {
       {"an entry larger than the file", hugeSize},
       {"a string table past the end", badTable},
   };
-  for (const TCase& c : cases) EXPECT_FALSE(ReadAppTypes(c.bytes, {10, 20})) << c.why;
+  for (const TCase& c : cases) EXPECT_FALSE(ReadAppCommon(c.bytes, {10, 20})) << c.why;
   // Every cut of a good file: an answer or none, never a crash (ASan runs this).
   for (const uint32_t magic : Formats) {
     const std::string file = test::AppInfoFile(magic, {{10, "Game"}, {20, "Tool"}});
-    for (size_t cut = 0; cut < file.size(); ++cut) (void)ReadAppTypes(std::string_view(file).substr(0, cut), {10, 20});
+    for (size_t cut = 0; cut < file.size(); ++cut) (void)ReadAppCommon(std::string_view(file).substr(0, cut), {10, 20});
   }
 }
 
@@ -78,15 +88,15 @@ TEST(AppInfo, AnUnknownValueTypeSkipsItsEntryOnlyAndAnUnknownFormatSaysWhy) {
     future.UnknownTypeAfterType = true;
     const std::string file = test::AppInfoFile(magic, {future, {20, "Tool"}, {30, "Demo"}});
     std::string why = "not cleared";
-    const auto types = ReadAppTypes(file, {10, 20, 30}, &why);
-    ASSERT_TRUE(types) << std::hex << magic;
-    EXPECT_EQ(*types, (std::map<uint32_t, std::string>{{10, "Game"}, {20, "Tool"}, {30, "Demo"}})) << std::hex << magic;
+    const auto commons = ReadAppCommon(file, {10, 20, 30}, &why);
+    ASSERT_TRUE(commons) << std::hex << magic;
+    EXPECT_EQ(Types(*commons), (std::map<uint32_t, std::string>{{10, "Game"}, {20, "Tool"}, {30, "Demo"}})) << std::hex << magic;
     EXPECT_EQ(why, "");
   }
   std::string next = test::AppInfoFile(0x07564429, {{10, "Game"}});
   next[0] = '\x2A';
   std::string why;
-  EXPECT_FALSE(ReadAppTypes(next, {10}, &why));
+  EXPECT_FALSE(ReadAppCommon(next, {10}, &why));
   EXPECT_EQ(why, "a format not known here, 0x0756442A");
 }
 
@@ -180,7 +190,8 @@ TEST_F(Pictures, ADamagedOrUnknownAppInfoMeansNoTypeFilterAndSaysSo) {
     const std::string printed = RunScan();
     EXPECT_EQ(Ids(), (std::vector<int>{10, 20})) << c.Why;
     EXPECT_NE(printed.find("Steam's appinfo.vdf could not be read (" + c.Why +
-                           "): tools and other apps are told from games by their tool manifests alone\r\n"),
+                           "): tools and other apps are told from games by their tool manifests alone, and games "
+                           "without a picture are left out\r\n"),
               std::string::npos)
         << printed;
   }
@@ -489,6 +500,86 @@ TEST_F(Pictures, OfflineAsksNothing) {
   EXPECT_TRUE(Ids().empty());
   EXPECT_EQ(Store.RequestCount(""), 0u);
   EXPECT_NE(printed.find("No header image for 1 (offline)\r\n"), std::string::npos) << printed;
+}
+
+// Steam's own data tells games from tools, so a game with no picture anywhere
+// still joins the list, with a title card; without that data a picture is
+// the last sign left, and games without one stay out.
+TEST_F(Pictures, GamesWithoutAPictureJoinWithATitleCardWhileAppInfoCanBeRead) {
+  RegisterAssets();
+  Install(10);
+  Install(20);
+  Root.Write("Steam/steamapps/appmanifest_30.acf", "\"AppState\"\n{\n\t\"appid\"\t\t\"30\"\n\t\"StateFlags\"\t\t\"4\"\n}\n");
+  const std::string appInfo = test::AppInfoFile(0x07564429, {{10, "Game"}, {20, "Beta"}, {30, "game"}, {40, "Tool"}});
+  Root.Write("Steam/appcache/appinfo.vdf", appInfo);
+  StoreSettings.Offline = true;
+  std::string printed = RunScan();
+  EXPECT_EQ(Ids(), (std::vector<int>{10, 20, 30})) << "a playtest (Beta) is played like a game\n" << printed;
+  for (const auto& app : GameList) {
+    EXPECT_TRUE(app->TitleCard) << app->AppID;
+    EXPECT_FALSE(app->NonSteam) << app->AppID;
+    EXPECT_EQ(app->AppHeaderImage->Width(), 460);
+    EXPECT_EQ(app->AppName, app->AppID == 30 ? "App 30" : "Game " + std::to_string(app->AppID))
+        << "a manifest without a name takes appinfo's";
+  }
+  EXPECT_NE(printed.find("No header image for 10 (offline)\r\nTitle card for 10 (no picture found)\r\n"), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("Listed 3 games: 0 non-Steam games; 3 without a picture\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(StripWidth, 3 * 138) << "a card takes a banner's place in the strip";
+
+  Root.Write("Steam/appcache/appinfo.vdf", appInfo.substr(0, appInfo.size() - 9));
+  printed = RunScan();
+  EXPECT_TRUE(Ids().empty()) << printed;
+  EXPECT_NE(printed.find("games without a picture are left out"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Title card"), std::string::npos) << printed;
+}
+
+// The player's non-Steam games: a grid picture of their own or a title card,
+// never a request; hidden ones stay out.
+TEST_F(Pictures, NonSteamGamesJoinWithTheirGridPictureOrATitleCard) {
+  RegisterAssets();
+  Install(10);
+  Store.SetImage(10, 460, 0xC03020);
+  Root.Write("Steam/userdata/39734272/config/shortcuts.vdf",
+             test::ShortcutsFile({{0xED86A348u, "RetroArch", "\"/usr/bin/retroarch\""},
+                                  {0x80000002u, "No Picture Game"},
+                                  [] {
+                                    test::TShortcutEntry hidden{0x80000003u, "Hidden Game"};
+                                    hidden.Hidden = true;
+                                    return hidden;
+                                  }()}));
+  const std::string grid = "Steam/userdata/39734272/config/grid/";
+  Root.Write(grid + "3985023816.png", test::SolidPng(460, 0x20, 0x90, 0x40));
+  // Pictures of other shapes are not banners.
+  for (const char* other : {"2147483650p.png", "2147483650_hero.png", "2147483650_logo.png", "2147483650_icon.png"})
+    Root.Write(grid + other, test::SolidPng(600, 0xFF, 0xFF, 0xFF));
+  const std::string printed = RunScan();
+  EXPECT_EQ(ListOrder(), (std::vector<int>{int32_t(0x80000002u), int32_t(0xED86A348u), 10})) << printed;
+  const TSteamApp& noPicture = *GameList[0];
+  const TSteamApp& retroArch = *GameList[1];
+  EXPECT_TRUE(noPicture.NonSteam && noPicture.TitleCard);
+  EXPECT_EQ(noPicture.AppHeaderImage->Width(), 460);
+  EXPECT_TRUE(retroArch.NonSteam);
+  EXPECT_FALSE(retroArch.TitleCard);
+  ASSERT_FALSE(retroArch.AppHeaderImage->Pixels().empty());
+  EXPECT_EQ(retroArch.AppHeaderImage->Pixels()[1], 0x90) << "the grid picture itself";
+  EXPECT_FALSE(GameList[2]->NonSteam || GameList[2]->TitleCard);
+  EXPECT_EQ(retroArch.IdText(), "3985023816");
+  EXPECT_EQ(retroArch.GameId(), 17115546963534675968u);
+  EXPECT_EQ(GameList[2]->GameId(), 10u);
+  EXPECT_EQ(Store.RequestCount("/api/appdetails"), 1u) << "the store is asked for Steam's game alone";
+  EXPECT_NE(printed.find("Header image from Steam's grid pictures (3985023816)\r\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Listed 3 games: 2 non-Steam games; 1 without a picture; 1 hidden non-Steam game left out\r\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(StatusText.Get(), "Steam Games Found(1)");
+
+  // A damaged file costs the non-Steam games, not the scan.
+  Root.Write("Steam/userdata/39734272/config/shortcuts.vdf", std::string("\0shortcuts\0\0" "0\0\x01" "AppName", 21));
+  const std::string damaged = RunScan();
+  EXPECT_EQ(Ids(), (std::vector<int>{10}));
+  EXPECT_NE(damaged.find("Steam's shortcuts.vdf could not be read (damaged): no non-Steam games\r\n"), std::string::npos)
+      << damaged;
 }
 
 } // namespace

@@ -141,5 +141,32 @@ TEST_F(Strip, NamesStandOneLineEachNewestFirst) {
   EXPECT_GT(whiteIn(110, 130, 10 + red + 1, 10 + green), 0);
 }
 
+// Games added to Steam by the player and games shown by a title card carry a
+// quiet mark after their name; the others none.
+TEST_F(Strip, MarksFollowTheNamesOfNonSteamGamesAndTitleCards) {
+  TSteamApp::Add(3, "Card Game", std::make_shared<TImage>(460, 215, std::vector<uint8_t>(460 * 215 * 4, 200)), true, true);
+  Cls();
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+  TSteamApp::DrawGameList();
+  const auto frame = test::FrameRgb();
+  const int nameEnd = 10 + TextWidth("Card Game");
+  auto count = [&](uint32_t rgb, int top, int left, int right) {
+    int n = 0;
+    for (int y = top; y < top + 20; ++y)
+      for (int x = left; x < right; ++x) n += At(frame, x, y) == rgb;
+    return n;
+  };
+  const uint32_t nonSteam = 0x6EAAC8, card = 0x969696;
+  EXPECT_GT(count(nonSteam, 110, nameEnd, 800), 10) << "the non-Steam mark";
+  EXPECT_GT(count(card, 110, nameEnd, 800), 10) << "the title-card mark";
+  EXPECT_EQ(count(nonSteam, 110, 0, nameEnd) + count(card, 110, 0, nameEnd), 0) << "after the name, not over it";
+  EXPECT_EQ(count(nonSteam, 130, 0, 800) + count(card, 130, 0, 800) + count(nonSteam, 150, 0, 800), 0)
+      << "Steam's games with pictures carry none";
+  int r = 0, g = 0, b = 0;
+  GetColor(&r, &g, &b);
+  EXPECT_EQ(r + g + b, 3 * 255) << "the colour is put back";
+}
+
 } // namespace
 } // namespace vorlamix

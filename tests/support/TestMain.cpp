@@ -39,6 +39,12 @@ int main(int argc, char** argv) {
   SetEnv("LOCALAPPDATA", (sandbox / "localappdata").string());
   SetEnv("TMPDIR", (sandbox / "tmp").string());
   SetEnv("temp", (sandbox / "tmp").string());
+  // Headless, however the run was started: an offscreen window with the
+  // software renderer and a dummy sound card. (Set here rather than by CTest,
+  // whose discovered tests would take only the first of several variables.)
+  SetEnv("SDL_VIDEODRIVER", "offscreen");
+  SetEnv("SDL_RENDER_DRIVER", "software");
+  SetEnv("SDL_AUDIODRIVER", "dummy");
 #ifndef _WIN32
   unsetenv("VORLAMIX_REGISTRY");
 #endif

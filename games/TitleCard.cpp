@@ -1,0 +1,158 @@
+#include "games/TitleCard.h"
+
+#include "games/SteamApp.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vorlamix {
+
+namespace {
+
+// Name sizes tried from the largest down; the smallest still reads at 30 %.
+constexpr int NameSizes[] = {46, 40, 34, 29, 25};
+constexpr int FooterSize = 17;
+constexpr int Margin = 22;       // pixels left and right of the name
+constexpr int FooterHeight = 34; // the darker band at the card's foot
+constexpr int MaxNameLines = 3;
+
+TRgb Darker(TRgb c, int percent) {
+  return {uint8_t(c.R * percent / 100), uint8_t(c.G * percent / 100), uint8_t(c.B * percent / 100)};
+}
+
+// Where a UTF-8 text may be cut: never inside a character.
+size_t CharacterStart(std::string_view text, size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<uint8_t>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// The longest start of `text` (cut between characters) that fits `maxWidth`
+// with `tail` after it; at least one character.
+size_t FittingCut(std::string_view text, std::string_view tail, int maxWidth,
+                  const std::function<int(std::string_view)>& width) {
+  size_t cut = text.size();
+  while (cut > 0 && width(std::string(text.substr(0, cut)) + std::string(tail)) > maxWidth)
+    cut = CharacterStart(text, cut - 1);
+  if (cut == 0) { // not even one character fits: take one anyway
+    cut = 1;
+    while (cut < text.size() && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) ++cut;
+  }
+  return cut;
+}
+
+} // namespace
+
+TRgb TitleCardColour(uint32_t appId) {
+  // A full mix of the id's bits (MurmurHash3's finaliser): neighbouring ids
+  // land far apart. Its high bits pick the hue, two low nibbles the depth.
+  uint32_t h = appId;
+  h ^= h >> 16, h *= 0x85EBCA6Bu, h ^= h >> 13, h *= 0xC2B2AE35u, h ^= h >> 16;
+  const double hue = double(h >> 16) / 65536.0 * 6.0;
+  const double saturation = 0.45 + double((h >> 4) & 15) / 15.0 * 0.20;
+  const double value = 0.34 + double((h >> 8) & 15) / 15.0 * 0.06;
+  const double chroma = value * saturation;
+  const double x = chroma * (1.0 - std::fabs(std::fmod(hue, 2.0) - 1.0));
+  double r = 0, g = 0, b = 0;
+  switch (int(hue) % 6) {
+  case 0: r = chroma, g = x; break;
+  case 1: r = x, g = chroma; break;
+  case 2: g = chroma, b = x; break;
+  case 3: g = x, b = chroma; break;
+  case 4: r = x, b = chroma; break;
+  default: r = chroma, b = x; break;
+  }
+  const double m = value - chroma;
+  const auto byte = [m](double c) { return uint8_t(std::lround((c + m) * 255.0)); };
+  return {byte(r), byte(g), byte(b)};
+}
+
+std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLines,
+                                  const std::function<int(std::string_view)>& width) {
+  std::vector<std::string> lines;
+  std::string_view rest = text;
+  const auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  rest = trim(rest);
+  while (!rest.empty() && int(lines.size()) < maxLines) {
+    const bool last = int(lines.size()) == maxLines - 1;
+    if (width(rest) <= maxWidth) {
+      lines.emplace_back(rest);
+      break;
+    }
+    // The most whole words that fit.
+    size_t cut = 0;
+    for (size_t space = rest.find(' '); space != std::string_view::npos; space = rest.find(' ', space + 1)) {
+      if (width(rest.substr(0, space)) > maxWidth) break;
+      cut = space;
+    }
+    if (last) {
+      const std::string_view kept = cut > 0 ? rest.substr(0, cut) : rest;
+      const size_t fit = FittingCut(kept, "...", maxWidth, width);
+      lines.push_back(std::string(trim(kept.substr(0, fit))) + "...");
+      break;
+    }
+    if (cut == 0) cut = FittingCut(rest, "", maxWidth, width); // one word too wide: cut inside it
+    lines.emplace_back(trim(rest.substr(0, cut)));
+    rest = trim(rest.substr(cut));
+  }
+  return lines;
+}
+
+TCanvasFont* TTitleCards::Font(int pixelSize) {
+  if (FontMissing) return nullptr;
+  auto& font = Fonts[pixelSize];
+  if (!font && !(font = TCanvasFont::Load(TitleCardFontName, pixelSize))) {
+    FontMissing = true;
+    Print("The title cards' font cannot be loaded: cards show no names");
+  }
+  return font.get();
+}
+
+std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name, std::string_view footer,
+                                          std::vector<std::string>& lines) {
+  const TRgb background = TitleCardColour(appId);
+  TDecodeResult result = TDecodeResult::Ok;
+  auto canvas = TCanvas::Create(TitleCardWidth, TitleCardHeight, background, HeaderImageLimits, &result);
+  if (!canvas) {
+    if (result == TDecodeResult::OverBudget)
+      lines.push_back("Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) +
+                      " MiB used up: no title card for " + std::to_string(appId));
+    return nullptr;
+  }
+  const int nameHeight = TitleCardHeight - FooterHeight;
+  canvas->Fill(0, nameHeight, TitleCardWidth, FooterHeight, Darker(background, 60));
+  const TRgb shadow = Darker(background, 35);
+
+  // The largest size at which the name fits its lines; the smallest else.
+  for (const int size : NameSizes) {
+    TCanvasFont* font = Font(size);
+    if (!font) break;
+    const auto measure = [font](std::string_view s) { return font->Width(s); };
+    const std::vector<std::string> wrapped = WrapText(name, TitleCardWidth - 2 * Margin, MaxNameLines, measure);
+    const int lineHeight = font->LineHeight();
+    const int blockHeight = lineHeight * int(wrapped.size());
+    const bool fits = blockHeight <= nameHeight - 16 &&
+                      std::none_of(wrapped.begin(), wrapped.end(), [](const std::string& l) { return l.ends_with("..."); });
+    if (!fits && size != NameSizes[std::size(NameSizes) - 1]) continue;
+    int baseline = (nameHeight - blockHeight) / 2 + font->Ascent();
+    for (const std::string& line : wrapped) {
+      const int x = (TitleCardWidth - font->Width(line)) / 2;
+      canvas->Text(*font, line, x + 2, baseline + 2, shadow);
+      canvas->Text(*font, line, x, baseline, TitleCardTextColour);
+      baseline += lineHeight;
+    }
+    break;
+  }
+  if (TCanvasFont* small = Font(FooterSize)) {
+    const int x = (TitleCardWidth - small->Width(footer)) / 2;
+    const int baseline = nameHeight + (FooterHeight - small->LineHeight()) / 2 + small->Ascent();
+    canvas->Text(*small, footer, x, baseline, Darker(TitleCardTextColour, 80));
+  }
+  return canvas->Finish();
+}
+
+} // namespace vorlamix

@@ -1,0 +1,47 @@
+#pragma once
+// The banner of a game that has no picture anywhere: its name on a colour of
+// its own, drawn in memory at header size. It costs no request and no disk,
+// and its pixels count against the picture budget as a banner's do.
+#include "platform/Canvas.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+inline constexpr int TitleCardWidth = 460, TitleCardHeight = 215;
+// The name's colour; its shadow and the footer are the background darkened.
+inline constexpr TRgb TitleCardTextColour{250, 246, 236};
+// The font the names are set in (the games list's).
+inline constexpr std::string_view TitleCardFontName = "incbin::incbin/Arial.ttf";
+
+// The card's background: a hue picked by the app id, dark enough under the
+// light name to read at the strip's 30 %.
+TRgb TitleCardColour(uint32_t appId);
+
+// Makes the cards of one scan; fonts are loaded once and kept (one thread).
+class TTitleCards {
+public:
+  // The card, or null when the picture budget is used up (said in `lines`).
+  // `footer` is the small line at its foot ("Non-Steam game", "No picture").
+  std::shared_ptr<TImage> Make(uint32_t appId, std::string_view name, std::string_view footer,
+                               std::vector<std::string>& lines);
+
+private:
+  TCanvasFont* Font(int pixelSize);
+  std::map<int, std::unique_ptr<TCanvasFont>> Fonts;
+  bool FontMissing = false;
+};
+
+// The name broken into lines of at most `maxWidth` pixels, at word breaks
+// where it can be, within a word where a word alone is too wide; at most
+// `maxLines`, the last one ending in "..." when the name goes on.
+std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLines,
+                                  const std::function<int(std::string_view)>& width);
+
+} // namespace vorlamix

@@ -1,0 +1,84 @@
+#include "platform/Canvas.h"
+
+#include "platform/Font.h"
+#include "platform/Stream.h"
+
+#include <algorithm>
+
+namespace vorlamix {
+
+// Image.cpp: the budget claim every picture makes.
+bool ClaimPictureBytes(int w, int h, const TImageLimits& limits, TDecodeResult* result);
+void ReturnPictureBytes(int64_t bytes);
+
+std::unique_ptr<TCanvasFont> TCanvasFont::Load(std::string_view name, int pixelSize) {
+  auto bytes = LoadBytes(name);
+  if (!bytes) return nullptr;
+  auto font = TFont::Load(std::move(*bytes), pixelSize, true);
+  if (!font) return nullptr;
+  return std::unique_ptr<TCanvasFont>(new TCanvasFont(std::move(font)));
+}
+
+TCanvasFont::~TCanvasFont() = default;
+int TCanvasFont::Width(std::string_view text) { return Font->Width(text); }
+int TCanvasFont::Ascent() const { return Font->Ascent(); }
+int TCanvasFont::LineHeight() const { return Font->LineHeight(); }
+
+std::unique_ptr<TCanvas> TCanvas::Create(int w, int h, TRgb background, const TImageLimits& limits,
+                                         TDecodeResult* result) {
+  if (!ClaimPictureBytes(w, h, limits, result)) return nullptr;
+  std::unique_ptr<TCanvas> canvas(new TCanvas(w, h));
+  canvas->Claimed = int64_t{w} * h * 4;
+  canvas->Rgba.resize(static_cast<size_t>(canvas->Claimed));
+  canvas->Fill(0, 0, w, h, background);
+  return canvas;
+}
+
+TCanvas::~TCanvas() {
+  if (Claimed) ReturnPictureBytes(Claimed);
+}
+
+void TCanvas::Fill(int x, int y, int w, int h, TRgb colour) {
+  const int left = std::max(0, x), right = std::min(W, x + std::max(0, w));
+  const int top = std::max(0, y), bottom = std::min(H, y + std::max(0, h));
+  for (int row = top; row < bottom; ++row) {
+    uint8_t* p = Rgba.data() + (size_t(row) * W + left) * 4;
+    for (int col = left; col < right; ++col, p += 4) p[0] = colour.R, p[1] = colour.G, p[2] = colour.B, p[3] = 255;
+  }
+}
+
+void TCanvas::Text(TCanvasFont& font, std::string_view text, int x, int baseline, TRgb colour) {
+  float pen = float(x);
+  for (size_t at = 0; at < text.size();) {
+    const TGlyph& glyph = font.Font->Glyph(NextCodepoint(text, &at));
+    if (!glyph.Present) continue;
+    const int left = int(pen) + glyph.Left, top = baseline - glyph.Top;
+    for (int gy = 0; gy < glyph.Height; ++gy) {
+      const int row = top + gy;
+      if (row < 0 || row >= H) continue;
+      for (int gx = 0; gx < glyph.Width; ++gx) {
+        const int col = left + gx;
+        const unsigned a = glyph.Coverage[size_t(gy) * glyph.Width + gx];
+        if (col < 0 || col >= W || a == 0) continue;
+        uint8_t* p = Rgba.data() + (size_t(row) * W + col) * 4;
+        const auto mix = [a](uint8_t under, uint8_t over) { return uint8_t((over * a + under * (255 - a) + 127) / 255); };
+        p[0] = mix(p[0], colour.R), p[1] = mix(p[1], colour.G), p[2] = mix(p[2], colour.B);
+      }
+    }
+    pen = float(int(pen + glyph.Advance));
+  }
+}
+
+TRgb TCanvas::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= W || y >= H || Rgba.empty()) return {};
+  const uint8_t* p = Rgba.data() + (size_t(y) * W + x) * 4;
+  return {p[0], p[1], p[2]};
+}
+
+std::shared_ptr<TImage> TCanvas::Finish() {
+  if (Rgba.empty()) return nullptr;
+  Claimed = 0;
+  return std::make_shared<TImage>(W, H, std::move(Rgba), TImage::TCounted{});
+}
+
+} // namespace vorlamix
