@@ -206,4 +206,53 @@ awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the l
 press Escape
 expect_exit 10 "run 6"
 echo "run 6: the hidden game is neither in the strip nor in the list"
+
+# Run 7: half the games have no picture anywhere (offline, nothing cached)
+# and the player added two games to Steam, one with a grid picture of its
+# own: all six are in the list, and a click on a non-Steam game's name hands
+# its 64-bit game id to Steam through the batch file.
+lib=$work/Mixed
+account=$lib/userdata/39734272/config
+mkdir -p "$lib/steamapps" "$lib/appcache/librarycache/620" "$lib/appcache/librarycache/440" "$lib/config" "$account/grid"
+for game in "620:Portal 2" "440:Team Fortress 2" "570:Dota 2" "730:Counter-Strike 2"; do
+  manifest "${game%%:*}" "${game#*:}" >"$lib/steamapps/appmanifest_${game%%:*}.acf"
+done
+convert -size 460x215 xc:'#c03020' "$lib/appcache/librarycache/620/header.jpg"
+convert -size 460x215 xc:'#3060c0' "$lib/appcache/librarycache/440/header.jpg"
+steam_files=$(dirname "$0")/steam_files.py
+python3 "$steam_files" appinfo "$lib/appcache/appinfo.vdf" "620:game:Portal 2" "440:game:Team Fortress 2" \
+  "570:game:Dota 2" "730:game:Counter-Strike 2"
+cp "$steam/config/loginusers.vdf" "$lib/config/"
+python3 "$steam_files" shortcuts "$account/shortcuts.vdf" "2147483650:Emulated Classic:/usr/bin/emu" \
+  "3985023816:RetroArch:/usr/bin/retroarch"
+convert -size 460x215 xc:'#20a040' "$account/grid/2147483650.png"
+rm -f "$work/opened.txt" "$work/tmp/ExecFile.bat"
+env --default-signal=INT "$vorlamix" --steam-path "$lib" --offline >"$work/out7.txt" 2>&1 &
+vpid=$!
+pids+=("$vpid")
+for _ in $(seq 200); do grep -q "^Listed" "$work/out7.txt" && break; sleep 0.05; done
+grep -q "^Listed 6 games: 2 non-Steam games; 3 without a picture"$'\r'"$" "$work/out7.txt" || fail "no summary of six games"
+for id in 570 730 3985023816; do
+  grep -q "^Title card for $id (no picture found)"$'\r'"$" "$work/out7.txt" || fail "no title card for $id"
+done
+current_window
+press l
+wait_list shown || fail "L did not open the list"
+import -window "$wid" "$work/mixed.png"
+# Six names, one a line from y 110: white in each of the six lines, none below.
+for row in 0 1 2 3 4 5; do
+  w=$(convert "$work/mixed.png" -crop 300x20+10+$((110 + 20 * row)) +repage -fill black +opaque white -format "%[fx:mean]" info:)
+  awk -v w="$w" 'BEGIN { exit !(w > 0.002) }' || fail "no name in line $row of the list ($w)"
+done
+w=$(convert "$work/mixed.png" -crop 300x20+10+230 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+awk -v w="$w" 'BEGIN { exit !(w == 0) }' || fail "a seventh name in the list ($w)"
+# The newest name stands first: RetroArch, the last shortcut found.
+xdotool mousemove --window "$wid" 30 118 click 1
+expect_exit 20 "a non-Steam game's start"
+grep -q "^Start Game: RetroArch(3985023816)"$'\r'"$" "$work/out7.txt" || fail "RetroArch was not started"
+gameid=17115546963534675968 # 3985023816 << 32 | 0x02000000
+[[ $(cat "$work/opened.txt") == "steam://rungameid/$gameid" ]] || fail "the opener got: $(cat "$work/opened.txt")"
+grep -q "^set temp_path=\"steam://rungameid/$gameid\""$'\r'"$" "$work/tmp/ExecFile.bat" ||
+  fail "the batch file does not hold the 64-bit id: $(cat "$work/tmp/ExecFile.bat")"
+echo "run 7: six games listed, three by title cards; RetroArch started as $gameid"
 echo "1 passed, 0 failed"
