@@ -16,6 +16,7 @@ constexpr int FooterSize = 17;
 constexpr int Margin = 22;       // pixels left and right of the name
 constexpr int FooterHeight = 34; // the darker band at the card's foot
 constexpr int MaxNameLines = 3;
+constexpr size_t MaxNameBytes = 200;
 
 TRgb Darker(TRgb c, int percent) {
   return {uint8_t(c.R * percent / 100), uint8_t(c.G * percent / 100), uint8_t(c.B * percent / 100)};
@@ -114,6 +115,9 @@ TCanvasFont* TTitleCards::Font(int pixelSize) {
 
 std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name, std::string_view footer,
                                           std::vector<std::string>& lines) {
+  // Wrapping measures the name many times over: a name from a file can be of
+  // any length, and no card shows more than this of it anyway.
+  if (name.size() > MaxNameBytes) name = name.substr(0, CharacterStart(name, MaxNameBytes));
   const TRgb background = TitleCardColour(appId);
   TDecodeResult result = TDecodeResult::Ok;
   auto canvas = TCanvas::Create(TitleCardWidth, TitleCardHeight, background, HeaderImageLimits, &result);

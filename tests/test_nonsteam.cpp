@@ -144,6 +144,10 @@ TEST_F(TitleCards, TheNameInLightTextOnTheGamesOwnColourAtHeaderSize) {
   ASSERT_TRUE(longer);
   EXPECT_GT(Count(*longer, TitleCardTextColour), 300);
   EXPECT_EQ(Count(*longer, TitleCardTextColour, 0, 8), 0);
+  // A one-word name of a megabyte (shortcuts.vdf is the player's to write)
+  // is cut to what a card can show before it is measured: cutting it into
+  // lines measures it once for every character it loses.
+  ASSERT_TRUE(cards.Make(620, std::string(1 << 20, 'W'), "No picture", lines));
 }
 
 TEST_F(TitleCards, GamesSpreadOverManyColoursAndEveryColourReadsUnderTheName) {
