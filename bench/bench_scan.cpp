@@ -3,7 +3,9 @@
 // against a store on 127.0.0.1.
 #include "bench/Quiet.h"
 #include "bench/gen_keyvalues.h"
+#include "assets/Assets.h"
 #include "games/HeaderPicture.h"
+#include "games/TitleCard.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
@@ -159,6 +161,24 @@ void AppInfo100MB(benchmark::State& state) {
   state.counters["MB"] = double(FileInfo(*file)->Size) / 1e6;
 }
 BENCHMARK(AppInfo100MB)->Unit(benchmark::kMillisecond);
+
+// One title card (a game without a picture), its name of one to three lines;
+// the cards of one scan share their fonts.
+void TitleCards(benchmark::State& state) {
+  RegisterAssets();
+  const std::string names[] = {"Hades", "Counter-Strike 2", "The Elder Scrolls V: Skyrim Special Edition",
+                               "A Very Long Name For A Game That Goes On And On Forever"};
+  TTitleCards cards;
+  std::vector<std::string> lines;
+  uint32_t id = 10;
+  for (auto _ : state) {
+    auto card = cards.Make(id, names[id % 4], "No picture", lines);
+    benchmark::DoNotOptimize(card);
+    id += 10;
+  }
+  state.counters["MB_each"] = double(TitleCardWidth * TitleCardHeight * 4) / 1e6;
+}
+BENCHMARK(TitleCards)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vorlamix

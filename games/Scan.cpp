@@ -107,7 +107,10 @@ struct TLeftOut {
         count += n;
         kinds += (kinds.empty() ? "" : ", ") + type + " " + std::to_string(n);
       }
-      line += separator + std::to_string(count) + " not games (" + kinds + ")";
+      // Appended piece by piece: GCC 12 warns (wrongly) of an overlapping copy
+      // in the one-expression form at -O2.
+      line += separator;
+      line += std::to_string(count) + " not games (" + kinds + ")";
       separator = "; ";
     }
     if (Tools > 0) line += separator + std::to_string(Tools) + " tools or runtimes", separator = "; ";
