@@ -72,20 +72,54 @@ for _ in $(seq 100); do
 done
 awk -v r="$red" 'BEGIN { exit !(r > 0.1) }' || fail "the banner is not in the strip ($red)"
 
-xdotool mousemove --window "$wid" 120 215 click 1
-for _ in $(seq 300); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$vpid" 2>/dev/null && fail "vorlamix did not end"
-set +e
-wait "$vpid"
-code=$?
-set -e
-[[ $code -eq 0 ]] || fail "exit code $code"
+# start_and_check ID: a click on Start ends the program with exit code 0
+# after it printed the launch address and handed it through ExecFile.bat to
+# the registered steam:// handler.
+start_and_check() {
+  rm -f "$work/opened.txt"
+  xdotool mousemove --window "$wid" 120 215 click 1
+  for _ in $(seq 300); do kill -0 "$vpid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$vpid" 2>/dev/null && fail "vorlamix did not end"
+  set +e
+  wait "$vpid"
+  local code=$?
+  set -e
+  [[ $code -eq 0 ]] || fail "exit code $code"
+  grep -q "^steam://rungameid/$1"$'\r'"$" "$work/out.txt" || fail "no launch address line for $1"
+  batch=$(find "$WINEPREFIX/drive_c/users" -name ExecFile.bat | head -n1)
+  [[ -n $batch ]] || fail "no ExecFile.bat in %temp%"
+  [[ $(cat "$batch") == "@ECHO off"$'\r\n'"set temp_path=\"steam://rungameid/$1\""$'\r\n''start "" %temp_path%'$'\r' ]] ||
+    fail "ExecFile.bat holds: $(od -c "$batch" | head)"
+  for _ in $(seq 100); do [[ -s $work/opened.txt ]] && break; sleep 0.1; done
+  [[ $(tr -d '\r' <"$work/opened.txt") == "steam://rungameid/$1" ]] ||
+    fail "the steam handler got: $(cat "$work/opened.txt" 2>/dev/null)"
+}
+
+start_and_check 620
 grep -q "^Start Game: Portal 2(620)"$'\r'"$" "$work/out.txt" || fail "no Start Game line"
-batch=$(find "$WINEPREFIX/drive_c/users" -name ExecFile.bat | head -n1)
-[[ -n $batch ]] || fail "no ExecFile.bat in %temp%"
-[[ $(cat "$batch") == $'@ECHO off\r\nset temp_path="steam://rungameid/620"\r\nstart "" %temp_path%\r' ]] ||
-  fail "ExecFile.bat holds: $(od -c "$batch" | head)"
-for _ in $(seq 100); do [[ -s $work/opened.txt ]] && break; sleep 0.1; done
-[[ $(tr -d '\r' <"$work/opened.txt") == "steam://rungameid/620" ]] || fail "the steam handler got: $(cat "$work/opened.txt" 2>/dev/null)"
 echo "Windows run: the banner in the strip, Start launched steam://rungameid/620 through ExecFile.bat"
+
+# A second run: the player's one game is a non-Steam game without a picture
+# anywhere. It joins with a title card, and Start hands Steam its 64-bit
+# game id (3985023816 << 32 | 0x02000000), 20 digits, through the batch file.
+deck=$work/Deck
+account=$deck/userdata/39734272/config
+mkdir -p "$deck/steamapps" "$deck/config" "$account"
+printf '"users"\r\n{\r\n\t"76561198000000000"\r\n\t{\r\n\t\t"MostRecent"\t\t"1"\r\n\t}\r\n}\r\n' >"$deck/config/loginusers.vdf"
+python3 "$here/steam_files.py" shortcuts "$account/shortcuts.vdf" '3985023816:RetroArch:C:\RetroArch\retroarch.exe'
+wine "$exe" --steam-path "$(winpath "$deck")" --offline >"$work/out.txt" 2>&1 &
+vpid=$!
+pids+=("$vpid")
+for _ in $(seq 300); do grep -q "^Title card for 3985023816" "$work/out.txt" && break; sleep 0.1; done
+grep -q "^Title card for 3985023816 (no picture found)"$'\r'"$" "$work/out.txt" || fail "no title card for the non-Steam game"
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
+# Drawn in: the background picture is never black all over.
+for _ in $(seq 100); do
+  import -window "$wid" "$work/probe.png" 2>/dev/null &&
+    [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info: 2>/dev/null) == 1 ]] && break
+  sleep 0.1
+done
+start_and_check 17115546963534675968
+grep -q "^Start Game: RetroArch(3985023816)"$'\r'"$" "$work/out.txt" || fail "no Start Game line for RetroArch"
+echo "Windows run 2: the non-Steam game's title card; Start launched its 64-bit id through ExecFile.bat"
 echo "1 passed, 0 failed"
