@@ -32,12 +32,15 @@ std::string HeaderImageAddress(std::string_view answer, int32_t appId) {
   return {};
 }
 
+std::string BudgetUsedUpLine(uint32_t appId, std::string_view what) {
+  return "Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) + " MiB used up: no " +
+         std::string(what) + " for " + std::to_string(appId);
+}
+
 std::shared_ptr<TImage> DecodeHeaderImage(uint32_t appId, std::span<const char> bytes, std::vector<std::string>& lines) {
   TDecodeResult result = TDecodeResult::Ok;
   auto image = DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits, &result);
-  if (result == TDecodeResult::OverBudget)
-    lines.push_back("Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) +
-                    " MiB used up: no picture for " + std::to_string(appId));
+  if (result == TDecodeResult::OverBudget) lines.push_back(BudgetUsedUpLine(appId, "picture"));
   return image;
 }
 

@@ -219,7 +219,7 @@ void CreateSteamList() {
       continue;
     }
     const std::string& name = m.Name.empty() && common ? common->Name : m.Name;
-    games.push_back({m.AppId, name, false, commons.has_value()});
+    games.push_back({.AppId = m.AppId, .Name = name, .TitleCardAllowed = commons.has_value()});
   }
   int hiddenShortcuts = 0;
   for (const TShortcut& shortcut : shortcuts) {
@@ -227,7 +227,8 @@ void CreateSteamList() {
       ++hiddenShortcuts;
       continue;
     }
-    games.push_back({static_cast<int32_t>(shortcut.AppId), shortcut.Name, true, true});
+    games.push_back({.AppId = static_cast<int32_t>(shortcut.AppId), .Name = shortcut.Name, .NonSteam = true,
+                     .TitleCardAllowed = true});
   }
 
   const TStoreReport store =

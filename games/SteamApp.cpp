@@ -82,9 +82,10 @@ int TSteamApp::DrawGameList() {
       for (const auto& [shown, mark, mr, mg, mb] : {std::tuple{app.NonSteam != 0, "non-Steam", 110, 170, 200},
                                                     std::tuple{app.TitleCard != 0, "title card", 150, 150, 150}}) {
         if (!shown) continue;
+        const std::string text = std::string("\xC2\xB7 ") + mark;
         SetColor(mr, mg, mb);
-        DrawText(std::string("\xC2\xB7 ") + mark, x, float(110 + line));
-        x += float(TextWidth(std::string("\xC2\xB7 ") + mark)) + 8.0f;
+        DrawText(text, x, float(110 + line));
+        x += float(TextWidth(text)) + 8.0f;
       }
       SetColor(r, g, b);
     }

@@ -84,6 +84,9 @@ inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024, int6
 // A header picture file is under 2 MB; a file or a download past this bound is
 // not read, wherever it comes from.
 inline constexpr size_t MaxPictureFileBytes = size_t{16} << 20;
+// The line that says a game's picture (`what`: "picture", "title card") did
+// not fit the budget.
+std::string BudgetUsedUpLine(uint32_t appId, std::string_view what);
 // A header picture decoded under those limits, or null; a picture refused for
 // the budget says so in a line of its own, added to `lines`.
 std::shared_ptr<TImage> DecodeHeaderImage(uint32_t appId, std::span<const char> bytes, std::vector<std::string>& lines);

@@ -122,9 +122,7 @@ std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name,
   TDecodeResult result = TDecodeResult::Ok;
   auto canvas = TCanvas::Create(TitleCardWidth, TitleCardHeight, background, HeaderImageLimits, &result);
   if (!canvas) {
-    if (result == TDecodeResult::OverBudget)
-      lines.push_back("Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) +
-                      " MiB used up: no title card for " + std::to_string(appId));
+    if (result == TDecodeResult::OverBudget) lines.push_back(BudgetUsedUpLine(appId, "title card"));
     return nullptr;
   }
   const int nameHeight = TitleCardHeight - FooterHeight;

@@ -69,12 +69,6 @@ void TCanvas::Text(TCanvasFont& font, std::string_view text, int x, int baseline
   }
 }
 
-TRgb TCanvas::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= W || y >= H || Rgba.empty()) return {};
-  const uint8_t* p = Rgba.data() + (size_t(y) * W + x) * 4;
-  return {p[0], p[1], p[2]};
-}
-
 std::shared_ptr<TImage> TCanvas::Finish() {
   if (Rgba.empty()) return nullptr;
   Claimed = 0;

@@ -55,7 +55,6 @@ public:
   // The text's pen starts at x on the baseline y; its glyphs' coverage blends
   // `colour` over what is there.
   void Text(TCanvasFont& font, std::string_view text, int x, int baseline, TRgb colour);
-  TRgb At(int x, int y) const;
   // The finished picture, which takes the budget claim over; the canvas is
   // empty afterwards.
   std::shared_ptr<TImage> Finish();
