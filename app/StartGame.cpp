@@ -3,6 +3,7 @@
 #include "app/TextButton.h"
 #include "games/Launch.h"
 #include "games/SteamApp.h"
+#include "games/TitleCard.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/System.h"
@@ -20,7 +21,13 @@ constexpr int MaxZoomFrames = 90;
 } // namespace
 
 int PlayZoomAnimation(const TSteamApp& app) {
-  TImage& image = *app.AppHeaderImage;
+  // One picture, made at full size before the animation starts.
+  TTitleCards cards;
+  std::vector<std::string> lines;
+  const std::shared_ptr<TImage> picture = app.AppHeaderImage ? app.AppHeaderImage->Decode(cards, lines) : nullptr;
+  for (const std::string& line : lines) Print(line);
+  if (!picture) return 0;
+  TImage& image = *picture;
   const int W = GraphicsWidth(), H = GraphicsHeight();
   // The image's top-left corner that centres it at scale s.
   const auto left = [&](float s) { return float(W / 2) - float(image.Width() / 2) * s; };

@@ -32,16 +32,8 @@ std::string HeaderImageAddress(std::string_view answer, int32_t appId) {
   return {};
 }
 
-std::string BudgetUsedUpLine(uint32_t appId, std::string_view what) {
-  return "Picture memory budget of " + std::to_string(HeaderImageLimits.BudgetBytes >> 20) + " MiB used up: no " +
-         std::string(what) + " for " + std::to_string(appId);
-}
-
-std::shared_ptr<TImage> DecodeHeaderImage(uint32_t appId, std::span<const char> bytes, std::vector<std::string>& lines) {
-  TDecodeResult result = TDecodeResult::Ok;
-  auto image = DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits, &result);
-  if (result == TDecodeResult::OverBudget) lines.push_back(BudgetUsedUpLine(appId, "picture"));
-  return image;
+std::optional<TImageSize> ProbeHeaderImage(std::span<const char> bytes) {
+  return ProbeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits);
 }
 
 namespace {
@@ -104,18 +96,19 @@ TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate,
     lines.push_back("Bilddatei konnte nicht runtergeladen werden(" + std::to_string(appId) + ")");
     return fetch;
   }
-  fetch.Image = DecodeHeaderImage(appId, picture.Body, lines);
+  fetch.Size = ProbeHeaderImage(picture.Body);
   lines.emplace_back("Bild wurde erfolgreich runtergeladen");
-  if (fetch.Image) fetch.Bytes = std::move(picture.Body);
+  if (fetch.Size) fetch.Bytes = std::move(picture.Body);
   return fetch;
 }
 
-std::shared_ptr<TImage> GetHeaderImage(int32_t appId) {
+std::shared_ptr<const TBanner> GetHeaderImage(int32_t appId, std::string_view name) {
   THttpClient client(false);
   std::vector<std::string> lines;
   TStoreFetch fetch = FetchFromStore(appId, client, nullptr, lines);
   for (const std::string& line : lines) Print(line);
-  return fetch.Image;
+  if (!fetch.Size) return nullptr;
+  return TBanner::FromBytes(static_cast<uint32_t>(appId), std::string(name), *fetch.Size, std::move(fetch.Bytes));
 }
 
 } // namespace vorlamix

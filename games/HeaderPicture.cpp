@@ -1,7 +1,6 @@
 #include "games/HeaderPicture.h"
 
 #include "games/SteamApp.h"
-#include "games/TitleCard.h"
 #include "platform/FileSys.h"
 #include "platform/Image.h"
 #include "platform/Stream.h"
@@ -13,6 +12,7 @@
 #include <condition_variable>
 #include <exception>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace vorlamix {
@@ -86,35 +86,51 @@ std::string TStoreGate::UnreachableError() const {
   return NetworkError;
 }
 
-TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClient& client, TStoreGate& gate,
-                           const TPictureCache& cache) {
+TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::string_view name, THttpClient& client,
+                           TStoreGate& gate, const TPictureCache& cache) {
   TPicture picture;
   const std::string id = std::to_string(appId);
+  const auto fromOurCache = [&](TImageSize size) {
+    picture.FromOurCache = true;
+    return TBanner::FromFile(static_cast<uint32_t>(appId), std::string(name), size,
+                             [cache, appId]() -> std::optional<std::vector<char>> {
+                               auto cached = cache.Load(appId);
+                               if (!cached) return std::nullopt;
+                               return std::move(cached->Bytes);
+                             });
+  };
 
   // 1. Steam's own cache: no request at all.
   if (const auto bytes = ReadSteamHeaderPicture(steamPath, appId, MaxPictureFileBytes)) {
-    if ((picture.Image = DecodeHeaderImage(appId, *bytes, picture.Lines))) {
+    if (const auto size = ProbeHeaderImage(*bytes)) {
+      picture.Banner = TBanner::FromFile(static_cast<uint32_t>(appId), std::string(name), *size,
+                                         [path = std::string(steamPath), appId] {
+                                           return ReadSteamHeaderPicture(path, appId, MaxPictureFileBytes);
+                                         });
       picture.Lines.push_back("Header image from Steam's picture cache (" + id + ")");
       return picture;
     }
   }
 
   // 2. Ours, while it is fresh.
-  const std::optional<TCachedPicture> cached = cache.Load(appId);
-  if (cached && cached->Fresh) {
-    if ((picture.Image = DecodeHeaderImage(appId, cached->Bytes, picture.Lines))) {
-      picture.Lines.push_back("Header image from the picture cache (" + id + ")");
-      return picture;
-    }
+  std::optional<TCachedPicture> cached = cache.Load(appId);
+  const std::optional<TImageSize> cachedSize = cached ? ProbeHeaderImage(cached->Bytes) : std::nullopt;
+  if (cachedSize && cached->Fresh) {
+    picture.Banner = fromOurCache(*cachedSize);
+    picture.Lines.push_back("Header image from the picture cache (" + id + ")");
+    return picture;
   }
 
-  // 3. The store, unless it is not to be asked; what it sends is kept.
+  // 3. The store, unless it is not to be asked; what it sends is kept, and
+  // read back from our cache when drawn (from memory when it could not be
+  // kept).
   bool answered = false; // the store path ran and said how it failed
   if (!StoreSettings.Offline && gate.MayAsk()) {
     TStoreFetch fetch = FetchFromStore(appId, client, &gate, picture.Lines);
-    if (fetch.Image) {
-      cache.Store(appId, fetch.Bytes);
-      picture.Image = std::move(fetch.Image);
+    if (fetch.Size) {
+      if (cache.Store(appId, fetch.Bytes)) picture.Banner = fromOurCache(*fetch.Size);
+      else picture.Banner = TBanner::FromBytes(static_cast<uint32_t>(appId), std::string(name), *fetch.Size,
+                                               std::move(fetch.Bytes));
       return picture;
     }
     answered = !fetch.StoreGivenUp;
@@ -123,7 +139,8 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
   // 4. An old picture is better than none, whatever kept the store from
   // renewing it: offline, throttled, "success": false, a missing picture or
   // a picture host that is down.
-  if (cached && (picture.Image = DecodeHeaderImage(appId, cached->Bytes, picture.Lines))) {
+  if (cachedSize) {
+    picture.Banner = fromOurCache(*cachedSize);
     picture.Lines.push_back("Header image from the picture cache, not renewed (" + id + ")");
     return picture;
   }
@@ -136,12 +153,19 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClien
 namespace {
 
 // A non-Steam game's picture: the player's own grid picture, or none.
-TPicture FindGridPicture(std::string_view steamPath, std::string_view account, int32_t shortcutId) {
+TPicture FindGridPicture(std::string_view steamPath, std::string_view account, int32_t shortcutId,
+                         std::string_view name) {
   TPicture picture;
   const auto id = static_cast<uint32_t>(shortcutId);
-  if (const auto bytes = ReadGridPicture(steamPath, account, id, MaxPictureFileBytes))
-    if ((picture.Image = DecodeHeaderImage(id, *bytes, picture.Lines)))
+  if (const auto bytes = ReadGridPicture(steamPath, account, id, MaxPictureFileBytes)) {
+    if (const auto size = ProbeHeaderImage(*bytes)) {
+      picture.Banner = TBanner::FromFile(id, std::string(name), *size,
+                                         [path = std::string(steamPath), user = std::string(account), id] {
+                                           return ReadGridPicture(path, user, id, MaxPictureFileBytes);
+                                         });
       picture.Lines.push_back("Header image from Steam's grid pictures (" + std::to_string(id) + ")");
+    }
+  }
   return picture;
 }
 
@@ -166,8 +190,8 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
       for (size_t i; (i = next++) < games.size();) {
         TPicture picture;
         try {
-          picture = games[i].NonSteam ? FindGridPicture(steamPath, account, games[i].AppId)
-                                      : FindHeaderPicture(steamPath, games[i].AppId, client, gate, cache);
+          picture = games[i].NonSteam ? FindGridPicture(steamPath, account, games[i].AppId, games[i].Name)
+                                      : FindHeaderPicture(steamPath, games[i].AppId, games[i].Name, client, gate, cache);
         } catch (const std::exception& error) { // out of memory, say: this game goes without a picture
           picture = TPicture{};
           picture.Lines.push_back("No header image for " + std::to_string(games[i].AppId) + " (" + error.what() + ")");
@@ -179,7 +203,7 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     });
   }
   TStoreReport report;
-  TTitleCards cards; // this thread's alone
+  std::set<int32_t> inOurCache; // pictures the strip reads from our cache
   for (size_t i = 0; i < games.size(); ++i) {
     const TGameToFetch& game = games[i];
     TPicture picture;
@@ -189,23 +213,24 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
       picture = std::move(*slots[i]);
       slots[i].reset();
     }
-    const bool titleCard = !picture.Image && game.TitleCardAllowed;
+    const bool titleCard = !picture.Banner && game.TitleCardAllowed;
     if (titleCard) {
       const auto id = static_cast<uint32_t>(game.AppId);
-      if ((picture.Image = cards.Make(id, game.Name, game.NonSteam ? "Non-Steam game" : "No picture", picture.Lines)))
-        picture.Lines.push_back("Title card for " + std::to_string(id) + " (no picture found)");
+      picture.Banner = TBanner::TitleCard(id, game.Name, game.NonSteam ? "Non-Steam game" : "No picture");
+      picture.Lines.push_back("Title card for " + std::to_string(id) + " (no picture found)");
     }
     for (const std::string& line : picture.Lines) Print(line);
-    if (picture.Image) {
+    if (picture.Banner) {
       ++report.Listed;
       report.NonSteam += game.NonSteam;
       report.TitleCards += titleCard;
     }
-    TSteamApp::Add(game.AppId, game.Name, std::move(picture.Image), game.NonSteam, titleCard);
+    if (picture.FromOurCache) inOurCache.insert(game.AppId);
+    TSteamApp::Add(game.AppId, game.Name, std::move(picture.Banner), game.NonSteam, titleCard);
     ++ScanGamesDone;
   }
   for (std::thread& t : pool) t.join();
-  cache.Trim();
+  cache.Trim(TPictureCache::MaxBytes, inOurCache);
   report.Trouble = gate.Trouble();
   report.NetworkError = gate.UnreachableError();
   return report;

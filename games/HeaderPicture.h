@@ -3,6 +3,7 @@
 // picture cache, then ours, then the store (several games at a time over a
 // few kept-open connections, polite to a store that throttles).
 #include "games/PictureCache.h"
+#include "platform/Image.h"
 
 #include <chrono>
 #include <cstdint>
@@ -10,13 +11,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorlamix {
 
-class TImage;
+class TBanner;
 class THttpClient;
 
 struct TStoreSettings {
@@ -72,9 +74,9 @@ private:
 };
 
 struct TStoreFetch {
-  std::shared_ptr<TImage> Image;
-  std::vector<char> Bytes;    // what decoded into Image, for our cache
-  bool StoreGivenUp = false;  // the store was not asked, or stopped answering
+  std::optional<TImageSize> Size; // the picture's, from its header; nothing without a picture
+  std::vector<char> Bytes;        // the picture, for our cache
+  bool StoreGivenUp = false;      // the store was not asked, or stopped answering
 };
 // The store path: appdetails, then the picture it names, with the three
 // progress lines in `lines`. With a gate, 429 waits and asks again and 403
@@ -82,12 +84,15 @@ struct TStoreFetch {
 TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines);
 
 struct TPicture {
-  std::shared_ptr<TImage> Image;
-  std::vector<std::string> Lines; // progress lines, printed when the game joins the list
+  std::shared_ptr<const TBanner> Banner; // null without a picture
+  std::vector<std::string> Lines;        // progress lines, printed when the game joins the list
+  bool FromOurCache = false;             // its bytes are read from our picture cache when drawn
 };
-// One game's picture, from the first place that has it.
-TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, THttpClient& client, TStoreGate& gate,
-                           const TPictureCache& cache);
+// One game's picture, from the first place that has it. At this point a
+// picture only proves what it is by its header; its pixels are made when it
+// is drawn. `name` is for the title card it gets should it stop decoding.
+TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::string_view name, THttpClient& client,
+                           TStoreGate& gate, const TPictureCache& cache);
 
 struct TGameToFetch {
   int32_t AppId = 0; // a shortcut's 32-bit id for a non-Steam game

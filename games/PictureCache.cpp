@@ -51,13 +51,14 @@ std::optional<TCachedPicture> TPictureCache::Load(int32_t appId) const {
   return TCachedPicture{std::move(*bytes), NowUnixSeconds() - info->ModifiedUnixSeconds < MaxAgeSeconds};
 }
 
-void TPictureCache::Store(int32_t appId, std::span<const char> bytes) const {
-  if (Folder.empty() || appId <= 0) return;
-  if (!MakeFolders(Folder) || !ReplaceFile(FileFor(appId), {bytes.data(), bytes.size()}, 0644))
-    std::fprintf(stderr, "vorlamix: cannot keep the picture of %d in %s\n", appId, NativePath(Folder).c_str());
+bool TPictureCache::Store(int32_t appId, std::span<const char> bytes) const {
+  if (Folder.empty() || appId <= 0) return false;
+  if (MakeFolders(Folder) && ReplaceFile(FileFor(appId), {bytes.data(), bytes.size()}, 0644)) return true;
+  std::fprintf(stderr, "vorlamix: cannot keep the picture of %d in %s\n", appId, NativePath(Folder).c_str());
+  return false;
 }
 
-void TPictureCache::Trim(uint64_t maxBytes) const {
+void TPictureCache::Trim(uint64_t maxBytes, const std::set<int32_t>& inUse) const {
   if (Folder.empty()) return;
   const auto listing = ReadDir(Folder);
   if (!listing) return;
@@ -76,7 +77,8 @@ void TPictureCache::Trim(uint64_t maxBytes) const {
     if (!info) continue;
     if (temporary && now - info->ModifiedUnixSeconds > StaleTemporarySeconds && RemoveFile(path)) continue;
     total += info->Size;
-    if (!temporary) files.push_back({path, *info}); // one still being written counts, but stays
+    // One still being written counts, but stays; so does one in use.
+    if (!temporary && !inUse.count(std::atoi(name.c_str()))) files.push_back({path, *info});
   }
   std::sort(files.begin(), files.end(),
             [](const TFile& a, const TFile& b) { return a.Info.ModifiedUnixSeconds < b.Info.ModifiedUnixSeconds; });

@@ -3,6 +3,7 @@
 // folder, so a second start or a Refresh asks the store only for new games.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,12 +23,14 @@ public:
   // "" keeps nothing.
   explicit TPictureCache(std::string folder) : Folder(std::move(folder)) {}
   std::optional<TCachedPicture> Load(int32_t appId) const;
-  // Keeps bytes that decoded as a picture, replacing the file atomically.
-  void Store(int32_t appId, std::span<const char> bytes) const;
+  // Keeps the bytes of a picture, replacing the file atomically; false when
+  // they could not be kept.
+  bool Store(int32_t appId, std::span<const char> bytes) const;
   // Removes what an interrupted write left behind (once it is ten minutes
   // old), then the least recently written pictures until the rest, writes in
-  // progress counted, fit MaxBytes.
-  void Trim(uint64_t maxBytes = MaxBytes) const;
+  // progress counted, fit MaxBytes. The pictures of `inUse` stay whatever
+  // their age: the strip reads them again when it draws them.
+  void Trim(uint64_t maxBytes = MaxBytes, const std::set<int32_t>& inUse = {}) const;
 
 private:
   std::string FileFor(int32_t appId) const;

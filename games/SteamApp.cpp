@@ -1,6 +1,7 @@
 #include "games/SteamApp.h"
 
 #include "games/Pick.h"
+#include "games/TitleCard.h"
 #include "steamlib/Shortcuts.h"
 
 #include "platform/Graphics.h"
@@ -21,7 +22,7 @@ int GameListHighlight = -1;
 std::atomic<int> ScanGamesDone{0};
 std::atomic<int> ScanGamesTotal{0};
 
-int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId)); }
+int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId, name)); }
 
 uint64_t TSteamApp::GameId() const {
   return NonSteam ? ShortcutGameId(static_cast<uint32_t>(AppID)) : static_cast<uint64_t>(static_cast<uint32_t>(AppID));
@@ -31,14 +32,14 @@ std::string TSteamApp::IdText() const {
   return NonSteam ? std::to_string(static_cast<uint32_t>(AppID)) : std::to_string(AppID);
 }
 
-int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image, bool nonSteam,
+int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<const TBanner> banner, bool nonSteam,
                    bool titleCard) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
   app->NonSteam = nonSteam;
   app->TitleCard = titleCard;
-  app->AppHeaderImage = std::move(image);
+  app->AppHeaderImage = std::move(banner);
   const std::lock_guard guard(GameListLock);
   app->PosX = StripWidth;
   app->AppNr = static_cast<int32_t>(GameList.size()) + 1;
@@ -50,17 +51,60 @@ int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<TImag
   return 0;
 }
 
+namespace {
+
+// How far to the right of the window the strip asks for banners ahead: at
+// the 100 px a frame of 10,000 games, some eight frames' worth.
+constexpr double LookAheadPixels = 800.0;
+
+// One banner of the strip at (x, y), 30 % of its size: its pixels when they
+// are ready, a plain frame of its size in its card's colour until then.
+void DrawBanner(TBannerCache& banners, const std::shared_ptr<const TBanner>& banner, float x, float y) {
+  const float w = float(banner->Width()), h = float(banner->Height());
+  if (const auto image = banners.Get(banner)) {
+    // A picture that became its title card may differ in size from the
+    // banner's place in the strip; it is fitted to the place.
+    const bool fitted = image->Width() != banner->Width() || image->Height() != banner->Height();
+    if (fitted) SetScale(0.3f * w / float(image->Width()), 0.3f * h / float(image->Height()));
+    DrawImage(*image, x, y);
+    if (fitted) SetScale(0.3f, 0.3f);
+    return;
+  }
+  int r = 0, g = 0, b = 0;
+  GetColor(&r, &g, &b);
+  const TRgb colour = TitleCardColour(banner->Id());
+  SetColor(colour.R * r / 255, colour.G * g / 255, colour.B * b / 255);
+  FillRect(x, y, 0.3f * w, 0.3f * h);
+  SetColor(r, g, b);
+}
+
+} // namespace
+
 int TSteamApp::DrawHeaderImage() {
+  TBannerCache& banners = StripBanners();
+  static uint32_t drawnGeneration = 0;
+  banners.BeginFrame();
   SetScale(0.3f, 0.3f);
   {
     const std::lock_guard guard(GameListLock);
+    if (drawnGeneration != GameListGeneration) { // a new list: the old one's pixels go
+      banners.Clear();
+      drawnGeneration = GameListGeneration;
+    }
+    const double right = GraphicsWidth();
+    // Near the strip's end the first banners come in again from the right.
+    const bool wrapNear = StripOffset + StripWidth < right + LookAheadPixels;
     for (const auto& app : GameList) {
-      DrawImage(*app->AppHeaderImage, static_cast<float>(app->PosX + StripOffset), 100.0f);
+      const double x = app->PosX + StripOffset, w = 0.3 * app->AppHeaderImage->Width();
+      if (x < right && x + w > 0) DrawBanner(banners, app->AppHeaderImage, static_cast<float>(x), 100.0f);
+      else if ((x >= right && x < right + LookAheadPixels) || (wrapNear && app->PosX < LookAheadPixels))
+        banners.Prefetch(app->AppHeaderImage);
       StripOffset -= 0.01;
     }
     if (!(StripOffset >= -double(StripWidth))) StripOffset = GraphicsWidth();
   }
   SetScale(1.0f, 1.0f);
+  banners.EndFrame();
   return 0;
 }
 

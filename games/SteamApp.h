@@ -6,11 +6,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "games/Banner.h"
 #include "platform/Image.h"
 
 namespace vorlamix {
@@ -19,7 +21,8 @@ class TSteamApp {
 public:
   int32_t AppID = 0;
   std::string AppName;
-  std::shared_ptr<TImage> AppHeaderImage;
+  // Its size and where its picture lives; the pixels are made when it is seen.
+  std::shared_ptr<const TBanner> AppHeaderImage;
   uint8_t AppActive = 0;
   int32_t PosX = 0;  // left edge within the strip at 30 % size, before scrolling
   int32_t AppNr = 0; // 1 for the first game found, counting up
@@ -38,9 +41,12 @@ public:
   // record at the front of GameList only if an image came back. Always 0.
   static int Create(int32_t appId, const std::string& name);
   // Adds the record with a picture found already (nothing without one).
-  static int Add(int32_t appId, const std::string& name, std::shared_ptr<TImage> image, bool nonSteam = false,
-                 bool titleCard = false);
+  static int Add(int32_t appId, const std::string& name, std::shared_ptr<const TBanner> banner,
+                 bool nonSteam = false, bool titleCard = false);
   // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
+  // A banner whose pixels are still being made (StripBanners) is drawn as a
+  // plain frame of its size in its title card's colour meanwhile; the ones
+  // about to come in are asked for ahead.
   static int DrawHeaderImage();
   // The names at x 10, y 110 + 20 a line, newest first, in the current font:
   // GameListRows of them from GameListTop on, the highlighted one in gold.
@@ -78,20 +84,17 @@ extern std::atomic<int> ScanGamesTotal;
 extern std::string StoreBase;
 
 // Header pictures are 460 x 215 to about 920 x 430; these caps stand well
-// above that. The budget bounds all banners together: 1 GiB holds about 650
-// of the largest or 2,700 of the smaller ones.
-inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024, int64_t{1} << 30};
+// above that.
+inline constexpr TImageLimits HeaderImageLimits{4096, int64_t{4096} * 1024};
 // A header picture file is under 2 MB; a file or a download past this bound is
 // not read, wherever it comes from.
 inline constexpr size_t MaxPictureFileBytes = size_t{16} << 20;
-// The line that says a game's picture (`what`: "picture", "title card") did
-// not fit the budget.
-std::string BudgetUsedUpLine(uint32_t appId, std::string_view what);
-// A header picture decoded under those limits, or null; a picture refused for
-// the budget says so in a line of its own, added to `lines`.
-std::shared_ptr<TImage> DecodeHeaderImage(uint32_t appId, std::span<const char> bytes, std::vector<std::string>& lines);
-// The store header image of one game, or null. Prints its progress lines.
-std::shared_ptr<TImage> GetHeaderImage(int32_t appId);
+// The size of a header picture within those limits, from its header alone;
+// nothing for bytes that are no picture or one too large.
+std::optional<TImageSize> ProbeHeaderImage(std::span<const char> bytes);
+// The store header image of one game (`name` names its title card should the
+// picture stop decoding), or null. Prints its progress lines.
+std::shared_ptr<const TBanner> GetHeaderImage(int32_t appId, std::string_view name = {});
 // The header picture's address in the app's appdetails answer, its query cut
 // off, in stream form ("http::host/path", "https::host/path"); "" when the
 // answer is no JSON, says "success": false or names no web address.

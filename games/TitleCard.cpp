@@ -113,18 +113,13 @@ TCanvasFont* TTitleCards::Font(int pixelSize) {
   return font.get();
 }
 
-std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name, std::string_view footer,
-                                          std::vector<std::string>& lines) {
+std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name, std::string_view footer) {
   // Wrapping measures the name many times over: a name from a file can be of
   // any length, and no card shows more than this of it anyway.
   if (name.size() > MaxNameBytes) name = name.substr(0, CharacterStart(name, MaxNameBytes));
   const TRgb background = TitleCardColour(appId);
-  TDecodeResult result = TDecodeResult::Ok;
-  auto canvas = TCanvas::Create(TitleCardWidth, TitleCardHeight, background, HeaderImageLimits, &result);
-  if (!canvas) {
-    if (result == TDecodeResult::OverBudget) lines.push_back(BudgetUsedUpLine(appId, "title card"));
-    return nullptr;
-  }
+  auto canvas = TCanvas::Create(TitleCardWidth, TitleCardHeight, background, HeaderImageLimits);
+  if (!canvas) return nullptr;
   const int nameHeight = TitleCardHeight - FooterHeight;
   canvas->Fill(0, nameHeight, TitleCardWidth, FooterHeight, Darker(background, 60));
   const TRgb shadow = Darker(background, 35);

@@ -1,7 +1,7 @@
 #pragma once
 // The banner of a game that has no picture anywhere: its name on a colour of
-// its own, drawn in memory at header size. It costs no request and no disk,
-// and its pixels count against the picture budget as a banner's do.
+// its own, drawn in memory at header size when it is about to be seen. It
+// costs no request and no disk.
 #include "platform/Canvas.h"
 
 #include <cstdint>
@@ -27,10 +27,9 @@ TRgb TitleCardColour(uint32_t appId);
 // Makes the cards of one scan; fonts are loaded once and kept (one thread).
 class TTitleCards {
 public:
-  // The card, or null when the picture budget is used up (said in `lines`).
-  // `footer` is the small line at its foot ("Non-Steam game", "No picture").
-  std::shared_ptr<TImage> Make(uint32_t appId, std::string_view name, std::string_view footer,
-                               std::vector<std::string>& lines);
+  // The card (null only when no memory is left for it). `footer` is the small
+  // line at its foot ("Non-Steam game", "No picture").
+  std::shared_ptr<TImage> Make(uint32_t appId, std::string_view name, std::string_view footer);
 
 private:
   TCanvasFont* Font(int pixelSize);

@@ -7,7 +7,7 @@
 
 namespace vorlamix {
 
-// Image.cpp: the budget claim every picture makes.
+// Image.cpp: the size check and the count of bytes in use every picture makes.
 bool ClaimPictureBytes(int w, int h, const TImageLimits& limits, TDecodeResult* result);
 void ReturnPictureBytes(int64_t bytes);
 

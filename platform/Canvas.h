@@ -39,9 +39,9 @@ private:
 
 class TCanvas {
 public:
-  // A w x h canvas of opaque `background`. Its bytes count against the
-  // picture budget of `limits` from here on, as a decoded picture's do; null
-  // past the limits, with `result` saying which.
+  // A w x h canvas of opaque `background`. Its bytes count among the
+  // pictures' bytes in use from here on, as a decoded picture's do; null past
+  // the limits, with `result` saying so.
   static std::unique_ptr<TCanvas> Create(int w, int h, TRgb background, const TImageLimits& limits,
                                          TDecodeResult* result = nullptr);
   ~TCanvas();
@@ -55,8 +55,8 @@ public:
   // The text's pen starts at x on the baseline y; its glyphs' coverage blends
   // `colour` over what is there.
   void Text(TCanvasFont& font, std::string_view text, int x, int baseline, TRgb colour);
-  // The finished picture, which takes the budget claim over; the canvas is
-  // empty afterwards.
+  // The finished picture, which takes the count of its bytes over; the canvas
+  // is empty afterwards.
   std::shared_ptr<TImage> Finish();
 
 private:

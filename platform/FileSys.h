@@ -48,6 +48,33 @@ bool IsLink(std::string_view path);
 // `maxBytes`, checked on the open file before reading.
 std::optional<std::vector<char>> LoadFileBeneath(std::string_view base, std::string_view relative, size_t maxBytes);
 
+// A file read in pieces at any offset, so a large one is gone through without
+// a copy of it in memory. Small reads come from a buffer of the bytes that
+// follow, filled by one larger read, so reading the file front to back in
+// small steps costs about what copying it does.
+class TFileReader {
+public:
+  // Opens the file; Open() is false when it could not be.
+  explicit TFileReader(std::string_view path, size_t bufferBytes = size_t{256} << 10);
+  ~TFileReader();
+  TFileReader(const TFileReader&) = delete;
+  TFileReader& operator=(const TFileReader&) = delete;
+  bool Open() const { return Handle != -1; }
+  uint64_t Size() const { return FileSize; }
+  // `count` bytes from `offset` into `out`; false unless every one of them
+  // was there and read.
+  bool Read(uint64_t offset, void* out, size_t count);
+
+private:
+  // Up to `count` bytes at `offset` straight from the file; how many came.
+  size_t ReadRaw(uint64_t offset, void* out, size_t count);
+  intptr_t Handle = -1;
+  uint64_t FileSize = 0;
+  std::vector<char> Buffer;
+  uint64_t BufferOffset = 0;
+  size_t BufferFilled = 0;
+};
+
 // Writes `bytes` as the user's own file at `path`, created readable by the
 // user alone. A symbolic link there is never followed and another user's
 // file is never written: both are refused (shared temporary folders).

@@ -253,4 +253,29 @@ std::string TempFolder() {
   return "/tmp";
 }
 
+
+TFileReader::TFileReader(std::string_view path, size_t bufferBytes) : Buffer(std::max<size_t>(bufferBytes, 1)) {
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return;
+  }
+  Handle = fd;
+  FileSize = static_cast<uint64_t>(info.st_size);
+}
+
+TFileReader::~TFileReader() {
+  if (Handle != -1) ::close(static_cast<int>(Handle));
+}
+
+size_t TFileReader::ReadRaw(uint64_t offset, void* out, size_t count) {
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(Handle), out, count, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EINTR) return 0;
+  }
+}
+
 } // namespace vorlamix

@@ -266,4 +266,32 @@ std::string UserConfigFolder() {
 
 std::string TempFolder() { return GetEnv("temp"); }
 
+
+TFileReader::TFileReader(std::string_view path, size_t bufferBytes) : Buffer(std::max<size_t>(bufferBytes, 1)) {
+  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size{};
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+    CloseHandle(file);
+    return;
+  }
+  Handle = reinterpret_cast<intptr_t>(file);
+  FileSize = static_cast<uint64_t>(size.QuadPart);
+}
+
+TFileReader::~TFileReader() {
+  if (Handle != -1) CloseHandle(reinterpret_cast<HANDLE>(Handle));
+}
+
+size_t TFileReader::ReadRaw(uint64_t offset, void* out, size_t count) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<size_t>(count, DWORD{1} << 30));
+  if (!ReadFile(reinterpret_cast<HANDLE>(Handle), out, want, &got, &at)) return 0;
+  return got;
+}
+
 } // namespace vorlamix

@@ -39,8 +39,8 @@ std::atomic<int64_t> BytesInUse{0};
 // picture; real ones have about ten.
 constexpr int MaxJpegScans = 100;
 
-// The size check and the budget claim of one decode. The claim goes back
-// unless the finished picture takes it over.
+// The size check of one decode and the count of its bytes in use, which goes
+// back unless the finished picture takes it over.
 class TDecodeGate {
 public:
   TDecodeGate(const TImageLimits& limits, TDecodeResult* result) : Limits(limits), Result(result) {}
@@ -50,17 +50,16 @@ public:
   TDecodeGate(const TDecodeGate&) = delete;
   TDecodeGate& operator=(const TDecodeGate&) = delete;
 
-  // Whether a w x h picture may be decoded; claims its bytes when it may.
+  // Whether a w x h picture may be decoded; counts its bytes when it may.
   bool Allow(int64_t w, int64_t h) {
-    if (w <= 0 || h <= 0 || w > Limits.MaxSide || h > Limits.MaxSide || w * h > Limits.MaxPixels)
-      return Fail(TDecodeResult::TooLarge);
-    const int64_t need = w * h * 4;
-    int64_t used = BytesInUse.load();
-    do {
-      if (Limits.BudgetBytes > 0 && used + need > Limits.BudgetBytes) return Fail(TDecodeResult::OverBudget);
-    } while (!BytesInUse.compare_exchange_weak(used, used + need));
-    Claimed = need;
+    if (!Fits(w, h)) return Fail(TDecodeResult::TooLarge);
+    Claimed = w * h * 4;
+    BytesInUse += Claimed;
     return true;
+  }
+  // Whether a w x h picture is within the limits, counting nothing.
+  bool Fits(int64_t w, int64_t h) const {
+    return w > 0 && h > 0 && w <= Limits.MaxSide && h <= Limits.MaxSide && w * h <= Limits.MaxPixels;
   }
   bool Fail(TDecodeResult why) {
     if (Result) *Result = why;
@@ -205,22 +204,32 @@ std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes, TDecodeGate& g
 }
 
 // Truevision TGA: types 2 (true colour), 3 (grey) and their run-length forms
-// 10 and 11, at 8, 24 or 32 bits a pixel, without a colour map.
-std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes, TDecodeGate& gate) {
-  if (bytes.size() < 18) return nullptr;
+// 10 and 11, at 8, 24 or 32 bits a pixel, without a colour map. The size from
+// a header of those, or nothing.
+std::optional<TImageSize> TgaSize(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 18) return std::nullopt;
   const uint8_t* h = bytes.data();
   const int idLength = h[0], mapType = h[1], type = h[2];
-  const int w = h[12] | h[13] << 8, ht = h[14] | h[15] << 8, bpp = h[16], descriptor = h[17];
+  const int w = h[12] | h[13] << 8, ht = h[14] | h[15] << 8, bpp = h[16];
   const bool grey = type == 3 || type == 11, rle = type == 10 || type == 11;
-  if (mapType != 0 || !(type == 2 || type == 3 || type == 10 || type == 11)) return nullptr;
-  if (grey ? bpp != 8 : (bpp != 24 && bpp != 32)) return nullptr;
-  const size_t bytesPerPixel = size_t(bpp) / 8, count = size_t(w) * ht;
-  size_t at = 18 + size_t(idLength);
+  if (mapType != 0 || !(type == 2 || type == 3 || type == 10 || type == 11)) return std::nullopt;
+  if (grey ? bpp != 8 : (bpp != 24 && bpp != 32)) return std::nullopt;
+  const size_t bytesPerPixel = size_t(bpp) / 8, count = size_t(w) * ht, at = 18 + size_t(idLength);
   // The data must be able to cover every pixel before they are allocated: raw,
   // one value each; run-length, at least one packet (a count byte and one
   // value) per 128 pixels.
   const size_t least = rle ? (count + 127) / 128 * (1 + bytesPerPixel) : count * bytesPerPixel;
-  if (bytes.size() < at || bytes.size() - at < least) return nullptr;
+  if (bytes.size() < at || bytes.size() - at < least) return std::nullopt;
+  return TImageSize{w, ht};
+}
+
+std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes, TDecodeGate& gate) {
+  if (!TgaSize(bytes)) return nullptr;
+  const uint8_t* h = bytes.data();
+  const int type = h[2], w = h[12] | h[13] << 8, ht = h[14] | h[15] << 8, bpp = h[16], descriptor = h[17];
+  const bool grey = type == 3 || type == 11, rle = type == 10 || type == 11;
+  const size_t bytesPerPixel = size_t(bpp) / 8, count = size_t(w) * ht;
+  size_t at = 18 + size_t(h[0]);
   if (!gate.Allow(w, ht)) return nullptr;
   std::vector<uint8_t> rgba(count * 4);
   auto put = [&](size_t index, const uint8_t* p) {
@@ -256,8 +265,8 @@ std::shared_ptr<TImage> DecodeTga(std::span<const uint8_t> bytes, TDecodeGate& g
 
 int64_t PictureBytesInUse() { return BytesInUse.load(); }
 
-// For pictures made in memory (Canvas.cpp): the same size check and budget
-// claim as a decode's, kept until the finished picture takes it over.
+// For pictures made in memory (Canvas.cpp): the same size check and count as
+// a decode's, kept until the finished picture takes it over.
 bool ClaimPictureBytes(int w, int h, const TImageLimits& limits, TDecodeResult* result) {
   TDecodeGate gate(limits, result);
   if (!gate.Allow(w, h)) return false;
@@ -299,6 +308,60 @@ std::shared_ptr<TImage> LoadImage(std::string_view name) {
   const auto bytes = LoadBytes(name);
   if (!bytes) return nullptr;
   return DecodeImage({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
+}
+
+namespace {
+
+// Kept free of objects with destructors: a libjpeg error leaves by longjmp.
+bool ReadJpegSize(std::span<const uint8_t> bytes, int64_t* width, int64_t* height) {
+  jpeg_decompress_struct info{};
+  TJpegError error{};
+  info.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = OnJpegError;
+  error.Manager.output_message = [](j_common_ptr) {};
+  if (setjmp(error.Jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  *width = info.image_width;
+  *height = info.image_height;
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+} // namespace
+
+std::optional<TImageSize> ProbeImage(std::span<const uint8_t> bytes, const TImageLimits& limits, TDecodeResult* result) {
+  if (result) *result = TDecodeResult::NotAPicture;
+  int64_t w = 0, h = 0;
+  if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+    w = image.width;
+    h = image.height;
+    png_image_free(&image);
+  } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+    if (!ReadJpegSize(bytes, &w, &h)) return std::nullopt;
+  } else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    if (bytes.size() < 26) return std::nullopt;
+    const bool os2 = ReadLe32(bytes.data() + 14) == 12;
+    w = os2 ? bytes[18] | bytes[19] << 8 : ReadLe32(bytes.data() + 18);
+    h = os2 ? bytes[20] | bytes[21] << 8 : ReadLe32(bytes.data() + 22);
+    if (h < 0) h = -h;
+  } else if (const auto tga = TgaSize(bytes)) {
+    w = tga->Width;
+    h = tga->Height;
+  } else {
+    return std::nullopt;
+  }
+  TDecodeGate gate(limits, result);
+  if (!gate.Fits(w, h)) return gate.Fail(TDecodeResult::TooLarge), std::nullopt;
+  if (result) *result = TDecodeResult::Ok;
+  return TImageSize{static_cast<int>(w), static_cast<int>(h)};
 }
 
 bool SavePng(std::string_view path, int width, int height, std::span<const uint8_t> rgba) {

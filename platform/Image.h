@@ -4,6 +4,7 @@
 // (one copy of every picture, not two).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,14 +21,12 @@ inline constexpr int64_t MaxImagePixels = int64_t{64} << 20;
 struct TImageLimits {
   int MaxSide = MaxImageSide;
   int64_t MaxPixels = MaxImagePixels;
-  // The bytes (4 a pixel) that all living pictures together may hold, decoded
-  // or as textures, this one included; 0 sets no bound.
-  int64_t BudgetBytes = 0;
 };
 
-enum class TDecodeResult { Ok, NotAPicture, TooLarge, OverBudget };
+enum class TDecodeResult { Ok, NotAPicture, TooLarge };
 
-// Bytes of pixels (4 a pixel) that every living picture holds together.
+// Bytes of pixels (4 a pixel) that every living picture holds together,
+// decoded or as textures: what memory the pictures cost now.
 int64_t PictureBytesInUse();
 
 class TImage {
@@ -63,6 +62,17 @@ private:
 std::shared_ptr<TImage> DecodeImage(std::span<const uint8_t> bytes, const TImageLimits& limits = {},
                                     TDecodeResult* result = nullptr);
 std::shared_ptr<TImage> LoadImage(std::string_view name);
+
+struct TImageSize {
+  int Width = 0, Height = 0;
+  bool operator==(const TImageSize&) const = default;
+};
+// The size a picture's header gives, read without decoding its pixels (PNG,
+// JPEG, BMP or TGA as DecodeImage recognises them). Nothing when the data is
+// no picture or the size is past the limits; a picture whose header reads may
+// still fail to decode later, when its pixel data is damaged.
+std::optional<TImageSize> ProbeImage(std::span<const uint8_t> bytes, const TImageLimits& limits = {},
+                                     TDecodeResult* result = nullptr);
 
 // Writes RGBA rows as an 8-bit RGBA PNG file.
 bool SavePng(std::string_view path, int width, int height, std::span<const uint8_t> rgba);

@@ -4,6 +4,7 @@
 #include "platform/Stream.h"
 #include "steamlib/BinaryKv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -15,8 +16,10 @@ namespace {
 // into a string table whose offset the header gives.
 constexpr uint32_t MagicV27 = 0x07564427, MagicV28 = 0x07564428, MagicV29 = 0x07564429;
 
-// Real string tables hold some ten thousand keys; far more is refused.
+// Real string tables hold some ten thousand keys in a few hundred KiB; far
+// more is refused.
 constexpr uint32_t MaxStrings = 1u << 22;
+constexpr uint64_t MaxStringTableBytes = uint64_t{64} << 20;
 
 // Nesting deeper than this is no real appinfo and is refused, so a crafted
 // file cannot exhaust the stack.
@@ -82,52 +85,99 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-} // namespace
+// The file's bytes, from memory or read from the file in pieces.
+class TSource {
+public:
+  virtual ~TSource() = default;
+  virtual uint64_t Size() const = 0;
+  // False unless all `count` bytes from `offset` were there.
+  virtual bool Read(uint64_t offset, void* out, size_t count) = 0;
+  bool U32(uint64_t offset, uint32_t* value) {
+    uint8_t b[4];
+    if (!Read(offset, b, 4)) return false;
+    *value = b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
+    return true;
+  }
+};
 
-std::optional<TAppCommons> ReadAppCommon(std::string_view bytes, const std::set<uint32_t>& wanted, std::string* why) {
-  std::string ignored;
-  std::string& reason = why ? *why : ignored;
+class TMemorySource final : public TSource {
+public:
+  explicit TMemorySource(std::string_view bytes) : Bytes(bytes) {}
+  uint64_t Size() const override { return Bytes.size(); }
+  bool Read(uint64_t offset, void* out, size_t count) override {
+    if (offset > Bytes.size() || count > Bytes.size() - offset) return false;
+    std::copy_n(Bytes.data() + offset, count, static_cast<char*>(out));
+    return true;
+  }
+
+private:
+  std::string_view Bytes;
+};
+
+class TFileSource final : public TSource {
+public:
+  explicit TFileSource(TFileReader& file) : File(file) {}
+  uint64_t Size() const override { return File.Size(); }
+  bool Read(uint64_t offset, void* out, size_t count) override { return File.Read(offset, out, count); }
+
+private:
+  TFileReader& File;
+};
+
+// The bytes an entry's walk may see, read only for the entries wanted: the
+// others are stepped over by their size without being read.
+std::optional<TAppCommons> ReadFrom(TSource& source, const std::set<uint32_t>& wanted, std::string& reason) {
   reason = "damaged";
-  const auto* begin = reinterpret_cast<const uint8_t*>(bytes.data());
-  TReader r(begin, begin + bytes.size());
   uint32_t magic = 0, universe = 0;
-  if (!r.U32(&magic) || !r.U32(&universe)) return std::nullopt;
+  if (!source.U32(0, &magic) || !source.U32(4, &universe)) return std::nullopt;
   if (magic != MagicV27 && magic != MagicV28 && magic != MagicV29) {
     reason = "a format not known here, " + Hex(magic);
     return std::nullopt;
   }
 
   TFormat format;
-  const uint8_t* entriesEnd = begin + bytes.size();
+  std::vector<char> table; // the string table's bytes, which Strings points into
+  uint64_t at = 8, entriesEnd = source.Size();
   if (magic == MagicV29) {
-    uint64_t tableOffset = 0;
-    if (!r.U64(&tableOffset) || tableOffset < 16 || tableOffset > bytes.size()) return std::nullopt;
-    TReader table(begin + tableOffset, begin + bytes.size());
+    uint32_t low = 0, high = 0;
+    if (!source.U32(8, &low) || !source.U32(12, &high)) return std::nullopt;
+    const uint64_t tableOffset = low | uint64_t{high} << 32;
+    if (tableOffset < 16 || tableOffset > source.Size() || source.Size() - tableOffset > MaxStringTableBytes)
+      return std::nullopt;
+    table.resize(static_cast<size_t>(source.Size() - tableOffset));
+    if (!source.Read(tableOffset, table.data(), table.size())) return std::nullopt;
+    const auto* begin = reinterpret_cast<const uint8_t*>(table.data());
+    TReader r(begin, begin + table.size());
     uint32_t count = 0;
     // Each string takes at least its terminator: a count past the bytes left
     // is a lie and is refused before anything is reserved for it.
-    if (!table.U32(&count) || count > table.Left() || count > MaxStrings) return std::nullopt;
+    if (!r.U32(&count) || count > r.Left() || count > MaxStrings) return std::nullopt;
     format.Strings.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       std::string_view s;
-      if (!table.CString(&s)) return std::nullopt;
+      if (!r.CString(&s)) return std::nullopt;
       format.Strings.push_back(s);
     }
     format.IndexedKeys = true;
-    entriesEnd = begin + tableOffset;
+    at = 16;
+    entriesEnd = tableOffset;
   }
 
   const size_t shaBytes = magic == MagicV27 ? 20 : 40;
   TAppCommons commons;
-  TReader entries(r.Here(), entriesEnd);
+  std::vector<char> entryBytes;
   for (;;) {
     uint32_t appId = 0, size = 0;
-    if (!entries.U32(&appId)) return std::nullopt;
+    if (at + 4 > entriesEnd || !source.U32(at, &appId)) return std::nullopt;
     if (appId == 0) break;
-    if (!entries.U32(&size) || size > entries.Left()) return std::nullopt;
-    TReader entry(entries.Here(), entries.Here() + size);
-    entries.Skip(size);
+    if (at + 8 > entriesEnd || !source.U32(at + 4, &size) || size > entriesEnd - at - 8) return std::nullopt;
+    const uint64_t entryAt = at + 8;
+    at = entryAt + size;
     if (!wanted.count(appId)) continue;
+    entryBytes.resize(size); // within the file, which holds it
+    if (!source.Read(entryAt, entryBytes.data(), size)) return std::nullopt;
+    const auto* begin = reinterpret_cast<const uint8_t*>(entryBytes.data());
+    TReader entry(begin, begin + size);
     // info state, last updated, PICS token, SHA-1(s), change number
     if (!entry.Skip(4 + 4 + 8 + shaBytes + 4)) return std::nullopt;
     TAppCommon common;
@@ -138,14 +188,25 @@ std::optional<TAppCommons> ReadAppCommon(std::string_view bytes, const std::set<
   return commons;
 }
 
+} // namespace
+
+std::optional<TAppCommons> ReadAppCommon(std::string_view bytes, const std::set<uint32_t>& wanted, std::string* why) {
+  std::string ignored;
+  TMemorySource source(bytes);
+  return ReadFrom(source, wanted, why ? *why : ignored);
+}
+
 std::optional<TAppCommons> ReadAppCommonFile(std::string_view path, const std::set<uint32_t>& wanted,
                                             std::string* why) {
-  const auto bytes = LoadFileBytes(path);
-  if (!bytes) {
-    if (why) *why = FileType(path) == 0 ? "" : "it cannot be opened";
+  std::string ignored;
+  std::string& reason = why ? *why : ignored;
+  TFileReader file(path);
+  if (!file.Open()) {
+    reason = FileType(path) == 0 ? "" : "it cannot be opened";
     return std::nullopt;
   }
-  return ReadAppCommon({bytes->data(), bytes->size()}, wanted, why);
+  TFileSource source(file);
+  return ReadFrom(source, wanted, reason);
 }
 
 bool IsPlayableType(std::string_view type) {

@@ -2,7 +2,8 @@
 // Steam's app information cache, appcache/appinfo.vdf: binary KeyValues for
 // every app the client knows. Only each app's common/type and common/name are
 // taken, and only for the apps asked about; the other entries are stepped
-// over whole.
+// over by their size without being read, so a file of 100 MB costs a few
+// reads of its headers rather than a copy of it in memory.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -23,8 +24,8 @@ using TAppCommons = std::map<uint32_t, TAppCommon>;
 // known here, or damaged, and `why` (when given) says which in words ("" for
 // a missing file): every length, offset and index is checked against the
 // file's size, so no input can make the reader crash, loop or allocate more
-// than the file's own size. A value of a type not known here ends the
-// reading of its own entry only.
+// than the file's own size (and that only for an entry asked about). A value
+// of a type not known here ends the reading of its own entry only.
 std::optional<TAppCommons> ReadAppCommon(std::string_view bytes, const std::set<uint32_t>& wanted,
                                          std::string* why = nullptr);
 std::optional<TAppCommons> ReadAppCommonFile(std::string_view path, const std::set<uint32_t>& wanted,

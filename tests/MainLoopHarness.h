@@ -17,18 +17,20 @@
 namespace vorlamix::test {
 
 // A test that forks (a launch ends the process) first waits for the music's
-// decoding thread to finish: a child forked while that thread holds the
+// decoding thread to finish and the strip's banner worker to rest: a child forked while that thread holds the
 // allocator's lock (slow under AddressSanitizer) would wait for it forever.
 inline void WaitForQuietThreads() {
   for (int i = 0; i < 1200 && MusicSound && !SoundReady(*MusicSound); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int i = 0; i < 1200 && !StripBanners().Idle(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 inline std::shared_ptr<TSteamApp> Record(int appId, const std::string& name, int width, int height = 215) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
-  app->AppHeaderImage = std::make_shared<TImage>(width, height, std::vector<uint8_t>(size_t(width) * height * 4, 200));
+  app->AppHeaderImage = TBanner::FromImage(
+      appId, name, std::make_shared<TImage>(width, height, std::vector<uint8_t>(size_t(width) * height * 4, 200)));
   return app;
 }
 

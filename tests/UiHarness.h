@@ -5,10 +5,14 @@
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
+#include "games/SteamApp.h"
 #include "platform/Graphics.h"
 #include "tests/support/TestServer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace vorlamix::test {
 
@@ -34,6 +38,21 @@ inline std::vector<uint32_t> FrameRgb() {
 }
 
 inline uint32_t At(const std::vector<uint32_t>& frame, int x, int y) { return frame[size_t(y) * 800 + size_t(x)]; }
+
+// Draws the strip until every banner in sight is drawn from its pixels,
+// which the cache's worker makes meanwhile; the offset is where it was.
+inline void DrawStripUntilReady() {
+  const double offset = StripOffset;
+  for (int i = 0; i < 2000; ++i) {
+    StripOffset = offset;
+    Cls();
+    TSteamApp::DrawHeaderImage();
+    if (StripBanners().Stats().MissesThisFrame == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  StripOffset = offset;
+  ASSERT_EQ(StripBanners().Stats().MissesThisFrame, 0) << "the banners in sight were never made";
+}
 
 // The frame that the next Flip presents.
 class TFrameGrab {

@@ -1,5 +1,6 @@
 #include "games/SteamApp.h"
 #include "platform/Image.h"
+#include "tests/support/Decoded.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
@@ -69,9 +70,9 @@ protected:
 
 std::shared_ptr<TImage> Fetch(int appId, std::string& printed) {
   testing::internal::CaptureStdout();
-  auto image = GetHeaderImage(appId);
+  auto banner = GetHeaderImage(appId);
   printed = testing::internal::GetCapturedStdout();
-  return image;
+  return test::Decoded(banner);
 }
 
 TEST_F(HeaderImageTest, JpegIsFetchedDecodedAndMasked) {

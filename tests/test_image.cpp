@@ -116,19 +116,27 @@ TEST(Image, HeaderSizesAreCheckedInEveryFormat) {
       {"tga 1 x 16384", Tga(1, 16384, std::vector<uint8_t>(16384 * 3)), TDecodeResult::Ok},
   };
   for (const TCase& c : cases) {
-    TDecodeResult result = TDecodeResult::Ok;
+    TDecodeResult result = TDecodeResult::Ok, probed = TDecodeResult::Ok;
     const auto image = DecodeImage(c.bytes, {}, &result);
     EXPECT_EQ(result, c.expected) << c.name;
     EXPECT_EQ(image != nullptr, c.expected == TDecodeResult::Ok) << c.name;
+    // The header alone says the same, without the pixels.
+    const auto size = ProbeImage(c.bytes, {}, &probed);
+    EXPECT_EQ(probed, c.expected) << c.name;
+    if (image && size) {
+      EXPECT_EQ(*size, (TImageSize{image->Width(), image->Height()})) << c.name;
+    }
   }
   EXPECT_FALSE(LoadImage(Images + "too_tall.png")) << "1 x 16385";
 }
 
 TEST(Image, RunLengthTgaMustCoverItsSizeBeforeAnythingIsAllocated) {
   // 18 bytes claiming 16384 x 4096 in run-length form: refused as no picture
-  // before its size is even weighed against a budget of 1 byte.
+  // before its size is even weighed against a limit of 1 pixel.
   TDecodeResult result = TDecodeResult::Ok;
-  EXPECT_FALSE(DecodeImage(Tga(16384, 4096, {}, 10), {MaxImageSide, MaxImagePixels, 1}, &result));
+  EXPECT_FALSE(DecodeImage(Tga(16384, 4096, {}, 10), {MaxImageSide, 1}, &result));
+  EXPECT_EQ(result, TDecodeResult::NotAPicture);
+  EXPECT_FALSE(ProbeImage(Tga(16384, 4096, {}, 10), {MaxImageSide, 1}, &result));
   EXPECT_EQ(result, TDecodeResult::NotAPicture);
   // One packet repeating one pixel 128 times covers 128 pixels.
   const auto image = DecodeImage(Tga(128, 1, {0xFF, 10, 20, 30}, 10));
@@ -157,21 +165,52 @@ TEST(Image, AJpegWithHundredsOfScansIsRefused) {
   EXPECT_FALSE(LoadImage(Images + "many_scans.jpg"));
 }
 
-TEST(Image, PicturesPastTheBudgetAreRefusedAndTheirBytesComeBack) {
+TEST(Image, BytesInUseAreCountedWhilePicturesLiveAndProbingCountsNothing) {
   const int64_t before = PictureBytesInUse();
   const auto bytes = Tga(100, 10, std::vector<uint8_t>(100 * 10 * 3, 7));
-  const TImageLimits limits{MaxImageSide, MaxImagePixels, before + 6000}; // room for one 4,000-byte picture
-  TDecodeResult result = TDecodeResult::NotAPicture;
-  auto first = DecodeImage(bytes, limits, &result);
+  EXPECT_EQ(ProbeImage(bytes), (TImageSize{100, 10}));
+  EXPECT_EQ(PictureBytesInUse(), before) << "a probe makes no pixels";
+  auto first = DecodeImage(bytes);
   ASSERT_TRUE(first);
-  EXPECT_EQ(result, TDecodeResult::Ok);
   EXPECT_EQ(PictureBytesInUse(), before + 4000);
-  EXPECT_FALSE(DecodeImage(bytes, limits, &result));
-  EXPECT_EQ(result, TDecodeResult::OverBudget);
-  EXPECT_EQ(PictureBytesInUse(), before + 4000) << "a refused picture claims nothing";
+  TDecodeResult result = TDecodeResult::Ok;
+  EXPECT_FALSE(DecodeImage(bytes, {MaxImageSide, 999}, &result));
+  EXPECT_EQ(result, TDecodeResult::TooLarge);
+  EXPECT_EQ(PictureBytesInUse(), before + 4000) << "a refused picture counts nothing";
   first.reset();
   EXPECT_EQ(PictureBytesInUse(), before);
-  EXPECT_TRUE(DecodeImage(bytes, limits, &result));
+}
+
+// A picture proves what it is by its header; pixel data damaged after the
+// header shows only when it is decoded.
+TEST(Image, TheProbeReadsOnlyTheHeader) {
+  struct TCase {
+    const char* Name;
+    size_t Cut; // bytes kept of the file: its header and a little of the pixel data
+    bool ProbedAfterCut;
+  };
+  const TCase cases[] = {
+      {"black_left.png", 45, true},  // IDAT begins at 33
+      {"black_left.bmp", 60, true},
+      {"black_left.jpg", 625, true}, // the start of scan at 609
+      // A TGA's header is only believed when the data can cover its pixels.
+      {"black_left.tga", 60, false},
+  };
+  for (const TCase& c : cases) {
+    const std::string whole = test::ReadWholeFile(Images + c.Name);
+    const std::vector<uint8_t> bytes(whole.begin(), whole.end());
+    const auto image = DecodeImage(bytes);
+    ASSERT_TRUE(image) << c.Name;
+    EXPECT_EQ(ProbeImage(bytes), (TImageSize{image->Width(), image->Height()})) << c.Name;
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + ptrdiff_t(c.Cut));
+    EXPECT_EQ(ProbeImage(cut).has_value(), c.ProbedAfterCut) << c.Name;
+  }
+  const auto cutPng = test::ReadWholeFile(Images + "black_left.png").substr(0, 45);
+  EXPECT_FALSE(DecodeImage({reinterpret_cast<const uint8_t*>(cutPng.data()), cutPng.size()}))
+      << "the pixels of a cut picture do not decode";
+  EXPECT_FALSE(ProbeImage(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}));
+  const std::string tooWide = test::ReadWholeFile(Images + "too_wide.png");
+  EXPECT_FALSE(ProbeImage(std::vector<uint8_t>(tooWide.begin(), tooWide.end())));
 }
 
 } // namespace

@@ -122,10 +122,8 @@ protected:
 
 TEST_F(TitleCards, TheNameInLightTextOnTheGamesOwnColourAtHeaderSize) {
   TTitleCards cards;
-  std::vector<std::string> lines;
-  const auto card = cards.Make(620, "Portal 2", "No picture", lines);
+  const auto card = cards.Make(620, "Portal 2", "No picture");
   ASSERT_TRUE(card);
-  EXPECT_TRUE(lines.empty());
   ASSERT_EQ(card->Width(), 460);
   ASSERT_EQ(card->Height(), 215);
   EXPECT_TRUE(card->Opaque());
@@ -140,14 +138,14 @@ TEST_F(TitleCards, TheNameInLightTextOnTheGamesOwnColourAtHeaderSize) {
   EXPECT_EQ(Count(*card, TitleCardTextColour, 0, 20), 0) << "nothing at the top edge";
   EXPECT_EQ(Count(*card, TRgb{0, 0, 0}), 0) << "no pure black, which a mask would take for transparent";
   // A longer name takes more lines at a smaller size, still inside the card.
-  const auto longer = cards.Make(620, "A Very Long Name For A Game That Goes On And On Forever", "No picture", lines);
+  const auto longer = cards.Make(620, "A Very Long Name For A Game That Goes On And On Forever", "No picture");
   ASSERT_TRUE(longer);
   EXPECT_GT(Count(*longer, TitleCardTextColour), 300);
   EXPECT_EQ(Count(*longer, TitleCardTextColour, 0, 8), 0);
   // A one-word name of a megabyte (shortcuts.vdf is the player's to write)
   // is cut to what a card can show before it is measured: cutting it into
   // lines measures it once for every character it loses.
-  ASSERT_TRUE(cards.Make(620, std::string(1 << 20, 'W'), "No picture", lines));
+  ASSERT_TRUE(cards.Make(620, std::string(1 << 20, 'W'), "No picture"));
 }
 
 TEST_F(TitleCards, GamesSpreadOverManyColoursAndEveryColourReadsUnderTheName) {
@@ -164,21 +162,20 @@ TEST_F(TitleCards, GamesSpreadOverManyColoursAndEveryColourReadsUnderTheName) {
   EXPECT_NE(TitleCardColour(620), TitleCardColour(621));
 }
 
-TEST(Canvas, APaintedPictureCountsAgainstTheBudgetAndARefusalSaysWhy) {
+TEST(Canvas, APaintedPictureCountsAmongTheBytesInUseAndARefusalKeepsNothing) {
   const int64_t before = PictureBytesInUse();
   TImageLimits tight;
-  tight.BudgetBytes = before + 100 * 100 * 4;
+  tight.MaxPixels = 100 * 100;
   TDecodeResult result = TDecodeResult::Ok;
   EXPECT_FALSE(TCanvas::Create(101, 100, {1, 2, 3}, tight, &result));
-  EXPECT_EQ(result, TDecodeResult::OverBudget);
+  EXPECT_EQ(result, TDecodeResult::TooLarge);
   EXPECT_EQ(PictureBytesInUse(), before) << "a refusal keeps nothing";
   {
     auto canvas = TCanvas::Create(100, 100, {1, 2, 3}, tight, &result);
     ASSERT_TRUE(canvas);
     EXPECT_EQ(PictureBytesInUse(), before + 40000);
-    EXPECT_FALSE(TCanvas::Create(1, 1, {1, 2, 3}, tight, &result)) << "the budget is full";
     const auto image = canvas->Finish();
-    EXPECT_EQ(PictureBytesInUse(), before + 40000) << "the picture took the claim over";
+    EXPECT_EQ(PictureBytesInUse(), before + 40000) << "the picture took the count over";
     canvas.reset();
     EXPECT_EQ(PictureBytesInUse(), before + 40000);
   }
@@ -187,7 +184,7 @@ TEST(Canvas, APaintedPictureCountsAgainstTheBudgetAndARefusalSaysWhy) {
     auto unfinished = TCanvas::Create(10, 10, {1, 2, 3}, tight, &result);
     ASSERT_TRUE(unfinished);
   }
-  EXPECT_EQ(PictureBytesInUse(), before) << "a canvas never finished gives its claim back";
+  EXPECT_EQ(PictureBytesInUse(), before) << "a canvas never finished gives its count back";
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/FileSys.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/LibraryCache.h"
+#include "tests/support/Decoded.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/Children.h"
 #include "tests/support/ShortcutsWriter.h"
@@ -561,8 +562,9 @@ TEST_F(Pictures, NonSteamGamesJoinWithTheirGridPictureOrATitleCard) {
   EXPECT_EQ(noPicture.AppHeaderImage->Width(), 460);
   EXPECT_TRUE(retroArch.NonSteam);
   EXPECT_FALSE(retroArch.TitleCard);
-  ASSERT_FALSE(retroArch.AppHeaderImage->Pixels().empty());
-  EXPECT_EQ(retroArch.AppHeaderImage->Pixels()[1], 0x90) << "the grid picture itself";
+  const auto gridPicture = test::Decoded(retroArch.AppHeaderImage);
+  ASSERT_TRUE(gridPicture);
+  EXPECT_EQ(gridPicture->Pixels()[1], 0x90) << "the grid picture itself";
   EXPECT_FALSE(GameList[2]->NonSteam || GameList[2]->TitleCard);
   EXPECT_EQ(retroArch.IdText(), "3985023816");
   EXPECT_EQ(retroArch.GameId(), 17115546963534675968u);

@@ -30,8 +30,9 @@ protected:
 };
 
 TEST_F(Strip, BannersAreDrawnAtThirtyPercentFromY100) {
-  Cls();
   SetColor(255, 255, 255);
+  test::DrawStripUntilReady();
+  Cls();
   TSteamApp::DrawHeaderImage();
   const auto frame = test::FrameRgb();
   EXPECT_EQ(At(frame, 60, 130), 0xFF0000u) << "the first game found stands at the left edge";
@@ -144,7 +145,7 @@ TEST_F(Strip, NamesStandOneLineEachNewestFirst) {
 // Games added to Steam by the player and games shown by a title card carry a
 // quiet mark after their name; the others none.
 TEST_F(Strip, MarksFollowTheNamesOfNonSteamGamesAndTitleCards) {
-  TSteamApp::Add(3, "Card Game", std::make_shared<TImage>(460, 215, std::vector<uint8_t>(460 * 215 * 4, 200)), true, true);
+  TSteamApp::Add(3, "Card Game", TBanner::TitleCard(3, "Card Game", "Non-Steam game"), true, true);
   Cls();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
