@@ -1,20 +1,28 @@
 // The program's frame with 500 games in the strip (CPU time per frame on the
 // offscreen software renderer), the peak resident memory with those 500
-// games loaded, and the time from process start to the first presented frame.
+// games loaded, the time from process start to the first presented frame,
+// and libraries of 500 and 10,000 games whose pictures are all in Steam's
+// picture cache: the time to a full strip, the peak resident memory, and
+// every frame's time while the strip scrolls through 10,000 games.
 #include "app/Globals.h"
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "bench/Quiet.h"
 #include "bench/gen_keyvalues.h"
+#include "games/HeaderPicture.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
+#include "platform/Image.h"
 #include "tests/support/FakeSteam.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <thread>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -58,12 +66,130 @@ void LoadGames() {
 
 void FrameWith500Games(benchmark::State& state) {
   LoadGames();
-  RunFrame(); // the first frame turns every decoded banner into a texture
+  // The banners in sight are made by the cache's worker in the first frames.
+  for (int i = 0; i < 1000 && (i < 2 || StripBanners().Stats().MissesThisFrame > 0); ++i) RunFrame();
   for (auto _ : state) RunFrame();
   state.counters["games"] = double(GameList.size());
   state.counters["peak_rss_MiB"] = double(PeakResidentKiB()) / 1024.0;
 }
 BENCHMARK(FrameWith500Games)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Lets the peak resident size (VmHWM) start again from the present one.
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A header picture of 460 x 215 with texture enough that it decodes like a
+// real one (a flat colour would decode faster than any real picture).
+std::string HeaderPicture(const test::TTempDir& dir) {
+  std::vector<uint8_t> rgba(460 * 215 * 4);
+  for (int y = 0; y < 215; ++y)
+    for (int x = 0; x < 460; ++x) {
+      uint8_t* p = rgba.data() + (size_t(y) * 460 + x) * 4;
+      p[0] = uint8_t(x * 255 / 460), p[1] = uint8_t(y + (x * y) % 41), p[2] = uint8_t((x ^ y) * 3), p[3] = 255;
+    }
+  const std::string file = dir / "header.png";
+  SavePng(file, 460, 215, rgba);
+  return file;
+}
+
+// `games` installed games, each with its picture in Steam's picture cache
+// (one file linked under every game's name: the page cache holds it once,
+// as it would hold a player's pictures after the first start).
+const test::TTempDir& PictureLibrary(int games) {
+  static std::map<int, test::TTempDir*> libraries;
+  auto& library = libraries[games];
+  if (library) return *library;
+  library = new test::TTempDir;
+  const std::string picture = HeaderPicture(*library);
+  for (int i = 0; i < games; ++i) {
+    const std::string id = std::to_string(100000 + i);
+    library->Write("Steam/steamapps/appmanifest_" + id + ".acf", bench::TypicalManifest(100000 + i, "Game " + id));
+    const std::string folder = *library / ("Steam/appcache/librarycache/" + id);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_hard_link(picture, folder + "/header.jpg");
+  }
+  return *library;
+}
+
+// From the start of a scan to the first frame whose banners in sight are all
+// drawn from their pixels; the peak resident memory of the process over it.
+void FullStrip(benchmark::State& state) {
+  LoadGames(); // the window, fonts and music, as the program has them before its first scan
+  const int games = static_cast<int>(state.range(0));
+  SteamPath = PictureLibrary(games) / "Steam";
+  StoreSettings.Offline = true;
+  long peak = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TSteamApp::DeleteGameList();
+    RunFrame(); // the old list's pixels go
+    StripOffset = 0;
+    ResetPeakResident();
+    state.ResumeTiming();
+    {
+      const bench::TQuietStdout quiet;
+      CreateSteamList();
+    }
+    frames = 0;
+    do {
+      RunFrame();
+      ++frames;
+    } while (StripBanners().Stats().MissesThisFrame > 0 && frames < 10000);
+    peak = std::max(peak, PeakResidentKiB());
+  }
+  StoreSettings.Offline = false;
+  state.counters["games"] = double(GameList.size());
+  state.counters["frames_to_full_strip"] = frames;
+  state.counters["peak_rss_MiB"] = double(peak) / 1024.0;
+  state.counters["cache_MiB"] = double(StripBanners().Stats().Bytes) / (1 << 20);
+}
+BENCHMARK(FullStrip)->Arg(500)->Arg(10000)->ArgNames({"games"})->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The strip scrolling at its own speed through 10,000 games (100 px a frame)
+// for ten seconds at 60 frames a second: each frame's time on the main
+// thread, and how often a banner in sight was ready.
+void ScrollThrough10000(benchmark::State& state) {
+  LoadGames();
+  SteamPath = PictureLibrary(10000) / "Steam";
+  StoreSettings.Offline = true;
+  TSteamApp::DeleteGameList();
+  {
+    const bench::TQuietStdout quiet;
+    CreateSteamList();
+  }
+  auto timer = std::move(FrameTimer); // paced here, after each frame is timed
+  std::vector<double> times;
+  TBannerCache::TStats start{}, end{};
+  int64_t mostBytes = 0;
+  for (auto _ : state) {
+    start = StripBanners().Stats();
+    const auto begun = std::chrono::steady_clock::now();
+    auto next = begun;
+    for (int frame = 0; frame < 600; ++frame) {
+      const auto t0 = std::chrono::steady_clock::now();
+      RunFrame();
+      const auto t1 = std::chrono::steady_clock::now();
+      times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      mostBytes = std::max(mostBytes, StripBanners().Stats().Bytes);
+      next += std::chrono::microseconds(16667);
+      std::this_thread::sleep_until(next);
+    }
+    end = StripBanners().Stats();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+  }
+  FrameTimer = std::move(timer);
+  StoreSettings.Offline = false;
+  std::sort(times.begin(), times.end());
+  const double hits = double(end.Hits - start.Hits), misses = double(end.Misses - start.Misses);
+  state.counters["games"] = double(GameList.size());
+  state.counters["frame_max_ms"] = times.back();
+  state.counters["frame_p99_ms"] = times[times.size() * 99 / 100];
+  state.counters["frame_median_ms"] = times[times.size() / 2];
+  state.counters["hit_rate"] = hits / std::max(1.0, hits + misses);
+  state.counters["cache_peak_MiB"] = double(mostBytes) / (1 << 20);
+  state.counters["pictures_made"] = double(end.Made - start.Made);
+}
+BENCHMARK(ScrollThrough10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 double SecondsToFirstFrame() {
   const std::string program = VX_VORLAMIX_BIN;

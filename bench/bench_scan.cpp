@@ -17,6 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -68,6 +73,29 @@ void ScanWithoutNetwork(benchmark::State& state) {
   StoreSettings.Offline = false;
 }
 BENCHMARK(ScanWithoutNetwork)->Unit(benchmark::kMillisecond);
+
+// The floor under that: the same folder listed and every file in it opened
+// and read whole, in a few lines of C.
+void ReadAndListFloor(benchmark::State& state) {
+  const std::string folder = Library() / "Steam/steamapps";
+  size_t files = 0;
+  for (auto _ : state) {
+    files = 0;
+    DIR* dir = opendir(folder.c_str());
+    char buffer[65536];
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      const int fd = openat(dirfd(dir), entry->d_name, O_RDONLY);
+      while (read(fd, buffer, sizeof buffer) > 0) {
+      }
+      close(fd);
+      ++files;
+    }
+    closedir(dir);
+  }
+  state.counters["files"] = double(files);
+}
+BENCHMARK(ReadAndListFloor)->Unit(benchmark::kMillisecond);
 
 void WholeScanAgainstLocalStore(benchmark::State& state) {
   test::TFakeStore store;
@@ -138,14 +166,24 @@ void SteamCacheOnly(benchmark::State& state) {
     CreateSteamList();
   }
   state.counters["games"] = double(GameList.size());
-  state.counters["picture_MiB"] = double(PictureBytesInUse()) / (1 << 20);
+  state.counters["picture_MiB"] = double(PictureBytesInUse()) / (1 << 20); // none: pixels are made when drawn
   TSteamApp::DeleteGameList();
 }
 BENCHMARK(SteamCacheOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return 0;
+}
+
+// Lets the peak resident size (VmHWM) start again from the present one.
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 // A 100 MB appinfo.vdf describing 20,000 apps, 500 of them installed: the
 // type look-up a scan makes once.
-void AppInfo100MB(benchmark::State& state) {
+const std::string& AppInfoFile100MB() {
   static const auto* file = [] {
     std::vector<test::TAppInfoEntry> apps;
     for (uint32_t i = 0; i < 20000; ++i) apps.push_back({100000 + i, i % 7 ? "Game" : "Tool", 5000});
@@ -153,14 +191,37 @@ void AppInfo100MB(benchmark::State& state) {
     dir->Write("appinfo.vdf", test::AppInfoFile(0x07564429, apps));
     return new std::string(*dir / "appinfo.vdf");
   }();
+  return *file;
+}
+
+void AppInfo100MB(benchmark::State& state) {
+  const std::string& file = AppInfoFile100MB();
   std::set<uint32_t> installed;
   for (uint32_t i = 0; i < 500; ++i) installed.insert(100000 + i * 40);
   size_t found = 0;
-  for (auto _ : state) found = ReadAppCommonFile(*file, installed)->size();
+  const long before = StatusKiB("VmRSS:");
+  ResetPeakResident();
+  for (auto _ : state) found = ReadAppCommonFile(file, installed)->size();
   state.counters["found"] = double(found);
-  state.counters["MB"] = double(FileInfo(*file)->Size) / 1e6;
+  state.counters["MB"] = double(FileInfo(file)->Size) / 1e6;
+  // What reading it added to the resident memory at its peak.
+  state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
 }
 BENCHMARK(AppInfo100MB)->Unit(benchmark::kMillisecond);
+
+// The floor under that: the same file copied to nowhere, as cat to /dev/null
+// does it (128 KiB reads).
+void AppInfoCatFloor(benchmark::State& state) {
+  const std::string& file = AppInfoFile100MB();
+  std::vector<char> buffer(128 << 10);
+  for (auto _ : state) {
+    const int fd = open(file.c_str(), O_RDONLY);
+    while (read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    close(fd);
+  }
+}
+BENCHMARK(AppInfoCatFloor)->Unit(benchmark::kMillisecond);
 
 // One title card (a game without a picture), its name of one to three lines;
 // the cards of one scan share their fonts.
@@ -169,10 +230,9 @@ void TitleCards(benchmark::State& state) {
   const std::string names[] = {"Hades", "Counter-Strike 2", "The Elder Scrolls V: Skyrim Special Edition",
                                "A Very Long Name For A Game That Goes On And On Forever"};
   TTitleCards cards;
-  std::vector<std::string> lines;
   uint32_t id = 10;
   for (auto _ : state) {
-    auto card = cards.Make(id, names[id % 4], "No picture", lines);
+    auto card = cards.Make(id, names[id % 4], "No picture");
     benchmark::DoNotOptimize(card);
     id += 10;
   }

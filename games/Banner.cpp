@@ -9,9 +9,11 @@
 
 namespace vorlamix {
 
-std::shared_ptr<const TBanner> TBanner::FromFile(uint32_t id, std::string name, TImageSize size, TLoad load) {
+std::shared_ptr<const TBanner> TBanner::FromFile(uint32_t id, std::string name, TImageSize size, TLoad load,
+                                                 std::string footer) {
   std::shared_ptr<TBanner> banner(new TBanner(TKind::File, id, std::move(name), size));
   banner->Load = std::move(load);
+  banner->Footer = std::move(footer);
   return banner;
 }
 
@@ -52,8 +54,9 @@ std::shared_ptr<TImage> TBanner::Decode(TTitleCards& cards, std::vector<std::str
           DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits);
       if (image && image->Width() == Size.Width && image->Height() == Size.Height) return image;
     }
-    lines.push_back("The header image of " + std::to_string(AppId) +
-                    " cannot be read any more: shown as a title card");
+    if (!FailureSaid.exchange(true))
+      lines.push_back("The header image of " + std::to_string(AppId) +
+                      " cannot be read any more: shown as a title card");
     return cards.Make(AppId, Name, Footer);
   }
   }

@@ -6,6 +6,7 @@
 // there are.
 #include "platform/Image.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,8 +29,10 @@ public:
   // the scan); nothing when they are gone.
   using TLoad = std::function<std::optional<std::vector<char>>()>;
 
-  // A picture of `size` whose bytes `load` reads when it is drawn.
-  static std::shared_ptr<const TBanner> FromFile(uint32_t id, std::string name, TImageSize size, TLoad load);
+  // A picture of `size` whose bytes `load` reads when it is drawn; `footer`
+  // is its title card's, should it stop decoding.
+  static std::shared_ptr<const TBanner> FromFile(uint32_t id, std::string name, TImageSize size, TLoad load,
+                                                 std::string footer = "No picture");
   // A picture of `size` kept as its compressed bytes.
   static std::shared_ptr<const TBanner> FromBytes(uint32_t id, std::string name, TImageSize size,
                                                   std::vector<char> bytes);
@@ -44,8 +47,8 @@ public:
 
   // The pixels at full size, made now (any thread). A picture that no longer
   // reads, or no longer decodes to the size it had at the scan, gives the
-  // game's title card instead, and a line in `lines` says so. Null only when
-  // not even a card can be made.
+  // game's title card instead, and a line in `lines` says so the first time.
+  // Null only when not even a card can be made.
   std::shared_ptr<TImage> Decode(TTitleCards& cards, std::vector<std::string>& lines) const;
 
 private:
@@ -59,6 +62,7 @@ private:
   TLoad Load;
   std::vector<char> Bytes;
   std::shared_ptr<TImage> Image;
+  mutable std::atomic<bool> FailureSaid{false};
 };
 
 // The banners' pixels kept for drawing: those drawn lately, up to a number

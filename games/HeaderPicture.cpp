@@ -162,7 +162,8 @@ TPicture FindGridPicture(std::string_view steamPath, std::string_view account, i
       picture.Banner = TBanner::FromFile(id, std::string(name), *size,
                                          [path = std::string(steamPath), user = std::string(account), id] {
                                            return ReadGridPicture(path, user, id, MaxPictureFileBytes);
-                                         });
+                                         },
+                                         "Non-Steam game");
       picture.Lines.push_back("Header image from Steam's grid pictures (" + std::to_string(id) + ")");
     }
   }

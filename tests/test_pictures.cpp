@@ -101,6 +101,57 @@ TEST(AppInfo, AnUnknownValueTypeSkipsItsEntryOnlyAndAnUnknownFormatSaysWhy) {
   EXPECT_EQ(why, "a format not known here, 0x0756442A");
 }
 
+// The file is read in pieces, the entries not asked about stepped over by
+// their size: the same answer as from the bytes in memory, wanted entries
+// lying across the reader's pieces included.
+TEST(AppInfo, TheFileReadInPiecesGivesWhatItsBytesGive) {
+  std::vector<test::TAppInfoEntry> apps;
+  for (uint32_t id = 1; id <= 40; ++id) apps.push_back({id, id % 3 ? "Game" : "Tool", 90000 + 7 * id});
+  for (const uint32_t magic : Formats) {
+    const test::TTempDir dir;
+    const std::string bytes = test::AppInfoFile(magic, apps);
+    const std::string file = dir.Write("appinfo.vdf", bytes);
+    const std::set<uint32_t> wanted = {2, 3, 5, 8, 13, 21, 34, 40, 99};
+    const auto fromFile = ReadAppCommonFile(file, wanted), fromBytes = ReadAppCommon(bytes, wanted);
+    ASSERT_TRUE(fromFile) << std::hex << magic;
+    EXPECT_EQ(*fromFile, *fromBytes) << std::hex << magic;
+    EXPECT_EQ(fromFile->size(), 8u);
+    EXPECT_EQ(fromFile->at(21).Type, "Tool");
+    // Cut anywhere, the file gives no answer or the right one.
+    for (const size_t cut : {size_t{20}, bytes.size() / 2, bytes.size() - 3}) {
+      dir.Write("appinfo.vdf", bytes.substr(0, cut));
+      std::string why;
+      EXPECT_FALSE(ReadAppCommonFile(file, wanted, &why)) << cut;
+      EXPECT_EQ(why, "damaged");
+    }
+  }
+  std::string why = "not cleared";
+  EXPECT_FALSE(ReadAppCommonFile("/nonexistent/appinfo.vdf", {1}, &why));
+  EXPECT_EQ(why, "") << "a missing file is no fault";
+}
+
+TEST(FileReader, ReadsAnyRangeAcrossItsBufferAndNothingPastTheEnd) {
+  const test::TTempDir dir;
+  std::string bytes(10000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7 + i / 256);
+  const std::string file = dir.Write("f", bytes);
+  TFileReader reader(file, 64);
+  ASSERT_TRUE(reader.Open());
+  EXPECT_EQ(reader.Size(), 10000u);
+  for (const auto& [offset, count] : std::vector<std::pair<size_t, size_t>>{
+           {0, 10}, {60, 10}, {5, 64}, {9990, 10}, {100, 5000}, {3, 0}, {0, 10000}}) {
+    std::string got(count, '?');
+    ASSERT_TRUE(reader.Read(offset, got.data(), count)) << offset << "+" << count;
+    EXPECT_EQ(got, bytes.substr(offset, count)) << offset << "+" << count;
+  }
+  char one = 0;
+  std::string tail(6, '?');
+  EXPECT_FALSE(reader.Read(9995, tail.data(), 6)) << "one byte past the end";
+  EXPECT_FALSE(reader.Read(~uint64_t{0}, &one, 1));
+  EXPECT_FALSE(TFileReader(dir / "missing").Open());
+  EXPECT_FALSE(TFileReader(dir.Path().string()).Open()) << "a folder is no file";
+}
+
 class Pictures : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -357,6 +408,10 @@ TEST_F(Pictures, OnlyPicturesAreKeptAndTheCacheStaysWithinItsBound) {
   std::filesystem::copy_file(Root.Write("b", std::string(1000, 'b')), young);
   std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   Root.Write("other.txt", "x");
+  TPictureCache(CacheFolder).Trim(1500, {1});
+  EXPECT_EQ(FileType(old), 1) << "a picture the strip still reads stays, however old";
+  EXPECT_EQ(FileType(young), 0);
+  std::filesystem::copy_file(Root / "b", young);
   TPictureCache(CacheFolder).Trim(1500);
   EXPECT_EQ(FileType(old), 0) << "the oldest goes first";
   EXPECT_EQ(FileType(young), 1);

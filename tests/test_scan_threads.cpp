@@ -63,6 +63,7 @@ int ThreadCount() {
 
 // Refresh clicked as fast as its gate allows while frames draw, for a few
 // hundred scans: every scan ends, and neither threads nor pictures pile up.
+// The strip's banner worker makes each new list's pictures meanwhile.
 TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
   test::EnsureStarted();
   test::TTempDir root;
@@ -93,7 +94,7 @@ TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
       // Measured between two scans, with a whole list.
       while (ScanFinished.load(std::memory_order_acquire) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       threadsAtStart = ThreadCount();
-      picturesAtStart = PictureBytesInUse();
+      picturesAtStart = PictureBytesInUse() - StripBanners().Stats().Bytes;
     }
   }
   for (int i = 0; i < 1000 && ScanFinished.load(std::memory_order_acquire) == 0; ++i)
@@ -106,7 +107,12 @@ TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
   // The last scan thread leaves just after it sets the flag.
   for (int i = 0; i < 500 && ThreadCount() > threadsAtStart; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_LE(ThreadCount(), threadsAtStart) << "scan threads do not pile up";
-  EXPECT_LE(PictureBytesInUse(), picturesAtStart) << "each scan's pictures go with the list";
+  // Pictures live in the strip's bounded cache alone; outside it, no more
+  // than the worker may have in hand (four banners) at either moment.
+  const int64_t inHand = 4 * 64 * 215 * 4;
+  EXPECT_LE(PictureBytesInUse() - StripBanners().Stats().Bytes, picturesAtStart + inHand)
+      << "each scan's pictures go with the list";
+  EXPECT_GT(StripBanners().Stats().Made, 4) << "the banner worker made the pictures of the lists drawn";
   TSteamApp::DeleteGameList();
 }
 
