@@ -126,6 +126,7 @@ void OnJpegProgress(j_common_ptr info) {
 }
 
 // Kept free of objects with destructors: a libjpeg error leaves by longjmp.
+// Without `rgb`, only the header is read, for the size.
 bool DecodeJpegInto(std::span<const uint8_t> bytes, TDecodeGate& gate, std::vector<uint8_t>* rgb, int* width,
                     int* height) {
   jpeg_decompress_struct info{};
@@ -143,6 +144,12 @@ bool DecodeJpegInto(std::span<const uint8_t> bytes, TDecodeGate& gate, std::vect
   info.progress = &progress;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
+  if (!rgb) {
+    *width = static_cast<int>(info.image_width);
+    *height = static_cast<int>(info.image_height);
+    jpeg_destroy_decompress(&info);
+    return true;
+  }
   if (!gate.Allow(info.image_width, info.image_height)) {
     jpeg_destroy_decompress(&info);
     return false;
@@ -310,32 +317,9 @@ std::shared_ptr<TImage> LoadImage(std::string_view name) {
   return DecodeImage({reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()});
 }
 
-namespace {
-
-// Kept free of objects with destructors: a libjpeg error leaves by longjmp.
-bool ReadJpegSize(std::span<const uint8_t> bytes, int64_t* width, int64_t* height) {
-  jpeg_decompress_struct info{};
-  TJpegError error{};
-  info.err = jpeg_std_error(&error.Manager);
-  error.Manager.error_exit = OnJpegError;
-  error.Manager.output_message = [](j_common_ptr) {};
-  if (setjmp(error.Jump)) {
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  *width = info.image_width;
-  *height = info.image_height;
-  jpeg_destroy_decompress(&info);
-  return true;
-}
-
-} // namespace
-
 std::optional<TImageSize> ProbeImage(std::span<const uint8_t> bytes, const TImageLimits& limits, TDecodeResult* result) {
   if (result) *result = TDecodeResult::NotAPicture;
+  TDecodeGate gate(limits, result);
   int64_t w = 0, h = 0;
   if (bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0) {
     png_image image{};
@@ -345,7 +329,9 @@ std::optional<TImageSize> ProbeImage(std::span<const uint8_t> bytes, const TImag
     h = image.height;
     png_image_free(&image);
   } else if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
-    if (!ReadJpegSize(bytes, &w, &h)) return std::nullopt;
+    int jw = 0, jh = 0;
+    if (!DecodeJpegInto(bytes, gate, nullptr, &jw, &jh)) return std::nullopt;
+    w = jw, h = jh;
   } else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
     if (bytes.size() < 26) return std::nullopt;
     const bool os2 = ReadLe32(bytes.data() + 14) == 12;
@@ -358,7 +344,6 @@ std::optional<TImageSize> ProbeImage(std::span<const uint8_t> bytes, const TImag
   } else {
     return std::nullopt;
   }
-  TDecodeGate gate(limits, result);
   if (!gate.Fits(w, h)) return gate.Fail(TDecodeResult::TooLarge), std::nullopt;
   if (result) *result = TDecodeResult::Ok;
   return TImageSize{static_cast<int>(w), static_cast<int>(h)};
