@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <map>
 #include <thread>
+#include <utility>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -119,6 +120,9 @@ void FullStrip(benchmark::State& state) {
   StoreSettings.Offline = true;
   long peak = 0;
   int frames = 0;
+  // Frames at the program's own pace: unpaced, 10,000 games would move the
+  // strip 100 px every millisecond, faster than any banner can be made.
+  auto timer = std::exchange(FrameTimer, std::make_unique<TTimer>(60));
   for (auto _ : state) {
     state.PauseTiming();
     TSteamApp::DeleteGameList();
@@ -137,6 +141,7 @@ void FullStrip(benchmark::State& state) {
     } while (StripBanners().Stats().MissesThisFrame > 0 && frames < 10000);
     peak = std::max(peak, PeakResidentKiB());
   }
+  FrameTimer = std::move(timer);
   StoreSettings.Offline = false;
   state.counters["games"] = double(GameList.size());
   state.counters["frames_to_full_strip"] = frames;

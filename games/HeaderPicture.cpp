@@ -87,7 +87,7 @@ std::string TStoreGate::UnreachableError() const {
 }
 
 TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::string_view name, THttpClient& client,
-                           TStoreGate& gate, const TPictureCache& cache) {
+                           TStoreGate& gate, const TPictureCache& cache, const TPictureNames* listed) {
   TPicture picture;
   const std::string id = std::to_string(appId);
   const auto fromOurCache = [&](TImageSize size) {
@@ -101,7 +101,7 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::strin
   };
 
   // 1. Steam's own cache: no request at all.
-  if (const auto bytes = ReadSteamHeaderPicture(steamPath, appId, MaxPictureFileBytes)) {
+  if (const auto bytes = ReadSteamHeaderPicture(steamPath, appId, MaxPictureFileBytes, listed)) {
     if (const auto size = ProbeHeaderImage(*bytes)) {
       picture.Banner = TBanner::FromFile(static_cast<uint32_t>(appId), std::string(name), *size,
                                          [path = std::string(steamPath), appId] {
@@ -113,7 +113,7 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::strin
   }
 
   // 2. Ours, while it is fresh.
-  std::optional<TCachedPicture> cached = cache.Load(appId);
+  const std::optional<TCachedPicture> cached = cache.Load(appId);
   const std::optional<TImageSize> cachedSize = cached ? ProbeHeaderImage(cached->Bytes) : std::nullopt;
   if (cachedSize && cached->Fresh) {
     picture.Banner = fromOurCache(*cachedSize);
@@ -177,6 +177,8 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
   ScanGamesTotal = static_cast<int>(games.size());
   const TPictureCache cache(UserCacheFolder());
   TStoreGate gate(onStatus);
+  // Listed once: a game without a picture there then costs no look at all.
+  const std::optional<TPictureNames> listed = ListSteamPictureCache(steamPath);
   // Finished pictures wait in their game's slot until every game before it
   // has joined the list, so records join in the order given.
   std::vector<std::optional<TPicture>> slots(games.size());
@@ -192,7 +194,8 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
         TPicture picture;
         try {
           picture = games[i].NonSteam ? FindGridPicture(steamPath, account, games[i].AppId, games[i].Name)
-                                      : FindHeaderPicture(steamPath, games[i].AppId, games[i].Name, client, gate, cache);
+                                      : FindHeaderPicture(steamPath, games[i].AppId, games[i].Name, client, gate, cache,
+                                                          listed ? &*listed : nullptr);
         } catch (const std::exception& error) { // out of memory, say: this game goes without a picture
           picture = TPicture{};
           picture.Lines.push_back("No header image for " + std::to_string(games[i].AppId) + " (" + error.what() + ")");

@@ -4,6 +4,7 @@
 // few kept-open connections, polite to a store that throttles).
 #include "games/PictureCache.h"
 #include "platform/Image.h"
+#include "steamlib/LibraryCache.h"
 
 #include <chrono>
 #include <cstdint>
@@ -91,8 +92,9 @@ struct TPicture {
 // One game's picture, from the first place that has it. At this point a
 // picture only proves what it is by its header; its pixels are made when it
 // is drawn. `name` is for the title card it gets should it stop decoding.
+// `listed` names what Steam's picture cache holds (nothing: look at all).
 TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::string_view name, THttpClient& client,
-                           TStoreGate& gate, const TPictureCache& cache);
+                           TStoreGate& gate, const TPictureCache& cache, const TPictureNames* listed = nullptr);
 
 struct TGameToFetch {
   int32_t AppId = 0; // a shortcut's 32-bit id for a non-Steam game

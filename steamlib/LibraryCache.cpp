@@ -9,18 +9,46 @@ namespace vorlamix {
 // below it (appcache, librarycache, the app's folder or the picture) is ever
 // followed, even one swapped in between a look and the read. The listing of
 // the app's folder only names candidates.
-std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, int32_t appId, size_t maxBytes) {
+namespace {
+
+// Far more entries than any player's cache holds (a few per app ever seen).
+constexpr size_t MaxListedNames = 1 << 20;
+
+} // namespace
+
+std::optional<TPictureNames> ListSteamPictureCache(std::string_view steamPath) {
+  const std::string folder = std::string(steamPath) + "\\appcache\\librarycache";
+  if (steamPath.empty() || FileType(folder) == 0) return TPictureNames{};
+  const auto listing = ReadDir(folder);
+  if (!listing) return std::nullopt;
+  TPictureNames names;
+  for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile()) {
+    if (names.size() >= MaxListedNames) return std::nullopt;
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    names.insert(std::move(name));
+  }
+  return names;
+}
+
+std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, int32_t appId, size_t maxBytes,
+                                                        const TPictureNames* listed) {
   if (steamPath.empty() || appId <= 0) return std::nullopt;
   const std::string cache = "appcache\\librarycache\\";
   const std::string id = std::to_string(appId);
   const std::string folder = cache + id;
-  if (auto bytes = LoadFileBeneath(steamPath, folder + "\\header.jpg", maxBytes)) return bytes;
-  if (const auto listing = ReadDir(std::string(steamPath) + "\\" + folder)) {
-    for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile()) {
-      if (name == "." || name == "..") continue;
-      if (auto bytes = LoadFileBeneath(steamPath, folder + "\\" + name + "\\header.jpg", maxBytes)) return bytes;
+  // Listed names are kept in lower case: Windows finds "_Header.JPG" too.
+  const bool folderThere = !listed || listed->contains(id);
+  const bool flatThere = !listed || listed->contains(id + "_header.jpg");
+  if (folderThere) {
+    if (auto bytes = LoadFileBeneath(steamPath, folder + "\\header.jpg", maxBytes)) return bytes;
+    if (const auto listing = ReadDir(std::string(steamPath) + "\\" + folder)) {
+      for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile()) {
+        if (name == "." || name == "..") continue;
+        if (auto bytes = LoadFileBeneath(steamPath, folder + "\\" + name + "\\header.jpg", maxBytes)) return bytes;
+      }
     }
   }
+  if (!flatThere) return std::nullopt;
   return LoadFileBeneath(steamPath, cache + id + "_header.jpg", maxBytes);
 }
 

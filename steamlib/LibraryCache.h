@@ -6,15 +6,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace vorlamix {
 
+// The names in Steam's picture cache folder, listed once for a scan so that
+// a game without a picture there costs no look at all: empty when there is
+// no such folder; nothing when it cannot be listed or holds more names than
+// any real one (every layout is then looked at, game by game).
+using TPictureNames = std::unordered_set<std::string>;
+std::optional<TPictureNames> ListSteamPictureCache(std::string_view steamPath);
+
 // The bytes of the app's header picture from Steam's cache, or nothing. Only
 // plain files and folders inside the cache are read: a symbolic link there is
 // never followed, so the cache cannot point the program at other files. A
-// file over `maxBytes` is not read.
-std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, int32_t appId, size_t maxBytes);
+// file over `maxBytes` is not read. With `listed`, a layout whose first name
+// is not in it is not looked at.
+std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, int32_t appId, size_t maxBytes,
+                                                        const TPictureNames* listed = nullptr);
 
 // The wide picture the player chose for a game in Steam's library (for a
 // non-Steam game the only one there is): userdata/<account>/config/grid/

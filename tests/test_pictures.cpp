@@ -249,6 +249,27 @@ TEST_F(Pictures, ADamagedOrUnknownAppInfoMeansNoTypeFilterAndSaysSo) {
   }
 }
 
+// The scan lists Steam's picture cache once; a game whose names are not in
+// the listing costs no look at all.
+TEST(SteamPictureCache, ListedOnceAndOnlyListedNamesAreLookedAt) {
+  const test::TTempDir root;
+  const std::string steam = root / "Steam";
+  EXPECT_EQ(ListSteamPictureCache(steam), TPictureNames{}) << "no folder: nothing there";
+  root.Write("Steam/appcache/librarycache/10/header.jpg", "ten");
+  root.Write("Steam/appcache/librarycache/20_Header.JPG", "twenty");
+  const auto listed = ListSteamPictureCache(steam);
+  ASSERT_TRUE(listed);
+  EXPECT_EQ(*listed, (TPictureNames{".", "..", "10", "20_header.jpg"})) << "in lower case";
+  const auto read = [&](int32_t id, const TPictureNames* names) {
+    const auto bytes = ReadSteamHeaderPicture(steam, id, 100, names);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("-");
+  };
+  EXPECT_EQ(read(10, &*listed), "ten");
+  const TPictureNames stale; // listed before the picture came
+  EXPECT_EQ(read(10, &stale), "-") << "not listed: not looked at";
+  EXPECT_EQ(read(10, nullptr), "ten") << "without a listing every layout is looked at";
+}
+
 TEST_F(Pictures, SteamsPictureCacheInEveryLayoutNeedsNoStore) {
   for (const int id : {1, 2, 3}) Install(id);
   Root.Write("Steam/appcache/librarycache/1/header.jpg", test::SolidPng(460, 200, 0, 0));
