@@ -46,9 +46,10 @@ std::shared_ptr<TImage> TBanner::Decode(TTitleCards& cards, std::vector<std::str
     return cards.Make(AppId, Name, Footer);
   case TKind::Bytes:
   case TKind::File: {
+    // A file is read again; kept bytes are at hand (a file's are none).
     std::optional<std::vector<char>> loaded;
     if (Kind == TKind::File) loaded = Load();
-    const std::vector<char>& bytes = Kind == TKind::File ? (loaded ? *loaded : Bytes) : Bytes;
+    const std::vector<char>& bytes = loaded ? *loaded : Bytes;
     if (!bytes.empty()) {
       auto image =
           DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits);

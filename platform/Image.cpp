@@ -185,14 +185,21 @@ std::shared_ptr<TImage> DecodeJpeg(std::span<const uint8_t> bytes, TDecodeGate& 
 
 int32_t ReadLe32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
-std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes, TDecodeGate& gate) {
-  if (bytes.size() < 26) return nullptr;
-  // OS/2 bitmaps have a 12-byte header with 16-bit sizes; the others 32-bit
-  // ones, a negative height meaning top-down rows.
+// The size a BMP header gives. OS/2 bitmaps have a 12-byte header with
+// 16-bit sizes; the others 32-bit ones, a negative height meaning top-down
+// rows (the height given here is without its sign).
+bool BmpSize(std::span<const uint8_t> bytes, int64_t* w, int64_t* h) {
+  if (bytes.size() < 26) return false;
   const bool os2 = ReadLe32(bytes.data() + 14) == 12;
-  const int64_t w = os2 ? bytes[18] | bytes[19] << 8 : ReadLe32(bytes.data() + 18);
-  const int64_t h = os2 ? bytes[20] | bytes[21] << 8 : ReadLe32(bytes.data() + 22);
-  if (!gate.Allow(w, h < 0 ? -h : h)) return nullptr;
+  *w = os2 ? bytes[18] | bytes[19] << 8 : ReadLe32(bytes.data() + 18);
+  *h = os2 ? bytes[20] | bytes[21] << 8 : ReadLe32(bytes.data() + 22);
+  if (*h < 0) *h = -*h;
+  return true;
+}
+
+std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes, TDecodeGate& gate) {
+  int64_t w = 0, h = 0;
+  if (!BmpSize(bytes, &w, &h) || !gate.Allow(w, h)) return nullptr;
   SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (!loaded) return nullptr;
   const bool hasAlpha = loaded->format->Amask != 0;
@@ -206,7 +213,7 @@ std::shared_ptr<TImage> DecodeBmp(std::span<const uint8_t> bytes, TDecodeGate& g
   const int rw = rgbaSurface->w, rh = rgbaSurface->h;
   SDL_FreeSurface(rgbaSurface);
   if (!hasAlpha) MaskBlack(rgba);
-  if (rw != w || rh != (h < 0 ? -h : h)) return nullptr; // the size claimed is the size counted
+  if (rw != w || rh != h) return nullptr; // the size claimed is the size counted
   return gate.Finish(rw, rh, std::move(rgba));
 }
 
@@ -333,11 +340,7 @@ std::optional<TImageSize> ProbeImage(std::span<const uint8_t> bytes, const TImag
     if (!DecodeJpegInto(bytes, gate, nullptr, &jw, &jh)) return std::nullopt;
     w = jw, h = jh;
   } else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-    if (bytes.size() < 26) return std::nullopt;
-    const bool os2 = ReadLe32(bytes.data() + 14) == 12;
-    w = os2 ? bytes[18] | bytes[19] << 8 : ReadLe32(bytes.data() + 18);
-    h = os2 ? bytes[20] | bytes[21] << 8 : ReadLe32(bytes.data() + 22);
-    if (h < 0) h = -h;
+    if (!BmpSize(bytes, &w, &h)) return std::nullopt;
   } else if (const auto tga = TgaSize(bytes)) {
     w = tga->Width;
     h = tga->Height;
