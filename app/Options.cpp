@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "Version.h"
+
 #include <charconv>
 #include <optional>
 #include <cstdio>
@@ -84,7 +86,7 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       return TParse::Exit;
     }
     if (arg == "--version") {
-      std::puts("Vorlamix 1.9");
+      std::puts("Vorlamix " VORLAMIX_VERSION);
       return TParse::Exit;
     }
     if (arg == "--offline") {

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "Version.h"
+
 #include <gtest/gtest.h>
 
 namespace vorlamix {
@@ -46,7 +48,7 @@ TEST(Options, HelpAndVersionEndWithoutRunningInTheirShortFormsToo) {
     TOptions options;
     testing::internal::CaptureStdout();
     EXPECT_EQ(ParseOptions({version}, options), TParse::Exit) << version;
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Vorlamix 1.9\n") << version;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Vorlamix " VORLAMIX_VERSION "\n") << version;
   }
   for (const char* help : {"--help", "-h"}) {
     TOptions options;

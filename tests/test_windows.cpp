@@ -6,6 +6,7 @@
 #include "platform/Stream.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Watchdog.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ std::string VersionString(const std::vector<char>& info, const char* name) {
   return std::string(value);
 }
 
-TEST(WindowsResources, VersionRecordSaysVorlamix19) {
+TEST(WindowsResources, VersionRecordCarriesTheProjectVersion) {
   char self[MAX_PATH];
   ASSERT_GT(GetModuleFileNameA(nullptr, self, MAX_PATH), 0u);
   DWORD handle = 0;
@@ -205,7 +206,14 @@ TEST(WindowsResources, VersionRecordSaysVorlamix19) {
   ASSERT_GT(size, 0u);
   std::vector<char> info(size);
   ASSERT_TRUE(GetFileVersionInfoA(self, 0, size, info.data()));
-  for (const char* name : {"FileVersion", "ProductVersion"}) EXPECT_EQ(VersionString(info, name), "1.9") << name;
+  for (const char* name : {"FileVersion", "ProductVersion"})
+    EXPECT_EQ(VersionString(info, name), VORLAMIX_VERSION) << name;
+  EXPECT_EQ(VersionString(info, "CompanyName"), "The Vorlamix developers");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length) && fixed);
+  EXPECT_EQ(fixed->dwFileVersionMS, DWORD(VORLAMIX_VERSION_MAJOR) << 16 | VORLAMIX_VERSION_MINOR);
+  EXPECT_EQ(fixed->dwProductVersionLS, DWORD(VORLAMIX_VERSION_PATCH) << 16);
   for (const char* name : {"Comments", "FileDescription", "ProductName", "OriginalFilename"})
     EXPECT_EQ(VersionString(info, name), "Vorlamix") << name;
 }
