@@ -1,11 +1,15 @@
 #!/usr/bin/python3
-"""Draws windows/vorlamix.ico: a brown key cap with a white die face showing
-five pips, at the ten sizes Windows asks for (16 to 256 pixels)."""
+"""Draws the program's icon: a brown key cap with a white die face showing
+five pips. windows/vorlamix.ico holds the ten sizes Windows asks for (16 to
+256 pixels); linux/icons/vorlamix-N.png the seven sizes of the freedesktop
+hicolor theme (16 to 256). linux/icons/vorlamix.svg is the same drawing by
+hand, for the theme's scalable folder."""
 import os
 
 from PIL import Image, ImageDraw
 
 SIZES = [16, 20, 24, 32, 40, 48, 64, 96, 128, 256]
+HICOLOR_SIZES = [16, 24, 32, 48, 64, 128, 256]
 
 
 def draw(size):
@@ -26,9 +30,12 @@ def draw(size):
 
 
 def main():
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "windows", "vorlamix.ico")
+    here = os.path.dirname(os.path.abspath(__file__))
     big = draw(256)
-    big.save(out, sizes=[(s, s) for s in SIZES], append_images=[draw(s) for s in SIZES[:-1]])
+    big.save(os.path.join(here, "windows", "vorlamix.ico"), sizes=[(s, s) for s in SIZES],
+             append_images=[draw(s) for s in SIZES[:-1]])
+    for size in HICOLOR_SIZES:
+        draw(size).save(os.path.join(here, "linux", "icons", "vorlamix-%d.png" % size), optimize=True)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,102 @@
+; The Windows installer, made by makensis from the mingw build's "installer"
+; target. Per user: no administrator rights, the program under
+; %LOCALAPPDATA%\Programs, a Start-menu shortcut and an entry in the list of
+; installed programs, all under the user's own registry and folders. The
+; uninstaller removes what the installer put there and leaves the user's
+; settings and picture cache alone.
+;
+; makensis -DVERSION=1.9 -DVERSION4=1.9.0.0 -DEXE=vorlamix.exe -DASSETS=assets
+;          -DHOMEPAGE=https://... -DOUTFILE=setup.exe installer.nsi
+; /S installs silently, /D=FOLDER chooses the folder (last on the line).
+
+!ifndef VERSION | VERSION4 | EXE | ASSETS | HOMEPAGE | OUTFILE
+  !error "VERSION, VERSION4, EXE, ASSETS, HOMEPAGE and OUTFILE must be defined"
+!endif
+
+; A 64-bit installer for the 64-bit program: it also runs where Wine has no
+; 32-bit side.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+ManifestDPIAware true
+RequestExecutionLevel user
+
+!include "MUI2.nsh"
+!include "FileFunc.nsh"
+
+!define PUBLISHER "The Vorlamix developers"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlamix"
+
+Name "Vorlamix"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\Vorlamix"
+; Installing again (an update) goes where the last install went.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "Vorlamix ${VERSION}"
+
+VIProductVersion "${VERSION4}"
+VIFileVersion "${VERSION4}"
+VIAddVersionKey "ProductName" "Vorlamix"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "FileDescription" "Vorlamix ${VERSION} Setup"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
+
+!define MUI_ICON "${ASSETS}/windows/vorlamix.ico"
+!define MUI_UNICON "${ASSETS}/windows/vorlamix.ico"
+!define MUI_ABORTWARNING
+
+!define MUI_WELCOMEPAGE_TEXT "Vorlamix picks one of your installed Steam games at random and starts it.$\r$\n$\r$\nIt is installed for you alone and needs no administrator rights.$\r$\n$\r$\nClick Next to continue."
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!define MUI_FINISHPAGE_RUN "$INSTDIR\vorlamix.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start Vorlamix"
+!define MUI_FINISHPAGE_RUN_NOTCHECKED
+!insertmacro MUI_PAGE_FINISH
+
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!define MUI_FINISHPAGE_TITLE "Vorlamix has been removed"
+!define MUI_FINISHPAGE_TEXT "Vorlamix has been removed from your computer.$\r$\n$\r$\nYour settings are kept in $APPDATA\Vorlamix and the downloaded pictures in $LOCALAPPDATA\Vorlamix\cache, for a later install. Delete those folders to remove them as well.$\r$\n$\r$\nClick Finish to close this wizard."
+!insertmacro MUI_UNPAGE_FINISH
+
+!insertmacro MUI_LANGUAGE "English"
+
+Section "Vorlamix"
+  SetOutPath "$INSTDIR"
+  File "/oname=vorlamix.exe" "${EXE}"
+  File "${ASSETS}/windows/README.txt"
+  File "${ASSETS}/licenses/CabinSketch-OFL.txt"
+  File "${ASSETS}/licenses/LiberationSans-OFL.txt"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateShortcut "$SMPROGRAMS\Vorlamix.lnk" "$INSTDIR\vorlamix.exe" "" "$INSTDIR\vorlamix.exe" 0 \
+                 SW_SHOWNORMAL "" "Pick one of your installed Steam games at random and start it"
+
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "Vorlamix"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vorlamix.exe,0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+; Only the files the installer wrote: RMDir without /r leaves the folder if
+; the user put anything else in it.
+Section "Uninstall"
+  Delete "$INSTDIR\vorlamix.exe"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\CabinSketch-OFL.txt"
+  Delete "$INSTDIR\LiberationSans-OFL.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\Vorlamix.lnk"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,20 @@
+# The Windows installer (assets/windows/installer.nsi), made by NSIS's
+# makensis, which Debian packages for Linux: `cmake --build --preset mingw
+# --target installer` puts it in build/mingw/packages.
+find_program(MAKENSIS makensis)
+if(NOT MAKENSIS)
+  message(STATUS "makensis not found: no installer target (scripts/deps --test installs NSIS)")
+  return()
+endif()
+set(VX_SETUP ${PROJECT_BINARY_DIR}/packages/vorlamix-${PROJECT_VERSION}-windows-x64-setup.exe)
+set(VX_NSI ${PROJECT_SOURCE_DIR}/assets/windows/installer.nsi)
+add_custom_command(
+  OUTPUT ${VX_SETUP}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packages
+  COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION}
+          -DVERSION4=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${VX_VERSION_PATCH}.0
+          -DEXE=$<TARGET_FILE:vorlamix> -DASSETS=${PROJECT_SOURCE_DIR}/assets
+          -DHOMEPAGE=${CMAKE_PROJECT_HOMEPAGE_URL} -DOUTFILE=${VX_SETUP} ${VX_NSI}
+  DEPENDS vorlamix ${VX_NSI} ${PROJECT_SOURCE_DIR}/assets/windows/README.txt ${PROJECT_SOURCE_DIR}/assets/windows/vorlamix.ico
+  COMMENT "Making the Windows installer" VERBATIM)
+add_custom_target(installer DEPENDS ${VX_SETUP})

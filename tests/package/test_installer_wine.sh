@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Installs the Windows installer silently under Wine as a new user would
+# (a fresh Wine prefix and home in a temporary folder), checks the Start-menu
+# shortcut, the entry in the list of installed programs and that the
+# installed program runs, then uninstalls silently and checks that the
+# program is gone and the user's settings are not.
+#   test_installer_wine.sh SETUP_EXE VERSION
+set -euo pipefail
+setup=$(realpath "$1")
+version=$2
+work=$(mktemp -d)
+cleanup() {
+  WINEPREFIX=$work/prefix wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+for tool in wine wineserver; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
+done
+# No display: the installer and the program's --version need none. No menu
+# entries in the (temporary) home: winemenubuilder stays off.
+export HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+unset DISPLAY
+mkdir -p "$HOME"
+timeout 180 wineboot -i >/dev/null 2>&1 </dev/null || fail "Wine did not prepare its prefix within 180 s"
+run() { timeout 120 wine "$@" 2>/dev/null </dev/null; }
+
+user=$(run cmd /c 'echo %USERNAME%' | tr -d '\r')
+[[ -n $user ]] || fail "Wine gave no user name"
+profile=$WINEPREFIX/drive_c/users/$user
+programs=$profile/AppData/Local/Programs/Vorlamix
+shortcut="$profile/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vorlamix.lnk"
+settings=$profile/AppData/Roaming/Vorlamix
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlamix'
+
+run "$setup" /S || fail "the silent install failed"
+wineserver -w
+for file in vorlamix.exe uninstall.exe README.txt CabinSketch-OFL.txt LiberationSans-OFL.txt; do
+  [[ -f $programs/$file ]] || fail "$file is not in $programs"
+done
+[[ -f $shortcut ]] || fail "no Start-menu shortcut at $shortcut"
+grep -aq 'vorlamix.exe' "$shortcut" || fail "the shortcut does not point at vorlamix.exe"
+
+entry=$(run reg query "$key" | tr -d '\r')
+echo "$entry"
+value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }' <<<"$entry"; }
+[[ $(value DisplayName) == Vorlamix ]] || fail "DisplayName is '$(value DisplayName)'"
+[[ $(value DisplayVersion) == "$version" ]] || fail "DisplayVersion is '$(value DisplayVersion)', not $version"
+[[ $(value Publisher) == "The Vorlamix developers" ]] || fail "Publisher is '$(value Publisher)'"
+[[ $(value DisplayIcon) == *'\Programs\Vorlamix\vorlamix.exe,0' ]] || fail "DisplayIcon is '$(value DisplayIcon)'"
+uninstall=$(value QuietUninstallString)
+[[ $uninstall == '"'*'\Programs\Vorlamix\uninstall.exe" /S' ]] || fail "QuietUninstallString is '$uninstall'"
+[[ $(value EstimatedSize) =~ ^0x[0-9a-f]+$ ]] && (($(value EstimatedSize) > 1000)) ||
+  fail "EstimatedSize is '$(value EstimatedSize)' (KiB)"
+
+said=$(run "$programs/vorlamix.exe" --version | tr -d '\r')
+[[ $said == "Vorlamix $version" ]] || fail "the installed program says '$said' to --version"
+
+# The user's settings, made before the uninstall, outlive it.
+mkdir -p "$settings"
+echo 'prefer = unplayed' >"$settings/vorlamix.conf"
+run "$programs/uninstall.exe" /S || fail "the silent uninstall failed"
+# The uninstaller copies itself away and runs from there: wait for it.
+wineserver -w
+[[ ! -e $programs ]] || fail "$programs is still there: $(ls "$programs")"
+[[ ! -e $shortcut ]] || fail "the Start-menu shortcut is still there"
+if run reg query "$key" >/dev/null; then fail "the uninstall entry is still in the registry"; fi
+[[ $(cat "$settings/vorlamix.conf") == 'prefer = unplayed' ]] || fail "the settings were touched"
+echo "PASS: installed, ran --version, uninstalled; the settings kept"
