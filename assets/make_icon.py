@@ -2,7 +2,8 @@
 """Draws the program's icon: a brown key cap with a white die face showing
 five pips. windows/vorlamix.ico holds the ten sizes Windows asks for (16 to
 256 pixels); linux/icons/vorlamix-N.png the seven sizes of the freedesktop
-hicolor theme (16 to 256). linux/icons/vorlamix.svg is the same drawing by
+hicolor theme (16 to 256); windows/installer.bmp the Windows installer's
+welcome and finish pages' side picture. linux/icons/vorlamix.svg is the same drawing by
 hand, for the theme's scalable folder."""
 import os
 
@@ -34,6 +35,15 @@ def main():
     big = draw(256)
     big.save(os.path.join(here, "windows", "vorlamix.ico"), sizes=[(s, s) for s in SIZES],
              append_images=[draw(s) for s in SIZES[:-1]])
+    # 164 x 314, the size the installer's pages show: the icon on the
+    # program's own black with a dark-red glow rising from the bottom.
+    side = Image.new("RGB", (164, 314), (0, 0, 0))
+    d = ImageDraw.Draw(side)
+    for y in range(314):
+        d.line([(0, y), (163, y)], fill=(int(90 * (y / 313) ** 3), 0, 0))
+    icon = draw(128)
+    side.paste(icon, (18, 40), icon)
+    side.save(os.path.join(here, "windows", "installer.bmp"))
     for size in HICOLOR_SIZES:
         draw(size).save(os.path.join(here, "linux", "icons", "vorlamix-%d.png" % size), optimize=True)
 

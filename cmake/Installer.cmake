@@ -16,5 +16,6 @@ add_custom_command(
           -DEXE=$<TARGET_FILE:vorlamix> -DASSETS=${PROJECT_SOURCE_DIR}/assets
           -DHOMEPAGE=${CMAKE_PROJECT_HOMEPAGE_URL} -DOUTFILE=${VX_SETUP} ${VX_NSI}
   DEPENDS vorlamix ${VX_NSI} ${PROJECT_SOURCE_DIR}/assets/windows/README.txt ${PROJECT_SOURCE_DIR}/assets/windows/vorlamix.ico
+          ${PROJECT_SOURCE_DIR}/assets/windows/installer.bmp
   COMMENT "Making the Windows installer" VERBATIM)
 add_custom_target(installer DEPENDS ${VX_SETUP})

@@ -45,6 +45,8 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 !define MUI_ICON "${ASSETS}/windows/vorlamix.ico"
 !define MUI_UNICON "${ASSETS}/windows/vorlamix.ico"
 !define MUI_ABORTWARNING
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ASSETS}/windows/installer.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${ASSETS}/windows/installer.bmp"
 
 !define MUI_WELCOMEPAGE_TEXT "Vorlamix picks one of your installed Steam games at random and starts it.$\r$\n$\r$\nIt is installed for you alone and needs no administrator rights.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
