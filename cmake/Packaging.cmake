@@ -51,7 +51,7 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 install(FILES ${VX_LINUX}/icons/vorlamix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${VX_PACKAGING}/${VX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${VX_LINUX}/copyright ${VX_PACKAGING}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${VX_LINUX}/README ${VX_LINUX}/copyright ${VX_PACKAGING}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_PACKAGE_NAME vorlamix)
