@@ -9,7 +9,12 @@ set -euo pipefail
 deb=$(realpath "$1")
 version=$2
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed=""
+cleanup() {
+  [[ -n $installed ]] && DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vorlamix >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 for tool in dpkg-deb lintian desktop-file-validate appstreamcli identify; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
@@ -60,4 +65,21 @@ HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.ca
   timeout 60 "$root/usr/bin/vorlamix" --steam-path "$work/Steam" --offline --frames 5 --screenshot "$work/shot.png" \
   >"$work/out.txt" 2>&1 || { cat "$work/out.txt"; fail "the packaged program did not run 5 frames"; }
 [[ $(identify -format '%wx%h' "$work/shot.png") == 800x600 ]] || fail "the packaged program drew no 800 x 600 frame"
+# In CI (a throw-away machine, as root) the package is installed for real,
+# run from /usr/bin and purged again.
+if [[ ${CI:-} == true ]] && (($(id -u) == 0)); then
+  if dpkg-query -W -f='${Status}' vorlamix 2>/dev/null | grep -q 'ok installed'; then
+    fail "a vorlamix package is installed already: this test would replace it"
+  fi
+  installed=yes
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb" >"$work/apt.txt" 2>&1 ||
+    { cat "$work/apt.txt"; fail "apt-get install failed"; }
+  said=$(/usr/bin/vorlamix --version)
+  dpkg -L vorlamix | grep -q '^/usr/share/icons/hicolor/48x48/apps/vorlamix.png$' || fail "dpkg does not list the 48 px icon"
+  DEBIAN_FRONTEND=noninteractive apt-get purge -y -q vorlamix >"$work/apt.txt" 2>&1 || { cat "$work/apt.txt"; fail "apt-get purge failed"; }
+  installed=""
+  [[ $said == "Vorlamix $version" ]] || fail "the installed program says '$said' to --version"
+  [[ ! -e /usr/bin/vorlamix && ! -e /usr/share/doc/vorlamix ]] || fail "the purge left files behind"
+  echo "installed with apt-get, ran /usr/bin/vorlamix --version, purged"
+fi
 echo "PASS: $(basename "$deb"): $(stat -c %s "$deb") bytes, lintian without errors, installed files valid, runs"
