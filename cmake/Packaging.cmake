@@ -2,7 +2,6 @@
 # tar.gz that cpack makes of it. The version, its date and the home page come
 # from CMakeLists.txt.
 
-set(VX_APP_ID ${VORLAMIX_APP_ID})
 set(VX_MAINTAINER "The Vorlamix developers <maintainers@users.noreply.c-seed-f1dc4dcf.example>")
 set(VX_LINUX ${PROJECT_SOURCE_DIR}/assets/linux)
 set(VX_PACKAGING ${PROJECT_BINARY_DIR}/packaging)
@@ -18,7 +17,7 @@ if(failed)
 endif()
 set(VX_RELEASE_DATE ${VORLAMIX_RELEASE_DATE})
 
-configure_file(${VX_LINUX}/vorlamix.metainfo.xml.in ${VX_PACKAGING}/${VX_APP_ID}.metainfo.xml @ONLY)
+configure_file(${VX_LINUX}/vorlamix.metainfo.xml.in ${VX_PACKAGING}/${VORLAMIX_APP_ID}.metainfo.xml @ONLY)
 configure_file(${VX_LINUX}/changelog.in ${VX_PACKAGING}/changelog @ONLY)
 
 # Debian's documents are compressed with gzip -9n (no name, no time stamp).
@@ -50,7 +49,7 @@ foreach(size 16 24 32 48 64 128 256)
           RENAME vorlamix.png)
 endforeach()
 install(FILES ${VX_LINUX}/icons/vorlamix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${VX_PACKAGING}/${VX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${VX_PACKAGING}/${VORLAMIX_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${VX_LINUX}/README ${VX_LINUX}/copyright ${VX_PACKAGING}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB TGZ)
