@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "Version.h"
+#include "games/Pick.h"
 
 #include <charconv>
 #include <optional>
@@ -24,14 +25,31 @@ constexpr const char* Usage =
     "                     the months since it was last played (at most 24, never\n"
     "                     played counting as 24); 'uniform' (the default) does not\n"
     "  --collection NAME  pick only among the games of a Steam collection\n"
+    "  --deck GRADE       pick only games Steam rates 'verified' on the Steam Deck,\n"
+    "                     or 'playable' (verified ones too): --deck verified\n"
+    "  --controller WHAT  pick only games with 'full' controller support, or\n"
+    "                     'partial' (full ones too): --controller full\n"
+    "  --genre NAME       pick only games of this Steam genre; give it again for\n"
+    "                     more (any of them): --genre RPG --genre Indie. Genres:\n"
+    "                     Action, Strategy, RPG, Casual, Racing, Sports, Indie,\n"
+    "                     Adventure, Simulation, Massively Multiplayer (MMO),\n"
+    "                     Free to Play, Early Access\n"
+    "  --min-review N     pick only games at least N % of whose Steam reviews are\n"
+    "                     positive: --min-review 80\n"
     "  -h, --help         show this text\n"
     "  -V, --version      show the version\n"
     "\n"
     "Every option with a value also takes the form --name=value.\n"
     "\n"
-    "--prefer and --collection can be kept in vorlamix.conf in the settings\n"
-    "folder ($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
-    "Windows) as lines 'prefer = unplayed' and 'collection = NAME'. A right-click\n"
+    "The filters read Steam's own data (appinfo.vdf) and narrow the pick alone:\n"
+    "every game is still shown, those outside them dimmed in the list. Games\n"
+    "added to Steam by hand have no such data and are left out by a filter.\n"
+    "\n"
+    "The options can be kept in vorlamix.conf in the settings folder\n"
+    "($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
+    "Windows) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
+    "'controller = full', 'genre = RPG, Indie' and 'min-review = 80'; the command\n"
+    "line has the last word. A right-click\n"
     "(X on a gamepad) on a name in the games list keeps that game out of the pick\n"
     "(never-pick.txt in the same folder) or lets it back in.\n"
     "\n"
@@ -79,7 +97,8 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     if (arg == "-h") arg = "--help";
     if (arg == "-V") arg = "--version";
     const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
-                            arg == "--prefer" || arg == "--collection";
+                            arg == "--prefer" || arg == "--collection" ||
+                            arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review";
     if (inlineValue && !takesValue) return Fail(arg + " takes no value");
     if (arg == "--help") {
       std::fputs(Usage, stdout);
@@ -113,6 +132,19 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       options.Prefer = value;
     } else if (arg == "--collection") {
       options.Collection = value;
+    } else if (arg == "--deck") {
+      if (!ParseDeckFilter(value)) return Fail("--deck takes verified or playable, not '" + value + "'");
+      options.Deck = value;
+    } else if (arg == "--controller") {
+      if (!ParseControllerFilter(value)) return Fail("--controller takes full or partial, not '" + value + "'");
+      options.Controller = value;
+    } else if (arg == "--genre") {
+      if (!GenreId(value)) return Fail("--genre takes one of " + GenreNames() + ", not '" + value + "'");
+      options.Genres.push_back(value);
+    } else if (arg == "--min-review") {
+      const auto percent = ParseMinReview(value);
+      if (!percent) return Fail("--min-review takes a whole number from 0 to 100, not '" + value + "'");
+      options.MinReview = percent;
     } else {
       options.Screenshot = value;
     }

@@ -14,6 +14,10 @@ struct TOptions {
   bool Offline = false;                 // --offline: pictures from the caches only
   std::string Prefer;                   // --prefer unplayed|stale|uniform ("" when not given)
   std::optional<std::string> Collection; // --collection NAME
+  std::string Deck;                      // --deck verified|playable ("" when not given)
+  std::string Controller;                // --controller full|partial ("" when not given)
+  std::vector<std::string> Genres;       // --genre NAME, once for each
+  std::optional<int> MinReview;          // --min-review N
 };
 
 enum class TParse { Run, Exit, Error };

@@ -8,6 +8,7 @@
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
+#include "platform/FileSys.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/System.h"
@@ -39,6 +40,17 @@ bool Startup(const TOptions& options) {
   LoadPickSettings();
   if (const auto prefer = ParsePrefer(options.Prefer)) PickSettings.Prefer = *prefer;
   if (options.Collection) PickSettings.Collection = *options.Collection;
+  TPickFilters& filters = PickSettings.Filters;
+  if (const auto deck = ParseDeckFilter(options.Deck)) filters.Deck = *deck;
+  if (const auto controller = ParseControllerFilter(options.Controller)) filters.Controller = *controller;
+  if (!options.Genres.empty()) {
+    filters.Genres.clear();
+    for (const std::string& name : options.Genres) filters.Genres.push_back(GenreId(name).value_or(0));
+  }
+  if (options.MinReview) filters.MinReview = *options.MinReview;
+  // Steam sets SteamDeck=1 on the Deck: the first scan's status line says
+  // once that --deck exists. It changes nothing by itself.
+  MentionDeckFilter = GetEnv("SteamDeck") == "1" && filters.Deck == TDeckFilter::Any;
   LoadNeverPick();
   TSteamApp::DeleteGameList();
   CreateScanGlobals();

@@ -1,5 +1,6 @@
 #include "games/Pick.h"
 
+#include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
@@ -16,6 +17,7 @@
 namespace vorlamix {
 
 TPickSettings PickSettings;
+std::atomic<bool> MentionDeckFilter = false;
 TPickData PickData;
 std::set<int32_t> NeverPick;
 
@@ -85,10 +87,90 @@ std::string FreeAsideName(const std::string& file) {
   return aside;
 }
 
+// Steam's genre ids and their store names.
+constexpr std::pair<int, const char*> Genres[] = {
+    {1, "Action"},      {2, "Strategy"},   {3, "RPG"},         {4, "Casual"},
+    {9, "Racing"},      {18, "Sports"},    {23, "Indie"},      {25, "Adventure"},
+    {28, "Simulation"}, {29, "Massively Multiplayer"}, {37, "Free to Play"}, {70, "Early Access"}};
+
+// Letters and digits alone, lower-cased: "Free to Play", "free-to-play" and
+// "FREE_TO_PLAY" are one name.
+std::string NameKey(std::string_view name) {
+  std::string key;
+  for (const char c : name) {
+    if (c >= 'A' && c <= 'Z') key.push_back(char(c - 'A' + 'a'));
+    else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) key.push_back(c);
+  }
+  return key;
+}
+
+std::string GameCount(size_t n, std::string_view what) {
+  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
+}
+
 } // namespace
+
+std::optional<int> GenreId(std::string_view name) {
+  const std::string key = NameKey(name);
+  if (key == "mmo") return 29;
+  for (const auto& [id, genre] : Genres)
+    if (!key.empty() && NameKey(genre) == key) return id;
+  return std::nullopt;
+}
+
+std::string GenreName(int id) {
+  for (const auto& [known, genre] : Genres)
+    if (known == id) return genre;
+  return "genre " + std::to_string(id);
+}
+
+std::string GenreNames() {
+  std::string names;
+  for (const auto& [id, genre] : Genres) names += (names.empty() ? "" : ", ") + std::string(genre);
+  return names;
+}
+
+std::optional<TDeckFilter> ParseDeckFilter(std::string_view word) {
+  if (word == "verified") return TDeckFilter::Verified;
+  if (word == "playable") return TDeckFilter::Playable;
+  return std::nullopt;
+}
+
+std::optional<TControllerFilter> ParseControllerFilter(std::string_view word) {
+  if (word == "full") return TControllerFilter::Full;
+  if (word == "partial") return TControllerFilter::Partial;
+  return std::nullopt;
+}
+
+std::optional<int> ParseMinReview(std::string_view text) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || n < 0 || n > 100) return std::nullopt;
+  return n;
+}
+
+bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
+  if (!filters.Active()) return true;
+  if (app.NonSteam) return false;
+  const auto found = PickData.Facts.find(static_cast<uint32_t>(app.AppID));
+  if (found == PickData.Facts.end()) return false;
+  const TAppCommon& facts = found->second;
+  if (filters.Deck == TDeckFilter::Verified && facts.DeckCategory < 3) return false;
+  if (filters.Deck == TDeckFilter::Playable && facts.DeckCategory < 2) return false;
+  const std::string& pad = facts.ControllerSupport;
+  if (filters.Controller == TControllerFilter::Full && pad != "full") return false;
+  if (filters.Controller == TControllerFilter::Partial && pad != "full" && pad != "partial") return false;
+  if (!filters.Genres.empty() && std::none_of(filters.Genres.begin(), filters.Genres.end(), [&](int genre) {
+        return std::find(facts.Genres.begin(), facts.Genres.end(), genre) != facts.Genres.end();
+      }))
+    return false;
+  if (filters.MinReview >= 0 && facts.ReviewPercentage < filters.MinReview) return false;
+  return true;
+}
 
 int PickWeight(const TSteamApp& app, int64_t nowUnix) {
   if (NeverPick.count(app.AppID)) return 0;
+  if (!PassesFilters(app, PickSettings.Filters)) return 0;
   if (PickData.Collection && !PickData.Collection->count(static_cast<uint32_t>(app.AppID))) return 0;
   const auto play = PickData.Plays.find(static_cast<uint32_t>(app.AppID));
   const bool played = play != PickData.Plays.end() && (play->second.LastPlayed > 0 || play->second.PlaytimeMinutes > 0);
@@ -110,7 +192,8 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
   if (count == 0) return nullptr;
-  if (PickSettings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection) {
+  const bool filtered = PickSettings.Filters.Active();
+  if (PickSettings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !filtered) {
     // Every game alike: a number from 1 to the count names the game.
     const int r = random.Range(1, count);
     for (const auto& app : GameList)
@@ -124,8 +207,23 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
     weights.push_back(PickWeight(*app, now));
     total += weights.back();
   }
+  if (filtered) {
+    // Said once: Steam keeps no Deck, controller, genre or review data on
+    // games the player added to it.
+    static bool said = false;
+    const auto nonSteam = static_cast<size_t>(
+        std::count_if(GameList.begin(), GameList.end(), [](const auto& app) { return app->NonSteam != 0; }));
+    if (nonSteam > 0 && !said) {
+      said = true;
+      Print("The filters leave out " + GameCount(nonSteam, "non-Steam game") + ": Steam keeps no data on them");
+    }
+  }
   if (total == 0) {
-    Print("No game can be picked: the never-pick list or the collection leaves none");
+    // On screen as well: Start then does nothing else.
+    const std::string line = filtered ? "No game can be picked: the filters, the never-pick list or the collection leave none"
+                                      : "No game can be picked: the never-pick list or the collection leaves none";
+    Print(line);
+    StatusText.Set(line);
     return nullptr;
   }
   int r = random.Range(1, total);
@@ -206,9 +304,22 @@ void LoadPickSettings() {
     const size_t equals = line.find('=');
     const std::string_view key = Trimmed(line.substr(0, equals));
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
+    TPickFilters& filters = PickSettings.Filters;
+    bool taken = true;
     if (key == "prefer" && ParsePrefer(value)) PickSettings.Prefer = *ParsePrefer(value);
     else if (key == "collection") PickSettings.Collection = std::string(value);
-    else Print("Settings: passed over \"" + std::string(line) + "\" in " + NativePath(file));
+    else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
+    else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
+    else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
+    else if (key == "genre") {
+      // Names split by commas, each compared as --genre compares them.
+      for (const std::string& name : Split(value, ',')) {
+        const auto id = GenreId(name);
+        if (id) filters.Genres.push_back(*id);
+        taken = taken && id.has_value();
+      }
+    } else taken = false;
+    if (!taken) Print("Settings: passed over \"" + std::string(line) + "\" in " + NativePath(file));
   }
 }
 

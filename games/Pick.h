@@ -3,14 +3,18 @@
 // never-pick list, one Steam collection, and a lean towards games not played
 // (or not played for long). Without any of them every game is as likely as
 // any other.
+#include "steamlib/AppInfo.h"
 #include "steamlib/SteamUser.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vorlamix {
 
@@ -19,18 +23,37 @@ class TRandom;
 
 enum class TPrefer { Uniform, Unplayed, Stale };
 
+// Filters on Steam's own data about each game (appinfo.vdf). Each admits the
+// better grades too: playable admits verified, partial admits full.
+enum class TDeckFilter { Any, Playable, Verified };
+enum class TControllerFilter { Any, Partial, Full };
+struct TPickFilters {
+  TDeckFilter Deck = TDeckFilter::Any;
+  TControllerFilter Controller = TControllerFilter::Any;
+  std::vector<int> Genres; // Steam genre ids: a game with any of them passes (none: every game)
+  int MinReview = -1;      // 0 to 100; -1: none
+  bool Active() const {
+    return Deck != TDeckFilter::Any || Controller != TControllerFilter::Any || !Genres.empty() || MinReview >= 0;
+  }
+};
+
 struct TPickSettings {
   TPrefer Prefer = TPrefer::Uniform;
   std::string Collection; // "" for all games
+  TPickFilters Filters;
 };
 // Set at start-up from the command line and the settings file.
 extern TPickSettings PickSettings;
+// On a Steam Deck without --deck: the next scan's status line mentions the
+// option, once (the flag is then cleared).
+extern std::atomic<bool> MentionDeckFilter;
 
 // What the last scan learned of the player's data. The scan replaces it
 // under GameListLock before any game joins the list.
 struct TPickData {
   std::map<uint32_t, TPlayRecord> Plays;
   std::optional<std::set<uint32_t>> Collection; // the chosen collection's games, when it was found
+  std::map<uint32_t, TAppCommon> Facts;         // appinfo's data on each Steam game listed, when it could be read
 };
 extern TPickData PickData;
 
@@ -41,6 +64,21 @@ inline constexpr int UnplayedWeight = 4;
 inline constexpr int MaxStaleMonths = 24;
 // The game's weight in the pick (0: never picked) at `nowUnix` seconds.
 int PickWeight(const TSteamApp& app, int64_t nowUnix);
+// Whether the filters admit the game. Games the player added to Steam, and
+// games appinfo says nothing of, have no data: an active filter leaves them out.
+bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
+
+// Steam's genre ids by name ("RPG" -> 3), compared without case; the names
+// --help lists. Nothing for a name not known here.
+std::optional<int> GenreId(std::string_view name);
+// "RPG" for 3; "genre 42" for an id without a name here.
+std::string GenreName(int id);
+std::optional<TDeckFilter> ParseDeckFilter(std::string_view word);             // "verified", "playable"
+std::optional<TControllerFilter> ParseControllerFilter(std::string_view word); // "full", "partial"
+// A whole number from 0 to 100.
+std::optional<int> ParseMinReview(std::string_view text);
+// The genre names known here, for --help and error lines: "Action, Strategy, ...".
+std::string GenreNames();
 
 // The never-pick list (main thread): app ids the player took out of the
 // pick, kept in never-pick.txt in the user's config folder.
@@ -55,8 +93,10 @@ void LoadNeverPick();
 void ToggleNeverPick(int32_t appId);
 
 // The settings file vorlamix.conf in the user's config folder: lines
-// "prefer = unplayed|stale|uniform" and "collection = NAME". Unknown lines
-// are passed over with a line saying so.
+// "prefer = unplayed|stale|uniform", "collection = NAME", "deck =
+// verified|playable", "controller = full|partial", "genre = NAME" (one line
+// each, or names split by commas) and "min-review = N". Unknown lines and
+// values are passed over with a line saying so.
 void LoadPickSettings();
 // "unplayed" -> TPrefer::Unplayed, and so on; nothing for other words.
 std::optional<TPrefer> ParsePrefer(std::string_view word);

@@ -231,6 +231,15 @@ void CreateSteamList() {
                      .TitleCardAllowed = true});
   }
 
+  // What the filters read of each Steam game, before any of them joins.
+  if (commons) {
+    std::map<uint32_t, TAppCommon> facts;
+    for (const TGameToFetch& game : games)
+      if (const auto found = commons->find(static_cast<uint32_t>(game.AppId)); !game.NonSteam && found != commons->end())
+        facts.insert(*found);
+    const std::lock_guard guard(GameListLock);
+    PickData.Facts = std::move(facts);
+  }
   const TStoreReport store =
       CreateGames(games, SteamPath, user.Account, [](const std::string& news) { StatusText.Set(news); });
   if (leftOut.Total() > 0) Print(leftOut.Line(static_cast<int>(manifests.size())));
@@ -251,6 +260,7 @@ void CreateSteamList() {
   }
   if (!store.NetworkError.empty())
     std::fprintf(stderr, "vorlamix: the Steam store could not be reached: %s\n", store.NetworkError.c_str());
+  if (MentionDeckFilter.exchange(false)) status += " - on a Steam Deck, --deck verified picks among Deck-verified games only";
   StatusText.Set(status);
   LibraryFolderCount = 1;
   ManifestCount = 0;

@@ -2,10 +2,13 @@
 
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
+#include "platform/Text.h"
 #include "steamlib/BinaryKv.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace vorlamix {
@@ -43,13 +46,45 @@ bool ReadKey(TReader& r, const TFormat& format, std::string_view* key) {
   return true;
 }
 
-// Walks one section's children up to its end byte. `path` is how deep the
-// walk stands on appinfo -> common: 0 at the root, 1 inside "appinfo", 2
-// inside "common", -1 anywhere else. The type and name found at path 2 go to
-// `common`.
+// Where the walk stands: the sections whose values are taken.
+enum TPath { Elsewhere, Root, AppInfo, Common, DeckCompatibility, GenreList };
+
+// A small whole number written as a string or as a 32-bit integer.
+std::optional<int> SmallNumber(std::string_view text) {
+  int n = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+// Takes one value found at `path` under `key` into `common`.
+void TakeValue(TPath path, std::string_view key, std::optional<int> number, std::string_view text, TAppCommon* common) {
+  switch (path) {
+  case Common:
+    if (EqualNoCase(key, "type")) common->Type = std::string(text);
+    else if (EqualNoCase(key, "name")) common->Name = std::string(text);
+    else if (EqualNoCase(key, "controller_support")) common->ControllerSupport = Lower(text);
+    else if (EqualNoCase(key, "review_percentage") && number && *number >= 0 && *number <= 100)
+      common->ReviewPercentage = *number;
+    break;
+  case DeckCompatibility:
+    if (EqualNoCase(key, "category") && number && *number >= 0 && *number <= 3) common->DeckCategory = *number;
+    break;
+  case GenreList:
+    // A real app names a handful; a list past this is no real one.
+    if (number && *number > 0 && common->Genres.size() < 64) common->Genres.push_back(*number);
+    break;
+  default:
+    break;
+  }
+}
+
+// Walks one section's children up to its end byte. `path` is where the walk
+// stands on appinfo -> common (and the two sections inside it the filters
+// read); what is found there goes to `common`.
 // A value of a type not known here cannot be stepped over: the walk stops
 // there and the caller skips the rest of the entry by its size.
-TWalk WalkSection(TReader& r, const TFormat& format, int depth, int path, TAppCommon* common) {
+TWalk WalkSection(TReader& r, const TFormat& format, int depth, TPath path, TAppCommon* common) {
   if (depth > MaxDepth) return TWalk::Damaged;
   for (;;) {
     uint8_t kind = 0;
@@ -59,17 +94,24 @@ TWalk WalkSection(TReader& r, const TFormat& format, int depth, int path, TAppCo
     if (!ReadKey(r, format, &key)) return TWalk::Damaged;
     switch (kind) {
     case Section: {
-      int inner = -1;
-      if (path == 0 && EqualNoCase(key, "appinfo")) inner = 1;
-      else if (path == 1 && EqualNoCase(key, "common")) inner = 2;
+      TPath inner = Elsewhere;
+      if (path == Root && EqualNoCase(key, "appinfo")) inner = AppInfo;
+      else if (path == AppInfo && EqualNoCase(key, "common")) inner = Common;
+      else if (path == Common && EqualNoCase(key, "steam_deck_compatibility")) inner = DeckCompatibility;
+      else if (path == Common && EqualNoCase(key, "genres")) inner = GenreList;
       if (const TWalk walk = WalkSection(r, format, depth + 1, inner, common); walk != TWalk::Done) return walk;
       break;
     }
     case String: {
       std::string_view value;
       if (!r.CString(&value)) return TWalk::Damaged;
-      if (path == 2 && EqualNoCase(key, "type")) common->Type = std::string(value);
-      else if (path == 2 && EqualNoCase(key, "name")) common->Name = std::string(value);
+      if (path != Elsewhere) TakeValue(path, key, SmallNumber(value), value, common);
+      break;
+    }
+    case Int32: {
+      uint32_t value = 0;
+      if (!r.U32(&value)) return TWalk::Damaged;
+      if (path != Elsewhere) TakeValue(path, key, static_cast<int>(value), {}, common);
       break;
     }
     default:
@@ -181,7 +223,7 @@ std::optional<TAppCommons> ReadFrom(TSource& source, const std::set<uint32_t>& w
     // info state, last updated, PICS token, SHA-1(s), change number
     if (!entry.Skip(4 + 4 + 8 + shaBytes + 4)) return std::nullopt;
     TAppCommon common;
-    if (WalkSection(entry, format, 0, 0, &common) == TWalk::Damaged) return std::nullopt;
+    if (WalkSection(entry, format, 0, Root, &common) == TWalk::Damaged) return std::nullopt;
     if (!common.Type.empty() || !common.Name.empty()) commons[appId] = std::move(common);
   }
   reason.clear();

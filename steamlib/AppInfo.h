@@ -1,7 +1,8 @@
 #pragma once
 // Steam's app information cache, appcache/appinfo.vdf: binary KeyValues for
-// every app the client knows. Only each app's common/type and common/name are
-// taken, and only for the apps asked about; the other entries are stepped
+// every app the client knows. Only each app's common/type and common/name,
+// and the few common/ values the pick's filters read, are taken, and only for
+// the apps asked about; the other entries are stepped
 // over by their size without being read, so a file of 100 MB costs a few
 // reads of its headers rather than a copy of it in memory.
 #include <cstdint>
@@ -10,12 +11,22 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlamix {
 
 struct TAppCommon {
   std::string Type; // as written: "game", "Tool", "Beta", ... ("" when the entry has none)
   std::string Name; // "" when the entry has none
+  // What the pick's filters read, each from common/:
+  // steam_deck_compatibility/category: 3 verified, 2 playable, 1 unsupported, 0 unknown (also when missing).
+  int DeckCategory = 0;
+  // controller_support as written, lower-cased: "full", "partial", "" for none.
+  std::string ControllerSupport;
+  // genres: Steam's genre ids (1 Action, 2 Strategy, 3 RPG, ...), in the order written.
+  std::vector<int> Genres;
+  // review_percentage, 0 to 100; -1 when missing.
+  int ReviewPercentage = -1;
   bool operator==(const TAppCommon&) const = default;
 };
 using TAppCommons = std::map<uint32_t, TAppCommon>;

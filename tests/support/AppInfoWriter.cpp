@@ -56,6 +56,23 @@ std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) 
     kv.push_back(0x07), keys.Key(kv, "size"), U64(kv, 123456789);
     kv.push_back(0x0A), keys.Key(kv, "delta"), U64(kv, uint64_t(-5));
     string("type", app.Type);
+    auto number = [&](const std::string& k, int v) {
+      if (app.NumbersAsText) string(k, std::to_string(v));
+      else kv.push_back(0x02), keys.Key(kv, k), U32(kv, uint32_t(v));
+    };
+    if (!app.ControllerSupport.empty()) string("controller_support", app.ControllerSupport);
+    if (app.ReviewPercentage) number("review_percentage", *app.ReviewPercentage);
+    if (app.DeckCategory) {
+      section("steam_deck_compatibility");
+      number("category", *app.DeckCategory);
+      string("steamos_compatibility", "2");
+      kv.push_back(0x08);
+    }
+    if (!app.Genres.empty()) {
+      section("genres");
+      for (size_t i = 0; i < app.Genres.size(); ++i) number(std::to_string(i), app.Genres[i]);
+      kv.push_back(0x08);
+    }
     if (app.UnknownTypeAfterType) kv.push_back(0x0C), keys.Key(kv, "future"), kv += std::string(7, '\x5A');
     kv.push_back(0x08);
     section("extended");

@@ -3,6 +3,7 @@
 // for fixtures: each app gets appinfo/common/{name,type} and a few other keys
 // of every value type.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ struct TAppInfoEntry {
   // A value of a type no reader knows (0x0C, as a later Steam might write)
   // right after common/type.
   bool UnknownTypeAfterType = false;
+  // What the pick's filters read; written only when set. Numbers go in as
+  // 32-bit integers, or as strings with NumbersAsText (Steam has written both).
+  std::optional<int> DeckCategory;
+  std::string ControllerSupport;
+  std::vector<int> Genres;
+  std::optional<int> ReviewPercentage;
+  bool NumbersAsText = false;
 };
 
 // `magic`: 0x07564427, 0x07564428 or 0x07564429.

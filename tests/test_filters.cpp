@@ -1,0 +1,267 @@
+// The pick's filters on Steam's own data: what appinfo.vdf says of each game
+// (Deck rating, controller support, genres, reviews), each filter's grades,
+// how they combine with the other narrowings, and what the player sees.
+#include "app/Options.h"
+#include "games/Pick.h"
+#include "games/Scan.h"
+#include "platform/FileSys.h"
+#include "platform/System.h"
+#include "steamlib/AppInfo.h"
+#include "tests/MainLoopHarness.h"
+#include "tests/support/AppInfoWriter.h"
+#include "tests/support/FakeSteam.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace vorlamix {
+namespace {
+
+using test::AddRecord;
+using test::Record;
+
+TEST(AppInfoFacts, TheFiltersDataInEveryFormatAsNumbersOrText) {
+  for (const uint32_t magic : {0x07564427u, 0x07564428u, 0x07564429u}) {
+    const std::string file = test::AppInfoFile(
+        magic, {{.AppId = 10, .Type = "game", .DeckCategory = 3, .ControllerSupport = "full", .Genres = {1, 3},
+                 .ReviewPercentage = 92},
+                {.AppId = 20, .Type = "game", .DeckCategory = 2, .ControllerSupport = "Partial", .Genres = {25},
+                 .ReviewPercentage = 75, .NumbersAsText = true},
+                {.AppId = 30, .Type = "game"},
+                {.AppId = 40, .Type = "game", .DeckCategory = 7, .ReviewPercentage = 150}});
+    const auto commons = ReadAppCommon(file, {10, 20, 30, 40});
+    ASSERT_TRUE(commons) << std::hex << magic;
+    const TAppCommon& a = commons->at(10);
+    EXPECT_EQ(std::tuple(a.DeckCategory, a.ControllerSupport, a.Genres, a.ReviewPercentage),
+              std::tuple(3, std::string("full"), std::vector<int>{1, 3}, 92));
+    const TAppCommon& b = commons->at(20);
+    EXPECT_EQ(std::tuple(b.DeckCategory, b.ControllerSupport, b.Genres, b.ReviewPercentage),
+              std::tuple(2, std::string("partial"), std::vector<int>{25}, 75))
+        << "numbers written as text, a grade in capitals";
+    const TAppCommon& c = commons->at(30);
+    EXPECT_EQ(std::tuple(c.DeckCategory, c.ControllerSupport, c.Genres.size(), c.ReviewPercentage),
+              std::tuple(0, std::string(), size_t{0}, -1))
+        << "nothing written: unknown on the Deck, no controller, no genres, no reviews";
+    EXPECT_EQ(commons->at(40).DeckCategory, 0) << "a category past 3 is none known";
+    EXPECT_EQ(commons->at(40).ReviewPercentage, -1) << "a percentage past 100 is none";
+    EXPECT_EQ(a.Type, "game") << "the type is still read after the new values";
+  }
+}
+
+class Filters : public test::MainLoop {
+protected:
+  void SetUp() override {
+    test::MainLoop::SetUp();
+    std::filesystem::remove_all(UserConfigFolder());
+    NeverPick.clear();
+    PickSettings = {};
+    const std::lock_guard guard(GameListLock);
+    PickData = {};
+  }
+  void TearDown() override {
+    PickSettings = {};
+    NeverPick.clear();
+    {
+      const std::lock_guard guard(GameListLock);
+      PickData = {};
+    }
+    std::filesystem::remove_all(UserConfigFolder());
+    test::MainLoop::TearDown();
+  }
+  // Five games: 10 verified, full pad, Action and RPG, 92 %; 20 playable,
+  // partial pad, Adventure, 75 %; 30 unsupported, no pad, RPG and Indie,
+  // 60 %; 40 unknown to appinfo; 50 added to Steam by the player.
+  static void AddFive() {
+    for (const int id : {10, 20, 30, 40, 50}) AddRecord(Record(id, "Game " + std::to_string(id), 10, 10));
+    GameList.front()->NonSteam = 1; // 50, the newest
+    const std::lock_guard guard(GameListLock);
+    PickData.Facts[10] = {.DeckCategory = 3, .ControllerSupport = "full", .Genres = {1, 3}, .ReviewPercentage = 92};
+    PickData.Facts[20] = {.DeckCategory = 2, .ControllerSupport = "partial", .Genres = {25}, .ReviewPercentage = 75};
+    PickData.Facts[30] = {.DeckCategory = 1, .Genres = {3, 23}, .ReviewPercentage = 60};
+  }
+  static std::set<int> Admitted(const TPickFilters& filters) {
+    std::set<int> ids;
+    const std::lock_guard guard(GameListLock);
+    for (const auto& app : GameList)
+      if (PassesFilters(*app, filters)) ids.insert(app->AppID);
+    return ids;
+  }
+  static std::set<int> Picked(int draws) {
+    std::set<int> ids;
+    for (const auto& [id, share] : Shares(draws)) ids.insert(id);
+    return ids;
+  }
+  static std::map<int, double> Shares(int draws) {
+    TRandom random;
+    random.Seed(20261215);
+    std::map<int, double> shares;
+    for (int i = 0; i < draws; ++i) shares[PickGame(random)->AppID] += 1.0 / draws;
+    return shares;
+  }
+};
+
+TEST_F(Filters, EachFilterAdmitsItsGradeAndTheBetterOnesAndTheyCombine) {
+  AddFive();
+  struct TCase {
+    const char* what;
+    TPickFilters filters;
+    std::set<int> admitted;
+  };
+  const TCase cases[] = {
+      {"no filter: every game, the player's own too", {}, {10, 20, 30, 40, 50}},
+      {"--deck verified", {.Deck = TDeckFilter::Verified}, {10}},
+      {"--deck playable admits verified", {.Deck = TDeckFilter::Playable}, {10, 20}},
+      {"--controller full", {.Controller = TControllerFilter::Full}, {10}},
+      {"--controller partial admits full", {.Controller = TControllerFilter::Partial}, {10, 20}},
+      {"--genre RPG", {.Genres = {3}}, {10, 30}},
+      {"--genre Adventure --genre Indie: any of them", {.Genres = {25, 23}}, {20, 30}},
+      {"--genre Racing: none", {.Genres = {9}}, {}},
+      {"--min-review 75: the bound itself passes", {.MinReview = 75}, {10, 20}},
+      {"--min-review 0 still needs a percentage", {.MinReview = 0}, {10, 20, 30}},
+      {"--deck playable --genre RPG: both", {.Deck = TDeckFilter::Playable, .Genres = {3}}, {10}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Admitted(c.filters), c.admitted) << c.what;
+}
+
+TEST_F(Filters, ThePickComesUpOnlyAmongAdmittedGamesEachAtItsWeight) {
+  AddFive();
+  {
+    const std::lock_guard guard(GameListLock);
+    PickData.Plays = {{20, {1700000000, 90}}}; // 10 never played, 20 played
+  }
+  PickSettings.Filters.Deck = TDeckFilter::Playable;
+  PickSettings.Prefer = TPrefer::Unplayed;
+  testing::internal::CaptureStdout();
+  auto shares = Shares(14000);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(shares.size(), 2u) << "only 10 and 20 pass";
+  EXPECT_NEAR(shares[10], 0.8, 0.02) << "unplayed weighs 4 against 1";
+  EXPECT_NEAR(shares[20], 0.2, 0.02);
+  EXPECT_EQ(said, "The filters leave out 1 non-Steam game: Steam keeps no data on them\r\n") << "said once in 14000 picks";
+
+  ToggleNeverPick(10);
+  EXPECT_EQ(Picked(200), std::set<int>{20}) << "the never-pick list narrows further";
+  ToggleNeverPick(10);
+  {
+    const std::lock_guard guard(GameListLock);
+    PickData.Collection = std::set<uint32_t>{10, 30};
+  }
+  EXPECT_EQ(Picked(200), std::set<int>{10}) << "and so does the collection";
+}
+
+TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
+  AddFive();
+  PickSettings.Filters.Genres = {9};
+  testing::internal::CaptureStdout();
+  ClickAndRun(103, 203); // Start
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string line = "No game can be picked: the filters, the never-pick list or the collection leave none";
+  EXPECT_EQ(StatusText.Get(), line) << "on the status line";
+  EXPECT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find("Start Game"), std::string::npos) << said;
+  EXPECT_EQ(ShowGameList, 0);
+}
+
+TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheList) {
+  AddFive();
+  PickSettings.Filters.Deck = TDeckFilter::Verified;
+  ShowGameList = 1;
+  PostMouseMove(600, 300); // no highlight
+  test::TFrameGrab grab;
+  RunFrame();
+  // Newest first: 50, 40, 30, 20, 10 on lines from y 110, 20 px apart.
+  for (int line = 0; line < 5; ++line) {
+    int grey = 0, white = 0;
+    for (int y = 110 + 20 * line; y < 130 + 20 * line; ++y)
+      for (int x = 10; x < 70; ++x) {
+        grey += test::At(grab.Pixels, x, y) == 0x6E6E6Eu;
+        white += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+      }
+    const bool admitted = line == 4;
+    EXPECT_EQ(grey > 10, !admitted) << "line " << line;
+    EXPECT_EQ(white > 10, admitted) << "line " << line;
+  }
+}
+
+TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
+  MakeFolders(UserConfigFolder());
+  ASSERT_TRUE(ReplaceFile(UserConfigFolder() + "/vorlamix.conf",
+                          "deck = playable\ncontroller = full\ngenre = RPG, free-to-play\ngenre = Indie\n"
+                          "min-review = 80\nmin-review = 101\ndeck = great\n"));
+  testing::internal::CaptureStdout();
+  LoadPickSettings();
+  const std::string said = testing::internal::GetCapturedStdout();
+  const TPickFilters& f = PickSettings.Filters;
+  EXPECT_EQ(f.Deck, TDeckFilter::Playable);
+  EXPECT_EQ(f.Controller, TControllerFilter::Full);
+  EXPECT_EQ(f.Genres, (std::vector<int>{3, 37, 23}));
+  EXPECT_EQ(f.MinReview, 80);
+  EXPECT_NE(said.find("passed over \"min-review = 101\""), std::string::npos) << said;
+  EXPECT_NE(said.find("passed over \"deck = great\""), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+}
+
+TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
+  TOptions options;
+  ASSERT_EQ(ParseOptions({"--deck", "verified", "--controller=partial", "--genre", "rpg", "--genre", "Free to Play",
+                          "--min-review", "70"},
+                         options),
+            TParse::Run);
+  EXPECT_EQ(options.Deck, "verified");
+  EXPECT_EQ(options.Controller, "partial");
+  EXPECT_EQ(options.Genres, (std::vector<std::string>{"rpg", "Free to Play"}));
+  EXPECT_EQ(options.MinReview, 70);
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--deck", "unsupported"},
+                                             {"--controller", "none"},
+                                             {"--genre", "Puzzle"},
+                                             {"--min-review", "101"},
+                                             {"--min-review", "-1"},
+                                             {"--min-review", "8O"},
+                                             {"--deck"}}) {
+    TOptions refused;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ParseOptions(bad, refused), TParse::Error) << bad[0];
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(bad[0]), std::string::npos) << "the line names the option";
+  }
+  EXPECT_EQ(GenreId("MMO"), 29);
+  EXPECT_EQ(GenreId("early_access"), 70);
+  EXPECT_EQ(GenreName(3), "RPG");
+  EXPECT_EQ(GenreName(42), "genre 42");
+}
+
+// The whole scan: appinfo's data on each listed Steam game reaches the pick,
+// and on a Steam Deck the status line mentions --deck once.
+TEST_F(Filters, AScanHandsAppInfosDataToThePickAndMentionsDeckOnceOnADeck) {
+  const test::TTempDir root;
+  SteamPath = root / "Steam";
+  for (const int id : {620, 440}) {
+    root.Write("Steam/steamapps/appmanifest_" + std::to_string(id) + ".acf", test::Manifest(std::to_string(id), "G"));
+    root.Write("Steam/appcache/librarycache/" + std::to_string(id) + "/header.jpg", test::SolidPng(100, 9, 9, 9));
+  }
+  root.Write("Steam/appcache/appinfo.vdf",
+             test::AppInfoFile(0x07564429, {{.AppId = 620, .Type = "game", .DeckCategory = 3, .Genres = {1}},
+                                            {.AppId = 440, .Type = "game", .ControllerSupport = "full"},
+                                            {.AppId = 730, .Type = "game", .DeckCategory = 3}}));
+  MentionDeckFilter = true;
+  testing::internal::CaptureStdout();
+  CreateSteamList();
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(StatusText.Get().find("--deck verified"), std::string::npos) << StatusText.Get();
+  {
+    const std::lock_guard guard(GameListLock);
+    EXPECT_EQ(PickData.Facts.size(), 2u) << "the listed games only, not 730";
+    EXPECT_EQ(PickData.Facts.at(620).DeckCategory, 3);
+    EXPECT_EQ(PickData.Facts.at(440).ControllerSupport, "full");
+  }
+  PickSettings.Filters.Deck = TDeckFilter::Verified;
+  EXPECT_EQ(Picked(100), std::set<int>{620});
+  testing::internal::CaptureStdout();
+  TSteamApp::DeleteGameList();
+  CreateSteamList();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(StatusText.Get().find("--deck"), std::string::npos) << "once: " << StatusText.Get();
+}
+
+} // namespace
+} // namespace vorlamix
