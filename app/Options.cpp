@@ -36,6 +36,8 @@ constexpr const char* Usage =
     "                     Free to Play, Early Access\n"
     "  --min-review N     pick only games at least N % of whose Steam reviews are\n"
     "                     positive: --min-review 80\n"
+    "  --no-repeat        never pick one of the last 10 games picked while others\n"
+    "                     remain (kept in last-picks.txt in the settings folder)\n"
     "  -h, --help         show this text\n"
     "  -V, --version      show the version\n"
     "\n"
@@ -48,8 +50,8 @@ constexpr const char* Usage =
     "The options can be kept in vorlamix.conf in the settings folder\n"
     "($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
     "Windows) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
-    "'controller = full', 'genre = RPG, Indie' and 'min-review = 80'; the command\n"
-    "line has the last word. A right-click\n"
+    "'controller = full', 'genre = RPG, Indie', 'min-review = 80' and\n"
+    "'no-repeat = yes'; the command line has the last word. A right-click\n"
     "(X on a gamepad) on a name in the games list keeps that game out of the pick\n"
     "(never-pick.txt in the same folder) or lets it back in.\n"
     "\n"
@@ -110,6 +112,10 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     }
     if (arg == "--offline") {
       options.Offline = true;
+      continue;
+    }
+    if (arg == "--no-repeat") {
+      options.NoRepeat = true;
       continue;
     }
     if (!takesValue) return Fail("unknown option '" + args[i] + "'");

@@ -18,6 +18,7 @@ struct TOptions {
   std::string Controller;                // --controller full|partial ("" when not given)
   std::vector<std::string> Genres;       // --genre NAME, once for each
   std::optional<int> MinReview;          // --min-review N
+  bool NoRepeat = false;                 // --no-repeat
 };
 
 enum class TParse { Run, Exit, Error };

@@ -2,6 +2,7 @@
 
 #include "app/TextButton.h"
 #include "games/Launch.h"
+#include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "games/TitleCard.h"
 #include "platform/Graphics.h"
@@ -58,6 +59,7 @@ int StartGame() {
   random.Seed(Millisecs());
   const std::shared_ptr<TSteamApp> app = PickGame(random);
   if (!app) return 0;
+  if (PickSettings.NoRepeat) RememberPick(app->AppID);
   LaunchGame(*app);
 }
 

@@ -48,6 +48,8 @@ bool Startup(const TOptions& options) {
     for (const std::string& name : options.Genres) filters.Genres.push_back(GenreId(name).value_or(0));
   }
   if (options.MinReview) filters.MinReview = *options.MinReview;
+  if (options.NoRepeat) PickSettings.NoRepeat = true;
+  if (PickSettings.NoRepeat) LoadRecentPicks();
   // Steam sets SteamDeck=1 on the Deck: the first scan's status line says
   // once that --deck exists. It changes nothing by itself.
   MentionDeckFilter = GetEnv("SteamDeck") == "1" && filters.Deck == TDeckFilter::Any;

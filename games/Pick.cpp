@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -17,6 +18,7 @@
 namespace vorlamix {
 
 TPickSettings PickSettings;
+std::deque<int32_t> RecentPicks;
 std::atomic<bool> MentionDeckFilter = false;
 TPickData PickData;
 std::set<int32_t> NeverPick;
@@ -46,14 +48,19 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
 }
 
-// The list's ids and its lines that are none, numbered from 1.
+// A list file's ids in their order, and its lines that are none, numbered
+// from 1.
+struct TIdFile {
+  std::vector<int32_t> Ids;
+  std::vector<std::pair<int, std::string>> BadLines;
+};
 struct TNeverPickFile {
   std::set<int32_t> Ids;
   std::vector<std::pair<int, std::string>> BadLines;
 };
 
-TNeverPickFile ParseNeverPick(std::string_view text) {
-  TNeverPickFile parsed;
+TIdFile ParseIdFile(std::string_view text) {
+  TIdFile parsed;
   text = WithoutByteOrderMark(text);
   int number = 0;
   while (!text.empty()) {
@@ -65,9 +72,25 @@ TNeverPickFile ParseNeverPick(std::string_view text) {
     int32_t id = 0;
     const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), id);
     if (error != std::errc() || stop != line.data() + line.size() || id <= 0) parsed.BadLines.emplace_back(number, line);
-    else parsed.Ids.insert(id);
+    else parsed.Ids.push_back(id);
   }
   return parsed;
+}
+
+TNeverPickFile ParseNeverPick(std::string_view text) {
+  TIdFile parsed = ParseIdFile(text);
+  return {std::set<int32_t>(parsed.Ids.begin(), parsed.Ids.end()), std::move(parsed.BadLines)};
+}
+
+std::string RecentPicksFile() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "/last-picks.txt";
+}
+
+bool WriteRecentPicks(const std::string& file, const std::deque<int32_t>& ids) {
+  std::string text = "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n";
+  for (const int32_t id : ids) text += std::to_string(id) + "\n";
+  return ReplaceFile(file, text, 0644);
 }
 
 // The player's list and settings are small; a file far larger is none of ours.
@@ -193,7 +216,8 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
   const int count = static_cast<int>(GameList.size());
   if (count == 0) return nullptr;
   const bool filtered = PickSettings.Filters.Active();
-  if (PickSettings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !filtered) {
+  if (PickSettings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !filtered &&
+      !PickSettings.NoRepeat) {
     // Every game alike: a number from 1 to the count names the game.
     const int r = random.Range(1, count);
     for (const auto& app : GameList)
@@ -202,10 +226,18 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
   }
   const int64_t now = NowUnix();
   std::vector<int> weights;
-  int total = 0;
+  int total = 0, fresh = 0;
   for (const auto& app : GameList) {
     weights.push_back(PickWeight(*app, now));
     total += weights.back();
+    if (!PickSettings.NoRepeat || std::find(RecentPicks.begin(), RecentPicks.end(), app->AppID) == RecentPicks.end())
+      fresh += weights.back();
+  }
+  // --no-repeat: the games picked last stay out while others remain.
+  if (PickSettings.NoRepeat && fresh > 0 && fresh < total) {
+    for (size_t i = 0; i < weights.size(); ++i)
+      if (std::find(RecentPicks.begin(), RecentPicks.end(), GameList[i]->AppID) != RecentPicks.end()) weights[i] = 0;
+    total = fresh;
   }
   if (filtered) {
     // Said once: Steam keeps no Deck, controller, genre or review data on
@@ -282,6 +314,47 @@ void ToggleNeverPick(int32_t appId) {
   std::fprintf(stderr, "vorlamix: cannot keep the never-pick list in %s\n", NativePath(file).c_str());
 }
 
+void LoadRecentPicks() {
+  RecentPicks.clear();
+  const std::string file = RecentPicksFile();
+  if (file.empty() || FileType(file) == 0) return;
+  const TFileLock lock(file + ".lock");
+  const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
+  if (!bytes) {
+    Print("The last picks " + NativePath(file) + " cannot be read: not used");
+    return;
+  }
+  TIdFile parsed = ParseIdFile({bytes->data(), bytes->size()});
+  for (const int32_t id : parsed.Ids)
+    if (RecentPicks.size() < RecentPicksKept) RecentPicks.push_back(id);
+  if (!parsed.BadLines.empty()) {
+    // Set aside as it was, never lost; the good lines go on.
+    const std::string aside = FreeAsideName(file);
+    const bool kept = ReplaceFile(aside, {bytes->data(), bytes->size()}, 0600) && WriteRecentPicks(file, RecentPicks);
+    Print("The last picks " + NativePath(file) + " were damaged" +
+          (kept ? ": kept aside as " + NativePath(aside) : std::string()) + "; " +
+          std::to_string(RecentPicks.size()) + " picks are remembered");
+  }
+}
+
+void RememberPick(int32_t appId) {
+  const std::string file = RecentPicksFile();
+  if (file.empty() || !MakeFolders(UserConfigFolder())) return;
+  // Read, change, write under the lock, as the never-pick list does: picks
+  // another running copy made meanwhile are kept.
+  const TFileLock lock(file + ".lock");
+  std::deque<int32_t> ids;
+  if (const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes))
+    for (const int32_t id : ParseIdFile({bytes->data(), bytes->size()}).Ids) ids.push_back(id);
+  else ids = RecentPicks;
+  std::erase(ids, appId);
+  ids.push_front(appId);
+  if (ids.size() > RecentPicksKept) ids.resize(RecentPicksKept);
+  RecentPicks = ids;
+  if (!WriteRecentPicks(file, ids))
+    std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
+}
+
 std::optional<TPrefer> ParsePrefer(std::string_view word) {
   if (word == "uniform") return TPrefer::Uniform;
   if (word == "unplayed") return TPrefer::Unplayed;
@@ -311,6 +384,7 @@ void LoadPickSettings() {
     else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
     else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
     else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
+    else if (key == "no-repeat" && (value == "yes" || value == "no")) PickSettings.NoRepeat = value == "yes";
     else if (key == "genre") {
       // Names split by commas, each compared as --genre compares them.
       for (const std::string& name : Split(value, ',')) {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,7 @@ struct TPickSettings {
   TPrefer Prefer = TPrefer::Uniform;
   std::string Collection; // "" for all games
   TPickFilters Filters;
+  bool NoRepeat = false; // --no-repeat: the last picks stay out while other games remain
 };
 // Set at start-up from the command line and the settings file.
 extern TPickSettings PickSettings;
@@ -92,10 +94,21 @@ void LoadNeverPick();
 // lock, so a change made meanwhile by another running copy is kept.
 void ToggleNeverPick(int32_t appId);
 
+// --no-repeat: the app ids of the last RecentPicksKept picks, newest first
+// (main thread), kept in last-picks.txt in the user's config folder.
+inline constexpr size_t RecentPicksKept = 10;
+extern std::deque<int32_t> RecentPicks;
+// Reads the file. A damaged one is kept aside (last-picks.txt.damaged, ...)
+// and its good lines go on, as with the never-pick list.
+void LoadRecentPicks();
+// Puts the game first among the last picks and writes the file (replaced
+// whole, under a lock, keeping what another running copy added).
+void RememberPick(int32_t appId);
+
 // The settings file vorlamix.conf in the user's config folder: lines
 // "prefer = unplayed|stale|uniform", "collection = NAME", "deck =
 // verified|playable", "controller = full|partial", "genre = NAME" (one line
-// each, or names split by commas) and "min-review = N". Unknown lines and
+// each, or names split by commas), "min-review = N" and "no-repeat = yes|no". Unknown lines and
 // values are passed over with a line saying so.
 void LoadPickSettings();
 // "unplayed" -> TPrefer::Unplayed, and so on; nothing for other words.

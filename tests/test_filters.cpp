@@ -1,6 +1,7 @@
-// The pick's filters on Steam's own data: what appinfo.vdf says of each game
-// (Deck rating, controller support, genres, reviews), each filter's grades,
-// how they combine with the other narrowings, and what the player sees.
+// The pick's filters on Steam's own data and its memory of the last picks:
+// what appinfo.vdf says of each game (Deck rating, controller support,
+// genres, reviews), each filter's grades, how they combine with the other
+// narrowings, what the player sees, and --no-repeat's file.
 #include "app/Options.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
@@ -56,12 +57,14 @@ protected:
     std::filesystem::remove_all(UserConfigFolder());
     NeverPick.clear();
     PickSettings = {};
+    RecentPicks.clear();
     const std::lock_guard guard(GameListLock);
     PickData = {};
   }
   void TearDown() override {
     PickSettings = {};
     NeverPick.clear();
+    RecentPicks.clear();
     {
       const std::lock_guard guard(GameListLock);
       PickData = {};
@@ -188,7 +191,7 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
   MakeFolders(UserConfigFolder());
   ASSERT_TRUE(ReplaceFile(UserConfigFolder() + "/vorlamix.conf",
                           "deck = playable\ncontroller = full\ngenre = RPG, free-to-play\ngenre = Indie\n"
-                          "min-review = 80\nmin-review = 101\ndeck = great\n"));
+                          "min-review = 80\nmin-review = 101\ndeck = great\nno-repeat = yes\n"));
   testing::internal::CaptureStdout();
   LoadPickSettings();
   const std::string said = testing::internal::GetCapturedStdout();
@@ -197,17 +200,66 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
   EXPECT_EQ(f.Controller, TControllerFilter::Full);
   EXPECT_EQ(f.Genres, (std::vector<int>{3, 37, 23}));
   EXPECT_EQ(f.MinReview, 80);
+  EXPECT_TRUE(PickSettings.NoRepeat);
   EXPECT_NE(said.find("passed over \"min-review = 101\""), std::string::npos) << said;
   EXPECT_NE(said.find("passed over \"deck = great\""), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
 }
 
+TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
+  for (int id = 1; id <= 12; ++id) AddRecord(Record(id, "Game " + std::to_string(id), 10, 10));
+  PickSettings.NoRepeat = true;
+  LoadRecentPicks();
+  TRandom random;
+  random.Seed(7);
+  std::vector<int32_t> picks;
+  for (int start = 0; start < 40; ++start) {
+    const auto app = PickGame(random);
+    ASSERT_NE(app, nullptr);
+    picks.push_back(app->AppID);
+    RememberPick(app->AppID);
+  }
+  for (size_t i = 0; i < picks.size(); ++i)
+    for (size_t j = i >= 10 ? i - 10 : 0; j < i; ++j)
+      EXPECT_NE(picks[i], picks[j]) << "start " << i << " repeats start " << j << ", within the last ten";
+  std::string expected = "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n";
+  for (size_t i = picks.size(); i-- > picks.size() - 10;) expected += std::to_string(picks[i]) + "\n";
+  EXPECT_EQ(test::ReadWholeFile(UserConfigFolder() + "/last-picks.txt"), expected);
+  const std::deque<int32_t> before = RecentPicks;
+  LoadRecentPicks();
+  EXPECT_EQ(RecentPicks, before) << "read back as written";
+
+  // Only recent games can be picked: they are picked, not nothing.
+  TSteamApp::DeleteGameList();
+  for (const int32_t id : {picks[39], picks[38]}) AddRecord(Record(id, "Recent", 10, 10));
+  EXPECT_NE(PickGame(random), nullptr);
+}
+
+TEST_F(Filters, ADamagedLastPicksFileIsSetAsideNeverLost) {
+  MakeFolders(UserConfigFolder());
+  const std::string file = UserConfigFolder() + "/last-picks.txt";
+  ASSERT_TRUE(ReplaceFile(file, "620\nbanana\n440\n"));
+  testing::internal::CaptureStdout();
+  LoadRecentPicks();
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(RecentPicks, (std::deque<int32_t>{620, 440}));
+  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "620\nbanana\n440\n") << "as it was";
+  EXPECT_EQ(test::ReadWholeFile(file),
+            "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n620\n440\n");
+  EXPECT_NE(said.find("kept aside as"), std::string::npos) << said;
+  ASSERT_TRUE(ReplaceFile(file, "1\n\x01\n"));
+  LoadRecentPicks();
+  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "620\nbanana\n440\n") << "an earlier copy is never replaced";
+  EXPECT_EQ(test::ReadWholeFile(file + ".damaged.1"), "1\n\x01\n");
+}
+
 TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
   TOptions options;
   ASSERT_EQ(ParseOptions({"--deck", "verified", "--controller=partial", "--genre", "rpg", "--genre", "Free to Play",
-                          "--min-review", "70"},
+                          "--min-review", "70", "--no-repeat"},
                          options),
             TParse::Run);
+  EXPECT_TRUE(options.NoRepeat);
   EXPECT_EQ(options.Deck, "verified");
   EXPECT_EQ(options.Controller, "partial");
   EXPECT_EQ(options.Genres, (std::vector<std::string>{"rpg", "Free to Play"}));
