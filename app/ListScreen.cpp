@@ -2,12 +2,14 @@
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
+#include "games/ListOrder.h"
 #include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vorlamix {
 
@@ -20,10 +22,11 @@ int GameCount() {
   return static_cast<int>(GameList.size());
 }
 
-std::shared_ptr<TSteamApp> GameAt(int index) {
+// The game on row `row` of the list, or null.
+std::shared_ptr<TSteamApp> GameAt(int row) {
   const std::lock_guard guard(GameListLock);
-  if (index < 0 || index >= static_cast<int>(GameList.size())) return nullptr;
-  return GameList[static_cast<size_t>(index)];
+  const int place = ListRowPlace(row);
+  return place < 0 ? nullptr : GameList[static_cast<size_t>(place)];
 }
 
 // Keeps the view inside the list, and the highlight in view.
@@ -58,8 +61,8 @@ void FollowGames() {
   const std::lock_guard guard(GameListLock);
   if (Anchor.Generation != GameListGeneration) return;
   const auto placeOf = [](int32_t id) {
-    for (size_t i = 0; i < GameList.size(); ++i)
-      if (GameList[i]->AppID == id) return static_cast<int>(i);
+    for (int row = 0; row < static_cast<int>(GameList.size()); ++row)
+      if (GameList[static_cast<size_t>(ListRowPlace(row))]->AppID == id) return row;
     return -1;
   };
   // Moved by something other than a game joining (a test, or the menu): left.
@@ -70,8 +73,9 @@ void FollowGames() {
 
 void RememberGames() {
   const std::lock_guard guard(GameListLock);
-  const auto idAt = [](int place) {
-    return place >= 0 && place < static_cast<int>(GameList.size()) ? GameList[static_cast<size_t>(place)]->AppID : 0;
+  const auto idAt = [](int row) {
+    const int place = ListRowPlace(row);
+    return place >= 0 ? GameList[static_cast<size_t>(place)]->AppID : 0;
   };
   Anchor = {GameListGeneration, idAt(GameListTop), idAt(GameListHighlight), GameListTop, GameListHighlight};
 }
@@ -86,9 +90,49 @@ int NameUnderMouse(int count) {
   return app && MousePosX < ListX + TextWidth(app->AppName) ? index : -1;
 }
 
+// Type-ahead: the letters typed in the list, which the highlight follows to
+// the first name that starts with them. A second without typing starts a
+// new search.
+constexpr uint32_t TypeAheadResetMs = 1000;
+struct TTypeAhead {
+  std::string Typed;
+  uint32_t LastMs = 0;
+  bool Active(uint32_t now) const { return !Typed.empty() && now - LastMs < TypeAheadResetMs; }
+};
+TTypeAhead TypeAhead;
+
+// The first row whose name starts with `typed` (without case and accents), or -1.
+int FirstRowStartingWith(const std::string& typed) {
+  const std::string wanted = NameKey(typed);
+  const std::lock_guard guard(GameListLock);
+  for (int row = 0; row < static_cast<int>(GameList.size()); ++row)
+    if (NameKey(GameList[static_cast<size_t>(ListRowPlace(row))]->AppName).starts_with(wanted)) return row;
+  return -1;
+}
+
+// Takes the frame's typed text; true when a search is under way (a Space
+// then belongs to it, not to Start).
+bool FollowTyping(const std::string& typed, int count) {
+  const uint32_t now = Millisecs();
+  const bool searching = TypeAhead.Active(now);
+  if (typed.empty()) return searching;
+  if (!searching) TypeAhead.Typed.clear();
+  for (const char c : typed) {
+    if (c == ' ' && TypeAhead.Typed.empty()) continue; // a Space outside a search is Start
+    if (static_cast<unsigned char>(c) >= 0x20 && TypeAhead.Typed.size() < 64) TypeAhead.Typed.push_back(c);
+  }
+  if (TypeAhead.Typed.empty()) return false;
+  TypeAhead.LastMs = now;
+  if (const int row = FirstRowStartingWith(TypeAhead.Typed); row >= 0) {
+    GameListHighlight = row;
+    ClampView(count, true);
+  }
+  return true;
+}
+
 } // namespace
 
-void RunListScreen(const std::vector<TControl>& controls, int wheel) {
+void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed) {
   DrawTextButton("Back", 656, 526, 6, true);
   if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
   SetImageFont(ListFont);
@@ -104,6 +148,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
   GameListTop -= wheel * 3;
   std::shared_ptr<TSteamApp> chosen = MouseClicked != 0 && hovered >= 0 ? GameAt(hovered) : nullptr;
   bool start = false;
+  const bool searching = FollowTyping(typed, count);
   // A right-click (X on a gamepad) takes a game out of the pick, or back in.
   if (MouseRightClicked != 0 && hovered >= 0)
     if (const auto app = GameAt(hovered)) ToggleNeverPick(app->AppID);
@@ -122,12 +167,20 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
       MoveHighlight(1, count);
       break;
     case TControl::PageUp:
+    case TControl::PadLeftShoulder:
       GameListTop -= GameListRows;
       if (GameListHighlight >= 0) MoveHighlight(-GameListRows, count);
       break;
     case TControl::PageDown:
+    case TControl::PadRightShoulder:
       GameListTop += GameListRows;
       if (GameListHighlight >= 0) MoveHighlight(GameListRows, count);
+      break;
+    case TControl::Home:
+      if (count > 0) GameListHighlight = 0, ClampView(count, true);
+      break;
+    case TControl::End:
+      if (count > 0) GameListHighlight = count - 1, ClampView(count, true);
       break;
     case TControl::Return:
     case TControl::PadA:
@@ -135,7 +188,12 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel) {
       if (!chosen) chosen = GameAt(GameListHighlight);
       break;
     case TControl::Space:
-      start = true; // Start, as on the menu: a pick that honours the never-pick list
+      // Start, as on the menu (a pick that honours the never-pick list),
+      // unless it is typed into a search.
+      if (!searching) start = true;
+      break;
+    case TControl::PadStart:
+      start = true;
       break;
     case TControl::PadX:
       if (const auto app = GameAt(GameListHighlight)) ToggleNeverPick(app->AppID);

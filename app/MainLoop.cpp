@@ -2,6 +2,7 @@
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
+#include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
@@ -40,6 +41,7 @@ void ToggleMusic() {
   std::snprintf(line, sizeof line, "%#.9g", double(MusicVolume));
   Print(line);
   if (MusicChannel) SetChannelVolume(*MusicChannel, MusicVolume);
+  RememberMuted(MusicVolume == 0.0f);
 }
 
 void DrawTicker() {
@@ -99,6 +101,7 @@ void RunMenuScreen(const std::vector<TControl>& controls) {
     case TControl::Space:
     case TControl::Return:
     case TControl::PadA:
+    case TControl::PadStart:
       StartGame();
       break;
     case TControl::L:
@@ -146,20 +149,22 @@ void RunFrame() {
   if ((MouseClicked != 0 || MouseRightClicked != 0) && IsSecondClickOfAScreenChange()) MouseClicked = MouseRightClicked = 0;
   const std::vector<TControl> controls = TakeControls();
   const int wheel = TakeWheel();
+  const std::string typed = TakeTypedText();
   if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
   SetImageFont(TitleFont);
   DrawTextButton("Vorlamix", -1, TitleY(), 6, false);
 
   const int screen = ShowGameList;
   if (ShowGameList == 0) RunMenuScreen(controls);
-  else if (ShowGameList == 1) RunListScreen(controls, wheel);
+  else if (ShowGameList == 1) RunListScreen(controls, wheel, typed);
   if (ShowGameList != screen && MouseClicked != 0) LastScreenChange = {true, Millisecs(), MousePosX, MousePosY, ShowGameList};
 
   SetImageFont(IconFont);
   DrawText(MusicLabel, 10, 10);
   if (IsMouseOver(10, 10, MusicLabel)) ToggleMusic();
   for (const TControl control : controls) {
-    if (control == TControl::M || control == TControl::PadBack) ToggleMusic();
+    // In the list, M is typed into the search like any letter.
+    if ((control == TControl::M && screen != 1) || control == TControl::PadBack) ToggleMusic();
     if (control == TControl::F11) ToggleFullscreen();
   }
 

@@ -38,6 +38,9 @@ constexpr const char* Usage =
     "                     positive: --min-review 80\n"
     "  --no-repeat        never pick one of the last 10 games picked while others\n"
     "                     remain (kept in last-picks.txt in the settings folder)\n"
+    "  --sort ORDER       the games list by 'name' (without case and accents) or\n"
+    "                     'newest' first (the default): --sort name\n"
+    "  --fullscreen       start in full screen (F11 switches)\n"
     "  -h, --help         show this text\n"
     "  -V, --version      show the version\n"
     "\n"
@@ -50,16 +53,20 @@ constexpr const char* Usage =
     "The options can be kept in vorlamix.conf in the settings folder\n"
     "($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
     "Windows) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
-    "'controller = full', 'genre = RPG, Indie', 'min-review = 80' and\n"
-    "'no-repeat = yes'; the command line has the last word. A right-click\n"
+    "'controller = full', 'genre = RPG, Indie', 'min-review = 80', 'no-repeat =\n"
+    "yes', 'sort = name' and 'fullscreen = yes'; the command line has the last\n"
+    "word. The music's on/off is kept there too ('muted = yes'). A right-click\n"
     "(X on a gamepad) on a name in the games list keeps that game out of the pick\n"
     "(never-pick.txt in the same folder) or lets it back in.\n"
     "\n"
     "Keys: Space or Enter Start, L Games List, Backspace Back, R Refresh,\n"
     "M music on/off, F11 full screen, Escape end. In the list: the arrow keys,\n"
-    "Page Up/Down and the mouse wheel scroll; Enter or a click starts the game.\n"
-    "Gamepad: A Start, Y Games List, B Back, X Refresh, Back/View music,\n"
-    "the d-pad scrolls the list.\n"
+    "Page Up/Down, Home, End and the mouse wheel scroll; typing the start of a\n"
+    "name jumps to it (a second's pause starts a new search; M is typed there,\n"
+    "the key-cap button mutes); Enter or a click starts the game.\n"
+    "Gamepad: A or Start Start, Y Games List, B Back, X Refresh (in the list:\n"
+    "never-pick), Back/View music, the d-pad scrolls the list and the shoulder\n"
+    "buttons page it.\n"
     "\n"
     "Header pictures come from Steam's own cache (appcache/librarycache in the\n"
     "Steam folder) first, then from Vorlamix's cache, then from the store, whose\n"
@@ -100,7 +107,7 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     if (arg == "-V") arg = "--version";
     const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
                             arg == "--prefer" || arg == "--collection" ||
-                            arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review";
+                            arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review" || arg == "--sort";
     if (inlineValue && !takesValue) return Fail(arg + " takes no value");
     if (arg == "--help") {
       std::fputs(Usage, stdout);
@@ -116,6 +123,10 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     }
     if (arg == "--no-repeat") {
       options.NoRepeat = true;
+      continue;
+    }
+    if (arg == "--fullscreen") {
+      options.Fullscreen = true;
       continue;
     }
     if (!takesValue) return Fail("unknown option '" + args[i] + "'");
@@ -147,6 +158,9 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     } else if (arg == "--genre") {
       if (!GenreId(value)) return Fail("--genre takes one of " + GenreNames() + ", not '" + value + "'");
       options.Genres.push_back(value);
+    } else if (arg == "--sort") {
+      if (value != "name" && value != "newest") return Fail("--sort takes name or newest, not '" + value + "'");
+      options.Sort = value;
     } else if (arg == "--min-review") {
       const auto percent = ParseMinReview(value);
       if (!percent) return Fail("--min-review takes a whole number from 0 to 100, not '" + value + "'");

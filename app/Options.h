@@ -19,6 +19,8 @@ struct TOptions {
   std::vector<std::string> Genres;       // --genre NAME, once for each
   std::optional<int> MinReview;          // --min-review N
   bool NoRepeat = false;                 // --no-repeat
+  std::string Sort;                      // --sort name|newest ("" when not given)
+  bool Fullscreen = false;               // --fullscreen
 };
 
 enum class TParse { Run, Exit, Error };

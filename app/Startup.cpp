@@ -4,6 +4,7 @@
 #include "app/TextButton.h"
 #include "assets/Assets.h"
 #include "games/HeaderPicture.h"
+#include "games/ListOrder.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -49,6 +50,9 @@ bool Startup(const TOptions& options) {
   }
   if (options.MinReview) filters.MinReview = *options.MinReview;
   if (options.NoRepeat) PickSettings.NoRepeat = true;
+  if (!options.Sort.empty()) ShowSettings.SortByName = options.Sort == "name";
+  if (options.Fullscreen) ShowSettings.Fullscreen = true;
+  ListOrder = ShowSettings.SortByName ? TListOrder::Name : TListOrder::Newest;
   if (PickSettings.NoRepeat) LoadRecentPicks();
   // Steam sets SteamDeck=1 on the Deck: the first scan's status line says
   // once that --deck exists. It changes nothing by itself.
@@ -72,8 +76,11 @@ bool Startup(const TOptions& options) {
   WindowTitle = "Vorlamix " + VersionText;
   MusicChannel = PlaySound(MusicSound);
   SetCaption("Vorlamix " + VersionText);
+  // Muted last time: silent from the start, without a line.
+  if (ShowSettings.Muted) MusicVolume = 0.0f, MusicLabel = "R";
   SetChannelVolume(*MusicChannel, MusicVolume);
   if (!Graphics(800, 600, 60)) return false;
+  if (ShowSettings.Fullscreen) ToggleFullscreen();
   SetBlend(TBlend::Alpha);
   InstallFrameLimit(options);
   return true;

@@ -23,6 +23,7 @@ void RunFrame();
 void StartScan();
 // The games-list screen's part of a frame: Back, the scrolling list of names
 // and what the frame's keys, buttons and wheel steps do to it.
-void RunListScreen(const std::vector<TControl>& controls, int wheel);
+// `typed`: the text typed this frame, for the search by name.
+void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed);
 
 } // namespace vorlamix

@@ -18,6 +18,7 @@
 namespace vorlamix {
 
 TPickSettings PickSettings;
+TShowSettings ShowSettings;
 std::deque<int32_t> RecentPicks;
 std::atomic<bool> MentionDeckFilter = false;
 TPickData PickData;
@@ -355,6 +356,33 @@ void RememberPick(int32_t appId) {
     std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
 }
 
+void RememberMuted(bool muted) {
+  const std::string folder = UserConfigFolder();
+  if (folder.empty() || !MakeFolders(folder)) return;
+  const std::string file = folder + "/vorlamix.conf";
+  const TFileLock lock(file + ".lock");
+  const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
+  if (!bytes && FileType(file) != 0) return; // there but unreadable: left alone, never replaced
+  std::string text = bytes ? std::string(bytes->data(), bytes->size()) : std::string();
+  const std::string line = std::string("muted = ") + (muted ? "yes" : "no");
+  // The first "muted" line is replaced where it stands; without one, a line is added.
+  bool replaced = false;
+  for (size_t at = 0; at < text.size() && !replaced;) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view current = Trimmed(std::string_view(text).substr(at, end - at));
+    const size_t equals = current.find('=');
+    if (equals != std::string_view::npos && Trimmed(current.substr(0, equals)) == "muted") {
+      const bool crlf = end > at && text[end - 1] == '\r';
+      text.replace(at, end - at - (crlf ? 1 : 0), line);
+      replaced = true;
+    }
+    at = end + 1;
+  }
+  if (!replaced) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
+  if (!ReplaceFile(file, text, 0644))
+    std::fprintf(stderr, "vorlamix: cannot keep the music setting in %s\n", NativePath(file).c_str());
+}
+
 std::optional<TPrefer> ParsePrefer(std::string_view word) {
   if (word == "uniform") return TPrefer::Uniform;
   if (word == "unplayed") return TPrefer::Unplayed;
@@ -385,6 +413,9 @@ void LoadPickSettings() {
     else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
     else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
     else if (key == "no-repeat" && (value == "yes" || value == "no")) PickSettings.NoRepeat = value == "yes";
+    else if (key == "fullscreen" && (value == "yes" || value == "no")) ShowSettings.Fullscreen = value == "yes";
+    else if (key == "muted" && (value == "yes" || value == "no")) ShowSettings.Muted = value == "yes";
+    else if (key == "sort" && (value == "name" || value == "newest")) ShowSettings.SortByName = value == "name";
     else if (key == "genre") {
       // Names split by commas, each compared as --genre compares them.
       for (const std::string& name : Split(value, ',')) {

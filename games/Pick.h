@@ -46,6 +46,18 @@ struct TPickSettings {
 };
 // Set at start-up from the command line and the settings file.
 extern TPickSettings PickSettings;
+
+// How the program shows itself, from the same settings file: "fullscreen =
+// yes|no", "muted = yes|no" (kept by RememberMuted), "sort = name|newest".
+struct TShowSettings {
+  bool Fullscreen = false;
+  bool Muted = false;
+  bool SortByName = false;
+};
+extern TShowSettings ShowSettings;
+// Writes "muted = yes|no" into vorlamix.conf: that line alone changes (or is
+// added), every other line of the player's stays as it is.
+void RememberMuted(bool muted);
 // On a Steam Deck without --deck: the next scan's status line mentions the
 // option, once (the flag is then cleared).
 extern std::atomic<bool> MentionDeckFilter;

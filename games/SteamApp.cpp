@@ -1,5 +1,6 @@
 #include "games/SteamApp.h"
 
+#include "games/ListOrder.h"
 #include "games/Pick.h"
 #include "games/TitleCard.h"
 #include "steamlib/Shortcuts.h"
@@ -114,7 +115,7 @@ int TSteamApp::DrawGameList() {
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
   for (int i = std::max(0, GameListTop), line = 0; i < count && line < GameListRows * 20; ++i, line += 20) {
-    const TSteamApp& app = *GameList[static_cast<size_t>(i)];
+    const TSteamApp& app = *GameList[static_cast<size_t>(ListRowPlace(i))];
     const bool dimmed = NeverPick.count(app.AppID) != 0 || !PassesFilters(app, PickSettings.Filters);
     if (i == GameListHighlight) SetColor(255, 200, 60);
     else if (dimmed) SetColor(110, 110, 110);

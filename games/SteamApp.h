@@ -68,7 +68,8 @@ extern std::mutex GameListLock;
 extern uint32_t GameListGeneration;
 
 // The games list's view (main thread only): the first name shown, and the
-// highlighted one (-1: none), as places in GameList. As many names as fit
+// highlighted one (-1: none), as rows of the list (ListOrder.h: places in
+// GameList unless the list is sorted by name). As many names as fit
 // between the list's top and the Back button.
 inline constexpr int GameListRows = 20;
 extern int GameListTop;

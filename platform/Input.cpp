@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <utility>
@@ -9,7 +10,7 @@
 namespace vorlamix {
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, TControl>, 11> Keys = {{
+constexpr std::array<std::pair<SDL_Keycode, TControl>, 13> Keys = {{
     {SDLK_SPACE, TControl::Space},
     {SDLK_RETURN, TControl::Return},
     {SDLK_l, TControl::L},
@@ -20,10 +21,12 @@ constexpr std::array<std::pair<SDL_Keycode, TControl>, 11> Keys = {{
     {SDLK_DOWN, TControl::Down},
     {SDLK_PAGEUP, TControl::PageUp},
     {SDLK_PAGEDOWN, TControl::PageDown},
+    {SDLK_HOME, TControl::Home},
+    {SDLK_END, TControl::End},
     {SDLK_F11, TControl::F11},
 }};
 
-constexpr std::array<std::pair<SDL_GameControllerButton, TControl>, 7> PadButtons = {{
+constexpr std::array<std::pair<SDL_GameControllerButton, TControl>, 10> PadButtons = {{
     {SDL_CONTROLLER_BUTTON_A, TControl::PadA},
     {SDL_CONTROLLER_BUTTON_B, TControl::PadB},
     {SDL_CONTROLLER_BUTTON_X, TControl::PadX},
@@ -31,11 +34,15 @@ constexpr std::array<std::pair<SDL_GameControllerButton, TControl>, 7> PadButton
     {SDL_CONTROLLER_BUTTON_BACK, TControl::PadBack},
     {SDL_CONTROLLER_BUTTON_DPAD_UP, TControl::PadUp},
     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, TControl::PadDown},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, TControl::PadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, TControl::PadRightShoulder},
+    {SDL_CONTROLLER_BUTTON_START, TControl::PadStart},
 }};
 
 struct TInputState {
   std::vector<TControl> Pressed;
   int Wheel = 0;
+  std::string Typed;
   std::map<SDL_JoystickID, SDL_GameController*> Pads; // open controllers by instance id
   int VirtualDevice = -1;
   SDL_Joystick* VirtualJoystick = nullptr;
@@ -56,6 +63,10 @@ void HandleInputEvent(const SDL_Event& event) {
     if (event.key.repeat) break;
     for (const auto& [key, control] : Keys)
       if (event.key.keysym.sym == key) in.Pressed.push_back(control);
+    break;
+  case SDL_TEXTINPUT:
+    // Typing is a few characters a frame; a flood is cut, never stored whole.
+    if (in.Typed.size() < 256) in.Typed += event.text.text;
     break;
   case SDL_MOUSEWHEEL:
     in.Wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
@@ -81,6 +92,15 @@ void HandleInputEvent(const SDL_Event& event) {
 
 std::vector<TControl> TakeControls() { return std::exchange(Input().Pressed, {}); }
 int TakeWheel() { return std::exchange(Input().Wheel, 0); }
+std::string TakeTypedText() { return std::exchange(Input().Typed, {}); }
+
+void PostText(std::string_view text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  text = text.substr(0, sizeof event.text.text - 1);
+  std::copy(text.begin(), text.end(), event.text.text);
+  SDL_PushEvent(&event);
+}
 
 void PostKey(TControl key) {
   for (const auto& [code, control] : Keys) {

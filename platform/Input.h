@@ -2,6 +2,8 @@
 // The keys and gamepad buttons the program answers to, beside the mouse and
 // Escape in Graphics.h. Gamepads are SDL game controllers, opened as they are
 // plugged in and let go as they are pulled out. Main thread only.
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlamix {
@@ -18,6 +20,8 @@ enum class TControl {
   Down,
   PageUp,
   PageDown,
+  Home,
+  End,
   F11,
   // gamepad (positions as on an Xbox pad: A below, Y above, X left, B right)
   PadA,
@@ -27,6 +31,9 @@ enum class TControl {
   PadBack,
   PadUp,
   PadDown,
+  PadLeftShoulder,
+  PadRightShoulder,
+  PadStart,
 };
 
 // Presses since the last call, in the order they came; a key held down
@@ -34,11 +41,15 @@ enum class TControl {
 std::vector<TControl> TakeControls();
 // Mouse-wheel steps since the last call: positive away from the user.
 int TakeWheel();
+// The text typed since the last call (UTF-8), as the keyboard layout makes it.
+std::string TakeTypedText();
 
 // Scripted input for tests, through the window's real event queue: a key
 // press, a wheel step and a virtual gamepad that SDL treats as a real one.
 void PostKey(TControl key);
 void PostWheel(int steps);
+// Text as typed, up to 31 bytes an event.
+void PostText(std::string_view text);
 // Plugs in a virtual gamepad; false when SDL cannot make one.
 bool AttachVirtualGamepad();
 void DetachVirtualGamepad();
