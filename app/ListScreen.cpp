@@ -132,6 +132,8 @@ bool FollowTyping(const std::string& typed, int count) {
 
 } // namespace
 
+void EndListSearch() { TypeAhead = {}; }
+
 void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed) {
   DrawTextButton("Back", 656, 526, 6, true);
   if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;

@@ -157,6 +157,7 @@ void RunFrame() {
   const int screen = ShowGameList;
   if (ShowGameList == 0) RunMenuScreen(controls);
   else if (ShowGameList == 1) RunListScreen(controls, wheel, typed);
+  if (ShowGameList != 1) EndListSearch();
   if (ShowGameList != screen && MouseClicked != 0) LastScreenChange = {true, Millisecs(), MousePosX, MousePosY, ShowGameList};
 
   SetImageFont(IconFont);

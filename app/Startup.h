@@ -25,5 +25,7 @@ void StartScan();
 // and what the frame's keys, buttons and wheel steps do to it.
 // `typed`: the text typed this frame, for the search by name.
 void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed);
+// Forgets what was typed into the list: a search ends when the list is left.
+void EndListSearch();
 
 } // namespace vorlamix

@@ -1,6 +1,9 @@
-// Keyboard, gamepad, a scaled window and the scrolling games list, each
-// driven through real SDL events on the offscreen window.
+// Keyboard, gamepad, a scaled window and the scrolling games list (found by
+// typing, sorted by name), each driven through real SDL events on the
+// offscreen window.
+#include "games/ListOrder.h"
 #include "games/Pick.h"
+#include "platform/FileSys.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "tests/MainLoopHarness.h"
@@ -229,6 +232,146 @@ TEST_F(LongList, SpaceIsStartAndEnterStartsEvenANeverPickGame) {
   EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Space); }), "Start Game: Game 7(7)\r\nsteam://rungameid/7\r\n");
   EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Return); }), "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
   NeverPick.clear();
+}
+
+TEST_F(LongList, HomeEndAndTheShoulderButtonsReachEveryName) {
+  RunFrame();
+  KeyAndRun(TControl::End);
+  EXPECT_EQ(GameListHighlight, 49);
+  EXPECT_EQ(GameListTop, 30) << "the last name in view";
+  KeyAndRun(TControl::Home);
+  EXPECT_EQ(GameListHighlight, 0);
+  EXPECT_EQ(GameListTop, 0);
+  ASSERT_TRUE(AttachVirtualGamepad()) << "SDL made no virtual gamepad";
+  RunFrame();
+  PressVirtualPadButton(TControl::PadRightShoulder);
+  RunFrame();
+  EXPECT_EQ(GameListTop, 20) << "a page on";
+  EXPECT_EQ(GameListHighlight, 20);
+  PressVirtualPadButton(TControl::PadRightShoulder);
+  PressVirtualPadButton(TControl::PadRightShoulder);
+  RunFrame();
+  EXPECT_EQ(GameListTop, 30) << "the last page ends with the last name";
+  PressVirtualPadButton(TControl::PadLeftShoulder);
+  RunFrame();
+  EXPECT_EQ(GameListTop, 10);
+  EXPECT_EQ(LaunchedBy([] {
+              ShowGameList = 0;
+              PressVirtualPadButton(TControl::PadStart);
+              RunFrame();
+            }).rfind("Start Game: Game ", 0),
+            0u)
+      << "the Start button is Start";
+  DetachVirtualGamepad();
+  RunFrame();
+}
+
+TEST(ListNames, ComparedWithoutCaseAndAccents) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\xC3\x84rger", "arger"},            // Ä
+      {"\xC3\x89" "CLAIR", "eclair"},          // É
+      {"\xC3\x86on", "aeon"},               // Æ
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "lodz"}, // Łódź
+      {"Stra\xC3\x9F" "e", "strasse"},      // ß
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"}, // 日本: kept as it is
+      {"A\xC3\xD7", "a\xC3\xD7"},           // a broken sequence: kept byte for byte
+      {"Half-Life 2", "half-life 2"},
+  };
+  for (const auto& [name, key] : cases) EXPECT_EQ(NameKey(name), key) << name;
+}
+
+// Names that differ only by case and accents, found by typing and sorted.
+class ListSearch : public Controls {
+protected:
+  void SetUp() override {
+    Controls::SetUp();
+    int id = 1;
+    for (const char* name : {"Zelda", "\xC3\xA9" "clair", "Eclair", "ECLAIR 2", "\xC3\x84rger", "apple", "Portal",
+                             "Portal 2", "Mass Effect"})
+      AddRecord(Record(id++, name, 10, 10));
+    RunFrame(); // on the menu: any earlier search is over
+    ShowGameList = 1;
+    TakeTypedText();
+    RunFrame();
+  }
+  void TearDown() override {
+    ListOrder = TListOrder::Newest;
+    Controls::TearDown();
+  }
+  static void TypeAndRun(const std::string& text) {
+    PostText(text);
+    RunFrame();
+  }
+  static std::string Highlighted() {
+    const std::lock_guard guard(GameListLock);
+    const int place = ListRowPlace(GameListHighlight);
+    return place < 0 ? std::string() : GameList[size_t(place)]->AppName;
+  }
+  static std::vector<std::string> Rows() {
+    const std::lock_guard guard(GameListLock);
+    std::vector<std::string> names;
+    for (int row = 0; row < static_cast<int>(GameList.size()); ++row) names.push_back(GameList[size_t(ListRowPlace(row))]->AppName);
+    return names;
+  }
+};
+
+TEST_F(ListSearch, TypingJumpsToTheFirstNameThatStartsWithIt) {
+  TypeAndRun("ECL");
+  EXPECT_EQ(Highlighted(), "ECLAIR 2") << "newest first: the first of the three in the list";
+  TypeAndRun("air 2");
+  EXPECT_EQ(Highlighted(), "ECLAIR 2") << "a Space inside a search is typed, not Start";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  TypeAndRun("z");
+  EXPECT_EQ(Highlighted(), "Zelda") << "a second's pause starts a new search";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  PostKey(TControl::M);
+  TypeAndRun("m");
+  EXPECT_EQ(Highlighted(), "Mass Effect");
+  EXPECT_EQ(MusicLabel, "y") << "M is typed in the list, not music off";
+  TypeAndRun("x");
+  EXPECT_EQ(Highlighted(), "Mass Effect") << "no name starts with \"mx\": the highlight stays";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  TypeAndRun("\xC3\xA4r");
+  EXPECT_EQ(Highlighted(), "\xC3\x84rger") << "typed with an accent, found without case";
+}
+
+TEST_F(ListSearch, SortByNameIgnoresCaseAndAccentsAndKeepsNewestFirstAmongEquals) {
+  EXPECT_EQ(Rows().front(), "Mass Effect") << "newest first by default";
+  ListOrder = TListOrder::Name;
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"apple", "\xC3\x84rger", "Eclair", "\xC3\xA9" "clair", "ECLAIR 2",
+                                              "Mass Effect", "Portal", "Portal 2", "Zelda"}));
+  TypeAndRun("p");
+  EXPECT_EQ(Highlighted(), "Portal") << "the search follows the order shown";
+  AddRecord(Record(99, "Banjo", 10, 10)); // as a running scan adds one
+  RunFrame();
+  EXPECT_EQ(Rows()[2], "Banjo") << "a game joining takes its place by name";
+  EXPECT_EQ(Highlighted(), "Portal") << "and the highlight stays on its game";
+}
+
+TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {
+  const std::string file = UserConfigFolder() + "/vorlamix.conf";
+  MakeFolders(UserConfigFolder());
+  ASSERT_TRUE(ReplaceFile(file, "# mine\r\nprefer = stale\r\n"));
+  testing::internal::CaptureStdout();
+  KeyAndRun(TControl::M);
+  EXPECT_EQ(test::ReadWholeFile(file), "# mine\r\nprefer = stale\r\nmuted = yes\n");
+  KeyAndRun(TControl::M);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(test::ReadWholeFile(file), "# mine\r\nprefer = stale\r\nmuted = no\n") << "the line replaced where it stands";
+  ShowSettings = {};
+  LoadPickSettings();
+  EXPECT_FALSE(ShowSettings.Muted);
+  ASSERT_TRUE(ReplaceFile(file, "muted = no\r\nsort = name\r\nfullscreen = yes\r\n"));
+  testing::internal::CaptureStdout();
+  KeyAndRun(TControl::M);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(test::ReadWholeFile(file), "muted = yes\r\nsort = name\r\nfullscreen = yes\r\n");
+  LoadPickSettings();
+  EXPECT_TRUE(ShowSettings.Muted);
+  EXPECT_TRUE(ShowSettings.SortByName);
+  EXPECT_TRUE(ShowSettings.Fullscreen);
+  ShowSettings = {};
+  std::filesystem::remove(file);
 }
 
 // A double click on Back: the second click lands where Exit now stands and

@@ -256,10 +256,12 @@ TEST_F(Filters, ADamagedLastPicksFileIsSetAsideNeverLost) {
 TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
   TOptions options;
   ASSERT_EQ(ParseOptions({"--deck", "verified", "--controller=partial", "--genre", "rpg", "--genre", "Free to Play",
-                          "--min-review", "70", "--no-repeat"},
+                          "--min-review", "70", "--no-repeat", "--sort", "name", "--fullscreen"},
                          options),
             TParse::Run);
   EXPECT_TRUE(options.NoRepeat);
+  EXPECT_EQ(options.Sort, "name");
+  EXPECT_TRUE(options.Fullscreen);
   EXPECT_EQ(options.Deck, "verified");
   EXPECT_EQ(options.Controller, "partial");
   EXPECT_EQ(options.Genres, (std::vector<std::string>{"rpg", "Free to Play"}));
@@ -270,6 +272,7 @@ TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
                                              {"--min-review", "101"},
                                              {"--min-review", "-1"},
                                              {"--min-review", "8O"},
+                                             {"--sort", "random"},
                                              {"--deck"}}) {
     TOptions refused;
     testing::internal::CaptureStderr();
