@@ -41,6 +41,9 @@ constexpr const char* Usage =
     "  --sort ORDER       the games list by 'name' (without case and accents) or\n"
     "                     'newest' first (the default): --sort name\n"
     "  --fullscreen       start in full screen (F11 switches)\n"
+    "  --confirm          after the zoom, show the chosen game with what is known of\n"
+    "                     it: Play (Enter, A), Pick another (Space, X) or Back\n"
+    "                     (Backspace, B, Escape)\n"
     "  -h, --help         show this text\n"
     "  -V, --version      show the version\n"
     "\n"
@@ -53,9 +56,10 @@ constexpr const char* Usage =
     "The options can be kept in vorlamix.conf in the settings folder\n"
     "($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
     "Windows) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
-    "'controller = full', 'genre = RPG, Indie', 'min-review = 80', 'no-repeat =\n"
-    "yes', 'sort = name' and 'fullscreen = yes'; the command line has the last\n"
-    "word. The music's on/off is kept there too ('muted = yes'). A right-click\n"
+    "'controller = full', 'genre = RPG, Indie', 'min-review = 80',\n"
+    "'no-repeat = yes', 'sort = name', 'fullscreen = yes' and 'confirm = yes';\n"
+    "the command line has the last word. The music's on/off is kept there too\n"
+    "('muted = yes'). A right-click\n"
     "(X on a gamepad) on a name in the games list keeps that game out of the pick\n"
     "(never-pick.txt in the same folder) or lets it back in.\n"
     "\n"
@@ -127,6 +131,10 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     }
     if (arg == "--fullscreen") {
       options.Fullscreen = true;
+      continue;
+    }
+    if (arg == "--confirm") {
+      options.Confirm = true;
       continue;
     }
     if (!takesValue) return Fail("unknown option '" + args[i] + "'");

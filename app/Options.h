@@ -21,6 +21,7 @@ struct TOptions {
   bool NoRepeat = false;                 // --no-repeat
   std::string Sort;                      // --sort name|newest ("" when not given)
   bool Fullscreen = false;               // --fullscreen
+  bool Confirm = false;                  // --confirm
 };
 
 enum class TParse { Run, Exit, Error };

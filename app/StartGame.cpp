@@ -1,5 +1,6 @@
 #include "app/StartGame.h"
 
+#include "app/Globals.h"
 #include "app/TextButton.h"
 #include "games/Launch.h"
 #include "games/Pick.h"
@@ -8,7 +9,16 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/System.h"
+#include "platform/Input.h"
 #include "platform/Text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace vorlamix {
 
@@ -54,19 +64,163 @@ int PlayZoomAnimation(const TSteamApp& app) {
   return frames;
 }
 
+namespace {
+
+enum class TCardChoice { Play, Another, Back };
+
+const char* DeckText(int category) {
+  switch (category) {
+  case 3: return "Verified";
+  case 2: return "Playable";
+  case 1: return "Unsupported";
+  default: return "Unknown";
+  }
+}
+
+// What the program knows of the game, a line each, for its card.
+std::vector<std::string> CardLines(const TSteamApp& app) {
+  std::vector<std::string> lines;
+  const std::lock_guard guard(GameListLock);
+  if (app.NonSteam) {
+    lines.push_back("Added to Steam by you");
+  } else if (const auto facts = PickData.Facts.find(static_cast<uint32_t>(app.AppID)); facts != PickData.Facts.end()) {
+    std::string genres;
+    for (const int id : facts->second.Genres) genres += (genres.empty() ? "" : ", ") + GenreName(id);
+    if (!genres.empty()) lines.push_back(genres);
+    lines.push_back(std::string("Steam Deck: ") + DeckText(facts->second.DeckCategory));
+  }
+  const auto play = PickData.Plays.find(static_cast<uint32_t>(app.AppID));
+  if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
+    const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
+    const std::chrono::year_month_day date(day);
+    char text[32];
+    std::snprintf(text, sizeof text, "Last played %04d-%02u-%02u", int(date.year()), unsigned(date.month()),
+                  unsigned(date.day()));
+    lines.push_back(text);
+  } else if (play == PickData.Plays.end() || play->second.PlaytimeMinutes == 0) {
+    lines.push_back("Never played");
+  }
+  return lines;
+}
+
+// Keys and buttons pressed during the zoom or a card and not yet acted on:
+// each card acts on the first that means something to it.
+std::deque<TControl> Pending;
+
+// The chosen game's card: its banner, its name, what is known of it, and
+// three actions. Waits for one of them, a frame at a time.
+TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
+  Print("Shown: " + app.AppName + "(" + app.IdText() + ")");
+  TTitleCards cards;
+  std::vector<std::string> decodeLines;
+  const std::shared_ptr<TImage> picture = app.AppHeaderImage ? app.AppHeaderImage->Decode(cards, decodeLines) : nullptr;
+  const std::vector<std::string> lines = CardLines(app);
+  for (;;) {
+    PollSystem();
+    MousePosX = MouseX();
+    MousePosY = MouseY();
+    MouseClicked = MouseHits();
+    MouseRightClicked = MouseRightHits();
+    for (const TControl control : TakeControls()) Pending.push_back(control);
+    TakeWheel();
+    TakeTypedText();
+    if (QuitRequested()) EndProcess(0);
+    if (EscapeHits() > 0) return TCardChoice::Back;
+
+    Cls();
+    SetColor(255, 255, 255);
+    if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
+    if (picture) {
+      // As wide as a store banner at most, centred under the name.
+      const float scale = std::min(1.0f, 460.0f / float(std::max(1, picture->Width())));
+      SetScale(scale, scale);
+      DrawImage(*picture, (800.0f - float(picture->Width()) * scale) / 2, 80.0f);
+      SetScale(1, 1);
+    }
+    SetImageFont(TitleFont);
+    DrawTextButton(app.AppName, -1, 10, 6, false);
+    SetImageFont(ListFont);
+    SetColor(255, 255, 255);
+    float y = 320.0f;
+    for (const std::string& line : lines) {
+      DrawText(line, float(400 - TextWidth(line) / 2), y);
+      y += 22.0f;
+    }
+    if (!note.empty()) DrawText(note, float(400 - TextWidth(note) / 2), y + 10.0f);
+    SetImageFont(TitleFont);
+    DrawTextButton("Play", 66, 526, 6, true);
+    DrawTextButton("Pick another", 226, 526, 6, true);
+    DrawTextButton("Back", 546, 526, 6, true);
+    Flip();
+    if (FrameTimer) FrameTimer->Wait();
+
+    if (IsMouseOver(60, 520, "Play")) return TCardChoice::Play;
+    if (IsMouseOver(220, 520, "Pick another")) return TCardChoice::Another;
+    if (IsMouseOver(540, 520, "Back")) return TCardChoice::Back;
+    while (!Pending.empty()) {
+      const TControl control = Pending.front();
+      Pending.pop_front();
+      switch (control) {
+      case TControl::Return:
+      case TControl::PadA:
+      case TControl::PadStart:
+        return TCardChoice::Play;
+      case TControl::Space:
+      case TControl::PadX:
+        return TCardChoice::Another;
+      case TControl::Backspace:
+      case TControl::PadB:
+        return TCardChoice::Back;
+      default:
+        break;
+      }
+    }
+  }
+}
+
+} // namespace
+
 int StartGame() {
   static TRandom random;
   random.Seed(Millisecs());
-  const std::shared_ptr<TSteamApp> app = PickGame(random);
+  std::shared_ptr<TSteamApp> app = PickGame(random);
   if (!app) return 0;
-  if (PickSettings.NoRepeat) RememberPick(app->AppID);
-  LaunchGame(*app);
+  if (!PickSettings.Confirm) {
+    if (PickSettings.NoRepeat) RememberPick(app->AppID);
+    LaunchGame(*app);
+  }
+  // --confirm: the game waits on its card; Pick another never shows a game
+  // twice in one Start.
+  Pending.clear();
+  std::set<int32_t> shown;
+  std::string note;
+  PlayZoomAnimation(*app);
+  for (;;) {
+    shown.insert(app->AppID);
+    switch (ShowConfirmCard(*app, note)) {
+    case TCardChoice::Play:
+      if (PickSettings.NoRepeat) RememberPick(app->AppID);
+      LaunchGame(*app, false);
+    case TCardChoice::Back:
+      Pending.clear();
+      return 0;
+    case TCardChoice::Another:
+      if (auto next = PickGame(random, shown)) {
+        app = std::move(next);
+        note.clear();
+        PlayZoomAnimation(*app);
+      } else {
+        note = "No other game can be picked: each has been shown";
+      }
+      break;
+    }
+  }
 }
 
-void LaunchGame(const TSteamApp& app) {
+void LaunchGame(const TSteamApp& app, bool zoom) {
   Print("Start Game: " + app.AppName + "(" + app.IdText() + ")");
   const std::string address = LaunchAddress(app.GameId());
-  PlayZoomAnimation(app);
+  if (zoom) PlayZoomAnimation(app);
   Print(address);
   OpenUrl(address);
   Delay(5000);

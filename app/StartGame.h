@@ -5,10 +5,13 @@ namespace vorlamix {
 class TSteamApp;
 
 // Picks a game at random, shows its zoom animation, launches it and ends the
-// program; returns (0) only when there is no game.
+// program; returns (0) only when there is no game. With --confirm the game
+// waits on a card after its zoom: Play launches it, Pick another picks again
+// (never a game shown already this time), Back returns (0) to the menu.
 int StartGame();
-// The same for a game chosen by the player.
-[[noreturn]] void LaunchGame(const TSteamApp& app);
+// The same for a game chosen by the player (without the zoom when it has
+// been shown already).
+[[noreturn]] void LaunchGame(const TSteamApp& app, bool zoom = true);
 // The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
 // until it reaches past the window's left edge. Gives the number of frames.
 int PlayZoomAnimation(const TSteamApp& app);

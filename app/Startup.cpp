@@ -50,6 +50,7 @@ bool Startup(const TOptions& options) {
   }
   if (options.MinReview) filters.MinReview = *options.MinReview;
   if (options.NoRepeat) PickSettings.NoRepeat = true;
+  if (options.Confirm) PickSettings.Confirm = true;
   if (!options.Sort.empty()) ShowSettings.SortByName = options.Sort == "name";
   if (options.Fullscreen) ShowSettings.Fullscreen = true;
   ListOrder = ShowSettings.SortByName ? TListOrder::Name : TListOrder::Newest;

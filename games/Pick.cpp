@@ -212,13 +212,15 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix) {
   return 1;
 }
 
-std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
+std::shared_ptr<TSteamApp> PickGame(TRandom& random) { return PickGame(random, {}); }
+
+std::shared_ptr<TSteamApp> PickGame(TRandom& random, const std::set<int32_t>& avoid) {
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
   if (count == 0) return nullptr;
   const bool filtered = PickSettings.Filters.Active();
   if (PickSettings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !filtered &&
-      !PickSettings.NoRepeat) {
+      !PickSettings.NoRepeat && avoid.empty()) {
     // Every game alike: a number from 1 to the count names the game.
     const int r = random.Range(1, count);
     for (const auto& app : GameList)
@@ -229,7 +231,7 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
   std::vector<int> weights;
   int total = 0, fresh = 0;
   for (const auto& app : GameList) {
-    weights.push_back(PickWeight(*app, now));
+    weights.push_back(avoid.count(app->AppID) ? 0 : PickWeight(*app, now));
     total += weights.back();
     if (!PickSettings.NoRepeat || std::find(RecentPicks.begin(), RecentPicks.end(), app->AppID) == RecentPicks.end())
       fresh += weights.back();
@@ -251,6 +253,7 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random) {
       Print("The filters leave out " + GameCount(nonSteam, "non-Steam game") + ": Steam keeps no data on them");
     }
   }
+  if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself
   if (total == 0) {
     // On screen as well: Start then does nothing else.
     const std::string line = filtered ? "No game can be picked: the filters, the never-pick list or the collection leave none"
@@ -413,6 +416,7 @@ void LoadPickSettings() {
     else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
     else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
     else if (key == "no-repeat" && (value == "yes" || value == "no")) PickSettings.NoRepeat = value == "yes";
+    else if (key == "confirm" && (value == "yes" || value == "no")) PickSettings.Confirm = value == "yes";
     else if (key == "fullscreen" && (value == "yes" || value == "no")) ShowSettings.Fullscreen = value == "yes";
     else if (key == "muted" && (value == "yes" || value == "no")) ShowSettings.Muted = value == "yes";
     else if (key == "sort" && (value == "name" || value == "newest")) ShowSettings.SortByName = value == "name";

@@ -43,6 +43,7 @@ struct TPickSettings {
   std::string Collection; // "" for all games
   TPickFilters Filters;
   bool NoRepeat = false; // --no-repeat: the last picks stay out while other games remain
+  bool Confirm = false;  // --confirm: the chosen game waits on a card for Play, Pick another or Back
 };
 // Set at start-up from the command line and the settings file.
 extern TPickSettings PickSettings;

@@ -97,7 +97,15 @@ int TSteamApp::DrawHeaderImage() {
     const bool wrapNear = StripOffset + StripWidth < right + LookAheadPixels;
     for (const auto& app : GameList) {
       const double x = app->PosX + StripOffset, w = 0.3 * app->AppHeaderImage->Width();
-      if (x < right && x + w > 0) DrawBanner(banners, app->AppHeaderImage, static_cast<float>(x), 100.0f);
+      if (x < right && x + w > 0) {
+        // Games the pick leaves out (never-pick, the filters) are drawn dimmed.
+        const bool dimmed = NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, PickSettings.Filters);
+        int r = 0, g = 0, b = 0;
+        GetColor(&r, &g, &b);
+        if (dimmed) SetColor(r * 90 / 255, g * 90 / 255, b * 90 / 255);
+        DrawBanner(banners, app->AppHeaderImage, static_cast<float>(x), 100.0f);
+        SetColor(r, g, b);
+      }
       else if ((x >= right && x < right + LookAheadPixels) || (wrapNear && app->PosX < LookAheadPixels))
         banners.Prefetch(app->AppHeaderImage);
       StripOffset -= 0.01;

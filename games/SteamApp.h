@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -105,5 +106,8 @@ class TRandom;
 // The record whose AppNr is a number drawn from 1 to the number of games, or
 // null without games.
 std::shared_ptr<TSteamApp> PickGame(TRandom& random);
+// The same, never one of `avoid` (the games a --confirm card has shown this
+// time); null when only those are left.
+std::shared_ptr<TSteamApp> PickGame(TRandom& random, const std::set<int32_t>& avoid);
 
 } // namespace vorlamix

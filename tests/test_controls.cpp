@@ -2,6 +2,7 @@
 // typing, sorted by name), each driven through real SDL events on the
 // offscreen window.
 #include "games/ListOrder.h"
+#include "app/StartGame.h"
 #include "games/Pick.h"
 #include "platform/FileSys.h"
 #include "platform/Audio.h"
@@ -372,6 +373,75 @@ TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {
   EXPECT_TRUE(ShowSettings.Fullscreen);
   ShowSettings = {};
   std::filesystem::remove(file);
+}
+
+// --confirm: the chosen game waits on a card. Keys and clicks are posted
+// before Start: the zoom leaves them queued for the card.
+class Confirm : public Controls {
+protected:
+  void SetUp() override {
+    Controls::SetUp();
+    PickSettings = {};
+    PickSettings.Confirm = true;
+    for (int id = 1; id <= 3; ++id) AddRecord(Record(id, "Game " + std::to_string(id), 460));
+  }
+  void TearDown() override {
+    PickSettings = {};
+    Controls::TearDown();
+  }
+  // The ids of the "Shown:" lines, in order.
+  static std::vector<std::string> ShownIds(const std::string& printed) {
+    std::vector<std::string> ids;
+    for (size_t at = printed.find("Shown: "); at != std::string::npos; at = printed.find("Shown: ", at + 1))
+      ids.push_back(printed.substr(printed.find('(', at) + 1, printed.find(')', at) - printed.find('(', at) - 1));
+    return ids;
+  }
+};
+
+TEST_F(Confirm, BackReturnsToTheMenuWithoutLaunching) {
+  PostKey(TControl::Backspace);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StartGame(), 0);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ShownIds(printed).size(), 1u) << printed;
+  EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
+  RunFrame();
+  EXPECT_EQ(ShowGameList, 0) << "on the menu again";
+}
+
+TEST_F(Confirm, PickAnotherNeverShowsAGameTwiceInOneStart) {
+  for (int i = 0; i < 3; ++i) PostKey(TControl::Space); // the third finds none left
+  PostKey(TControl::Backspace);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StartGame(), 0);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::vector<std::string> ids = ShownIds(printed);
+  ASSERT_EQ(ids.size(), 4u) << printed;
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.begin() + 3).size(), 3u) << "three different games" << printed;
+  EXPECT_EQ(ids[3], ids[2]) << "none left: the card stays on its game" << printed;
+}
+
+TEST_F(Confirm, PlayLaunchesTheGameShownAndAClickActsAsItsKey) {
+  const std::string printed = LaunchedBy([] {
+    PostKey(TControl::Space);
+    PostKey(TControl::Return);
+    StartGame();
+  });
+  const std::vector<std::string> ids = ShownIds(printed);
+  ASSERT_EQ(ids.size(), 2u) << printed;
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(printed.find("Start Game: Game " + ids[1] + "(" + ids[1] + ")\r\nsteam://rungameid/" + ids[1] + "\r\n"),
+            std::string::npos)
+      << "the second game shown is the one launched: " << printed;
+  PostMouseClick(560, 540); // Back
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StartGame(), 0);
+  EXPECT_EQ(ShownIds(testing::internal::GetCapturedStdout()).size(), 1u);
+  const std::string played = LaunchedBy([] {
+    PostMouseClick(80, 540); // Play
+    StartGame();
+  });
+  EXPECT_NE(played.find("Start Game: "), std::string::npos) << played;
 }
 
 // A double click on Back: the second click lands where Exit now stands and

@@ -187,6 +187,29 @@ TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheList) {
   }
 }
 
+TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheStrip) {
+  AddFive();
+  {
+    const std::lock_guard guard(GameListLock);
+    int x = 0;
+    for (const auto& app : GameList) app->PosX = x, x += 150; // 50, 40, 30, 20, 10 from the left
+    StripOffset = 0.0;
+  }
+  PickSettings.Filters.Controller = TControllerFilter::Partial; // 10 and 20 pass
+  test::DrawStripUntilReady();
+  test::TFrameGrab grab;
+  RunFrame();
+  // Each banner is 10 x 10 of grey 200 (half see-through) at 30 %: 3 px. A
+  // dimmed one is drawn at 90 / 255 of its colour over the same background.
+  const int bright = test::At(grab.Pixels, 601, 101) & 0xFF;
+  EXPECT_GT(bright, 0x80) << "20 passes: drawn as it is";
+  for (const auto& [x, admitted] : {std::pair{0, false}, {150, false}, {300, false}, {450, true}}) {
+    const int red = test::At(grab.Pixels, x + 1, 101) & 0xFF;
+    if (admitted) EXPECT_EQ(red, bright) << "banner at " << x;
+    else EXPECT_LT(red * 2, bright) << "banner at " << x << " is dimmed";
+  }
+}
+
 TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
   MakeFolders(UserConfigFolder());
   ASSERT_TRUE(ReplaceFile(UserConfigFolder() + "/vorlamix.conf",
