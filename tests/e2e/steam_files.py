@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes Steam's binary files for fixture libraries, as a current client does.
 
-  steam_files.py appinfo OUT ID:TYPE:NAME...     appcache/appinfo.vdf (format 0x29)
+  steam_files.py appinfo OUT ID:TYPE:NAME[|deck=N|controller=full|genres=1,3|review=N]...
+                                                 appcache/appinfo.vdf (format 0x29)
   steam_files.py shortcuts OUT ID:NAME:EXE...    userdata/<account>/config/shortcuts.vdf
 """
 import struct
@@ -19,11 +20,25 @@ def appinfo(apps):
 
     entries = b""
     for app in apps:
-        app_id, kind, name = app.split(":", 2)
+        described, *facts = app.split("|")
+        facts = dict(fact.split("=", 1) for fact in facts)
+        app_id, kind, name = described.split(":", 2)
         kv = b"\x00" + key("appinfo") + b"\x02" + key("appid") + struct.pack("<I", int(app_id))
         kv += b"\x00" + key("common")
         kv += b"\x01" + key("name") + name.encode() + b"\x00"
         kv += b"\x01" + key("type") + kind.encode() + b"\x00"
+        if "controller" in facts:
+            kv += b"\x01" + key("controller_support") + facts["controller"].encode() + b"\x00"
+        if "review" in facts:
+            kv += b"\x02" + key("review_percentage") + struct.pack("<I", int(facts["review"]))
+        if "deck" in facts:
+            kv += b"\x00" + key("steam_deck_compatibility")
+            kv += b"\x02" + key("category") + struct.pack("<I", int(facts["deck"])) + b"\x08"
+        if "genres" in facts:
+            kv += b"\x00" + key("genres")
+            for i, genre in enumerate(facts["genres"].split(",")):
+                kv += b"\x01" + key(str(i)) + genre.encode() + b"\x00"
+            kv += b"\x08"
         kv += b"\x08\x08\x08"
         # info state, last updated, PICS token, two SHA-1s, change number
         head = struct.pack("<IIQ", 2, 1700000000, 0) + b"s" * 20 + struct.pack("<I", 99) + b"b" * 20
