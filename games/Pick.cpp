@@ -94,6 +94,22 @@ bool WriteRecentPicks(const std::string& file, const std::deque<int32_t>& ids) {
   return ReplaceFile(file, text, 0644);
 }
 
+// What a settings file Vorlamix makes itself begins with: every setting,
+// with an example, for the player to take in by removing its '#'.
+constexpr const char* SettingsFileHeader =
+    "# Vorlamix settings: one 'name = value' a line; the command line has the last word.\n"
+    "# prefer = unplayed       lean the pick: unplayed, stale or uniform (--prefer)\n"
+    "# collection = Favourites pick only among one Steam collection's games (--collection)\n"
+    "# deck = verified         only games verified on the Steam Deck, or playable (--deck)\n"
+    "# controller = full       only games with full controller support, or partial (--controller)\n"
+    "# genre = RPG, Indie      only games of these Steam genres (--genre)\n"
+    "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
+    "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
+    "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
+    "# sort = name             the games list by name rather than newest first (--sort)\n"
+    "# fullscreen = yes        start in full screen (--fullscreen)\n"
+    "# muted = yes             the music off; kept here by the music button\n";
+
 // The player's list and settings are small; a file far larger is none of ours.
 constexpr size_t MaxSettingsFileBytes = size_t{1} << 20;
 
@@ -381,6 +397,7 @@ void RememberMuted(bool muted) {
     }
     at = end + 1;
   }
+  if (!bytes) text = SettingsFileHeader;
   if (!replaced) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
   if (!ReplaceFile(file, text, 0644))
     std::fprintf(stderr, "vorlamix: cannot keep the music setting in %s\n", NativePath(file).c_str());

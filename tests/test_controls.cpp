@@ -371,6 +371,17 @@ TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {
   EXPECT_TRUE(ShowSettings.Muted);
   EXPECT_TRUE(ShowSettings.SortByName);
   EXPECT_TRUE(ShowSettings.Fullscreen);
+  std::filesystem::remove(file);
+  testing::internal::CaptureStdout();
+  KeyAndRun(TControl::M);
+  testing::internal::GetCapturedStdout();
+  const std::string made = test::ReadWholeFile(file);
+  EXPECT_TRUE(made.starts_with("# Vorlamix settings")) << "a new file explains every setting:\n" << made;
+  EXPECT_NE(made.find("# deck = verified"), std::string::npos) << made;
+  EXPECT_TRUE(made.ends_with("\nmuted = no\n")) << made;
+  testing::internal::CaptureStdout();
+  LoadPickSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "its comments are no settings";
   ShowSettings = {};
   std::filesystem::remove(file);
 }
