@@ -33,6 +33,15 @@ int TitleY() {
 const std::string PlayingGlyph = "y";
 const std::string MutedGlyph = "R";
 
+} // namespace
+
+void MuteAtStart() {
+  MusicVolume = 0.0f;
+  MusicLabel = MutedGlyph;
+}
+
+namespace {
+
 void ToggleMusic() {
   MusicVolume = 0.1f - MusicVolume;
   if (MusicVolume == 0.1f) MusicLabel = PlayingGlyph;

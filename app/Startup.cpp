@@ -78,7 +78,7 @@ bool Startup(const TOptions& options) {
   MusicChannel = PlaySound(MusicSound);
   SetCaption("Vorlamix " + VersionText);
   // Muted last time: silent from the start, without a line.
-  if (ShowSettings.Muted) MusicVolume = 0.0f, MusicLabel = "R";
+  if (ShowSettings.Muted) MuteAtStart();
   SetChannelVolume(*MusicChannel, MusicVolume);
   if (!Graphics(800, 600, 60)) return false;
   if (ShowSettings.Fullscreen) ToggleFullscreen();

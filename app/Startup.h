@@ -25,6 +25,9 @@ void StartScan();
 // and what the frame's keys, buttons and wheel steps do to it.
 // `typed`: the text typed this frame, for the search by name.
 void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed);
+// The music off from the start (kept so last time), without the line a
+// toggle prints.
+void MuteAtStart();
 // Forgets what was typed into the list: a search ends when the list is left.
 void EndListSearch();
 
