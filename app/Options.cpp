@@ -3,7 +3,10 @@
 #include "Version.h"
 #include "games/Pick.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <utility>
 #include <optional>
 #include <cstdio>
 
@@ -121,20 +124,16 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       std::puts("Vorlamix " VORLAMIX_VERSION);
       return TParse::Exit;
     }
-    if (arg == "--offline") {
-      options.Offline = true;
-      continue;
-    }
-    if (arg == "--no-repeat") {
-      options.NoRepeat = true;
-      continue;
-    }
-    if (arg == "--fullscreen") {
-      options.Fullscreen = true;
-      continue;
-    }
-    if (arg == "--confirm") {
-      options.Confirm = true;
+    // The switches: options that take no value.
+    static constexpr std::pair<const char*, bool TOptions::*> Switches[] = {
+        {"--offline", &TOptions::Offline},
+        {"--no-repeat", &TOptions::NoRepeat},
+        {"--fullscreen", &TOptions::Fullscreen},
+        {"--confirm", &TOptions::Confirm}};
+    if (const auto found = std::find_if(std::begin(Switches), std::end(Switches),
+                                        [&](const auto& entry) { return arg == entry.first; });
+        found != std::end(Switches)) {
+      options.*found->second = true;
       continue;
     }
     if (!takesValue) return Fail("unknown option '" + args[i] + "'");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <functional>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -55,10 +56,6 @@ struct TIdFile {
   std::vector<int32_t> Ids;
   std::vector<std::pair<int, std::string>> BadLines;
 };
-struct TNeverPickFile {
-  std::set<int32_t> Ids;
-  std::vector<std::pair<int, std::string>> BadLines;
-};
 
 TIdFile ParseIdFile(std::string_view text) {
   TIdFile parsed;
@@ -78,10 +75,7 @@ TIdFile ParseIdFile(std::string_view text) {
   return parsed;
 }
 
-TNeverPickFile ParseNeverPick(std::string_view text) {
-  TIdFile parsed = ParseIdFile(text);
-  return {std::set<int32_t>(parsed.Ids.begin(), parsed.Ids.end()), std::move(parsed.BadLines)};
-}
+std::set<int32_t> IdSet(const TIdFile& parsed) { return {parsed.Ids.begin(), parsed.Ids.end()}; }
 
 std::string RecentPicksFile() {
   const std::string folder = UserConfigFolder();
@@ -286,29 +280,53 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const std::set<int32_t>& av
   return nullptr;
 }
 
-void LoadNeverPick() {
-  NeverPick.clear();
-  const std::string file = NeverPickFile();
-  if (file.empty() || FileType(file) == 0) return;
+namespace {
+
+// A list file of app ids (the never-pick list, the last picks), read under
+// its lock. Missing: an empty list. Unreadable: a line naming it as `what`,
+// and nothing. With lines that are no app id, the whole file is kept aside as
+// it was, never lost, and `rewrite` writes the good ones back; `Kept` says
+// both worked and `Aside` where the old file went.
+struct TListRead {
+  TIdFile Parsed;
+  bool Kept = false;
+  std::string Aside;
+};
+std::optional<TListRead> ReadIdList(const std::string& file, const std::string& what,
+                                    const std::function<bool(const TIdFile&)>& rewrite) {
+  if (file.empty() || FileType(file) == 0) return TListRead{};
   const TFileLock lock(file + ".lock");
   const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
   if (!bytes) {
-    Print("The never-pick list " + NativePath(file) + " cannot be read: not used");
-    return;
+    Print(what + " " + NativePath(file) + " cannot be read: not used");
+    return std::nullopt;
   }
-  TNeverPickFile parsed = ParseNeverPick({bytes->data(), bytes->size()});
-  if (!parsed.BadLines.empty()) {
-    // The whole file is kept aside as it was, never lost, and the list goes
-    // on with its good lines.
-    const std::string aside = FreeAsideName(file);
-    const bool kept = ReplaceFile(aside, {bytes->data(), bytes->size()}, 0600) && WriteNeverPick(file, parsed.Ids);
-    const auto& [number, text] = parsed.BadLines.front();
-    Print("The never-pick list " + NativePath(file) + " has " + std::to_string(parsed.BadLines.size()) +
-          " damaged line" + (parsed.BadLines.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" +
-          text + "\")" + (kept ? ": kept aside as " + NativePath(aside) + "; " : "; ") +
-          std::to_string(parsed.Ids.size()) + " games stay on the list");
+  TListRead read;
+  read.Parsed = ParseIdFile({bytes->data(), bytes->size()});
+  if (!read.Parsed.BadLines.empty()) {
+    read.Aside = FreeAsideName(file);
+    read.Kept = ReplaceFile(read.Aside, {bytes->data(), bytes->size()}, 0600) && rewrite(read.Parsed);
   }
-  NeverPick = std::move(parsed.Ids);
+  return read;
+}
+
+} // namespace
+
+void LoadNeverPick() {
+  NeverPick.clear();
+  const std::string file = NeverPickFile();
+  const auto read =
+      ReadIdList(file, "The never-pick list", [&](const TIdFile& parsed) { return WriteNeverPick(file, IdSet(parsed)); });
+  if (!read) return;
+  std::set<int32_t> ids = IdSet(read->Parsed);
+  if (const auto& bad = read->Parsed.BadLines; !bad.empty()) {
+    const auto& [number, text] = bad.front();
+    Print("The never-pick list " + NativePath(file) + " has " + std::to_string(bad.size()) + " damaged line" +
+          (bad.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" + text + "\")" +
+          (read->Kept ? ": kept aside as " + NativePath(read->Aside) + "; " : "; ") + std::to_string(ids.size()) +
+          " games stay on the list");
+  }
+  NeverPick = std::move(ids);
 }
 
 void ToggleNeverPick(int32_t appId) {
@@ -320,7 +338,7 @@ void ToggleNeverPick(int32_t appId) {
     // game's line changes.
     const TFileLock lock(file + ".lock");
     std::set<int32_t> ids;
-    if (const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes)) ids = ParseNeverPick({bytes->data(), bytes->size()}).Ids;
+    if (const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes)) ids = IdSet(ParseIdFile({bytes->data(), bytes->size()}));
     else if (FileType(file) != 0) ids = NeverPick; // unreadable: this copy's list is the best there is
     if (out) ids.insert(appId);
     else ids.erase(appId);
@@ -337,24 +355,18 @@ void ToggleNeverPick(int32_t appId) {
 void LoadRecentPicks() {
   RecentPicks.clear();
   const std::string file = RecentPicksFile();
-  if (file.empty() || FileType(file) == 0) return;
-  const TFileLock lock(file + ".lock");
-  const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
-  if (!bytes) {
-    Print("The last picks " + NativePath(file) + " cannot be read: not used");
-    return;
-  }
-  TIdFile parsed = ParseIdFile({bytes->data(), bytes->size()});
-  for (const int32_t id : parsed.Ids)
-    if (RecentPicks.size() < RecentPicksKept) RecentPicks.push_back(id);
-  if (!parsed.BadLines.empty()) {
-    // Set aside as it was, never lost; the good lines go on.
-    const std::string aside = FreeAsideName(file);
-    const bool kept = ReplaceFile(aside, {bytes->data(), bytes->size()}, 0600) && WriteRecentPicks(file, RecentPicks);
+  const auto newest = [](const TIdFile& parsed) {
+    const size_t kept = std::min(parsed.Ids.size(), RecentPicksKept);
+    return std::deque<int32_t>(parsed.Ids.begin(), parsed.Ids.begin() + static_cast<std::ptrdiff_t>(kept));
+  };
+  const auto read = ReadIdList(file, "The last picks",
+                               [&](const TIdFile& parsed) { return WriteRecentPicks(file, newest(parsed)); });
+  if (!read) return;
+  RecentPicks = newest(read->Parsed);
+  if (!read->Parsed.BadLines.empty())
     Print("The last picks " + NativePath(file) + " were damaged" +
-          (kept ? ": kept aside as " + NativePath(aside) : std::string()) + "; " +
+          (read->Kept ? ": kept aside as " + NativePath(read->Aside) : std::string()) + "; " +
           std::to_string(RecentPicks.size()) + " picks are remembered");
-  }
 }
 
 void RememberPick(int32_t appId) {

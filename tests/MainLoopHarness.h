@@ -2,9 +2,11 @@
 // Game records made on the spot, a launch sandbox (a stand-in xdg-open and a
 // temporary folder of the test's own) and a fixture that runs whole frames
 // of the main loop on the offscreen window.
+#include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
+#include "platform/FileSys.h"
 #include "platform/Image.h"
 #include "tests/UiHarness.h"
 #include "tests/support/TempDir.h"
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace vorlamix::test {
@@ -91,6 +95,41 @@ protected:
   static void ClickAndRun(int x, int y) {
     PostMouseClick(x, y);
     RunFrame();
+  }
+};
+
+// The pick's state made empty around each test: its settings, the
+// never-pick list, the last picks, the player's data and the config folder.
+class PickTest : public MainLoop {
+protected:
+  void SetUp() override {
+    MainLoop::SetUp();
+    ClearPickState();
+  }
+  void TearDown() override {
+    ClearPickState();
+    MainLoop::TearDown();
+  }
+  static void ClearPickState() {
+    std::filesystem::remove_all(UserConfigFolder());
+    PickSettings = {};
+    NeverPick.clear();
+    RecentPicks.clear();
+    const std::lock_guard guard(GameListLock);
+    PickData = {};
+  }
+  // Each game's share of `draws` picks, with a fixed seed.
+  static std::map<int, double> Shares(int draws) {
+    TRandom random;
+    random.Seed(20261215);
+    std::map<int, double> shares;
+    for (int i = 0; i < draws; ++i) shares[PickGame(random)->AppID] += 1.0 / draws;
+    return shares;
+  }
+  static std::set<int> Picked(int draws) {
+    std::set<int> ids;
+    for (const auto& [id, share] : Shares(draws)) ids.insert(id);
+    return ids;
   }
 };
 

@@ -50,28 +50,8 @@ TEST(AppInfoFacts, TheFiltersDataInEveryFormatAsNumbersOrText) {
   }
 }
 
-class Filters : public test::MainLoop {
+class Filters : public test::PickTest {
 protected:
-  void SetUp() override {
-    test::MainLoop::SetUp();
-    std::filesystem::remove_all(UserConfigFolder());
-    NeverPick.clear();
-    PickSettings = {};
-    RecentPicks.clear();
-    const std::lock_guard guard(GameListLock);
-    PickData = {};
-  }
-  void TearDown() override {
-    PickSettings = {};
-    NeverPick.clear();
-    RecentPicks.clear();
-    {
-      const std::lock_guard guard(GameListLock);
-      PickData = {};
-    }
-    std::filesystem::remove_all(UserConfigFolder());
-    test::MainLoop::TearDown();
-  }
   // Five games: 10 verified, full pad, Action and RPG, 92 %; 20 playable,
   // partial pad, Adventure, 75 %; 30 unsupported, no pad, RPG and Indie,
   // 60 %; 40 unknown to appinfo; 50 added to Steam by the player.
@@ -89,18 +69,6 @@ protected:
     for (const auto& app : GameList)
       if (PassesFilters(*app, filters)) ids.insert(app->AppID);
     return ids;
-  }
-  static std::set<int> Picked(int draws) {
-    std::set<int> ids;
-    for (const auto& [id, share] : Shares(draws)) ids.insert(id);
-    return ids;
-  }
-  static std::map<int, double> Shares(int draws) {
-    TRandom random;
-    random.Seed(20261215);
-    std::map<int, double> shares;
-    for (int i = 0; i < draws; ++i) shares[PickGame(random)->AppID] += 1.0 / draws;
-    return shares;
   }
 };
 

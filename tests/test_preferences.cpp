@@ -92,41 +92,20 @@ TEST(SteamUserFiles, HostileTextsAreRefusedNotBuilt) {
 }
 
 // The pick, weighted, over many draws with a fixed seed.
-class Preferences : public test::MainLoop {
+class Preferences : public test::PickTest {
 protected:
   void SetUp() override {
-    test::MainLoop::SetUp();
-    std::filesystem::remove_all(UserConfigFolder());
-    NeverPick.clear();
-    PickSettings = {};
+    test::PickTest::SetUp();
     // Unplayed 105600; 620 played now; 1145360 played three years ago; 440
     // played a month ago.
     const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();
     const std::lock_guard guard(GameListLock);
-    PickData = {};
     PickData.Plays = {{620, {now - 3600, 100}}, {105600, {0, 0}}, {1145360, {now - 3 * 365 * 86400LL, 50}},
                       {440, {now - 31 * 86400LL, 10}}};
   }
-  void TearDown() override {
-    PickSettings = {};
-    NeverPick.clear();
-    {
-      const std::lock_guard guard(GameListLock);
-      PickData = {};
-    }
-    std::filesystem::remove_all(UserConfigFolder());
-    test::MainLoop::TearDown();
-  }
   static void AddFour() {
     for (const int id : {620, 105600, 1145360, 440}) AddRecord(Record(id, "Game " + std::to_string(id), 10, 10));
-  }
-  static std::map<int, double> Shares(int draws) {
-    TRandom random;
-    random.Seed(20261215);
-    std::map<int, double> shares;
-    for (int i = 0; i < draws; ++i) shares[PickGame(random)->AppID] += 1.0 / draws;
-    return shares;
   }
 };
 
