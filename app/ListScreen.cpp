@@ -1,3 +1,4 @@
+#include "app/Controls.h"
 #include "app/Globals.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
@@ -52,7 +53,7 @@ void MoveHighlight(int by, int count) {
 // a new list.
 struct TAnchor {
   uint32_t Generation = 0;
-  int32_t TopId = 0, HighlightId = 0;
+  TAppId TopId = 0, HighlightId = 0;
   int Top = -1, Highlight = -2; // the places they had when the last frame ended
 };
 TAnchor Anchor;
@@ -60,7 +61,7 @@ TAnchor Anchor;
 void FollowGames() {
   const std::lock_guard guard(GameListLock);
   if (Anchor.Generation != GameListGeneration) return;
-  const auto placeOf = [](int32_t id) {
+  const auto placeOf = [](TAppId id) {
     for (int row = 0; row < static_cast<int>(GameList.size()); ++row)
       if (GameList[static_cast<size_t>(ListRowPlace(row))]->AppID == id) return row;
     return -1;
@@ -110,24 +111,36 @@ int FirstRowStartingWith(const std::string& typed) {
   return -1;
 }
 
-// Takes the frame's typed text; true when a search is under way (a Space
-// then belongs to it, not to Start).
-bool FollowTyping(const std::string& typed, int count) {
-  const uint32_t now = Millisecs();
-  const bool searching = TypeAhead.Active(now);
-  if (typed.empty()) return searching;
-  if (!searching) TypeAhead.Typed.clear();
-  for (const char c : typed) {
-    if (c == ' ' && TypeAhead.Typed.empty()) continue; // a Space outside a search is Start
-    if (static_cast<unsigned char>(c) >= 0x20 && TypeAhead.Typed.size() < 64) TypeAhead.Typed.push_back(c);
-  }
-  if (TypeAhead.Typed.empty()) return false;
-  TypeAhead.LastMs = now;
+// Moves the highlight to the first name that starts with the search.
+void FindTyped(int count) {
   if (const int row = FirstRowStartingWith(TypeAhead.Typed); row >= 0) {
     GameListHighlight = row;
     ClampView(count, true);
   }
-  return true;
+}
+
+// Takes the frame's typed text into the search.
+void FollowTyping(const std::string& typed, int count) {
+  const uint32_t now = Millisecs();
+  if (typed.empty()) return;
+  if (!TypeAhead.Active(now)) TypeAhead.Typed.clear();
+  for (const char c : typed) {
+    if (c == ' ' && TypeAhead.Typed.empty()) continue; // a Space outside a search is Start
+    if (static_cast<unsigned char>(c) >= 0x20 && TypeAhead.Typed.size() < 64) TypeAhead.Typed.push_back(c);
+  }
+  if (TypeAhead.Typed.empty()) return;
+  TypeAhead.LastMs = now;
+  FindTyped(count);
+}
+
+// Backspace in a search: its last character (all of its UTF-8 bytes) goes,
+// and the highlight follows what is left. Emptied, the search has ended.
+void EraseTyped(int count) {
+  std::string& typed = TypeAhead.Typed;
+  while (!typed.empty() && (static_cast<unsigned char>(typed.back()) & 0xC0) == 0x80) typed.pop_back();
+  if (!typed.empty()) typed.pop_back();
+  TypeAhead.LastMs = Millisecs();
+  if (!typed.empty()) FindTyped(count);
 }
 
 } // namespace
@@ -150,54 +163,50 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   GameListTop -= wheel * 3;
   std::shared_ptr<TSteamApp> chosen = MouseClicked != 0 && hovered >= 0 ? GameAt(hovered) : nullptr;
   bool start = false;
-  const bool searching = FollowTyping(typed, count);
+  FollowTyping(typed, count);
   // A right-click (X on a gamepad) takes a game out of the pick, or back in.
   if (MouseRightClicked != 0 && hovered >= 0)
     if (const auto app = GameAt(hovered)) ToggleNeverPick(app->AppID);
   for (const TControl control : controls) {
-    switch (control) {
-    case TControl::Backspace:
-    case TControl::PadB:
+    // Whether a search is being typed is asked again for each key: a
+    // Backspace that empties the search ends it, and the next one is Back.
+    const TScreen screen = TypeAhead.Active(Millisecs()) ? TScreen::ListSearch : TScreen::List;
+    switch (ActionFor(screen, control)) {
+    case TAction::Back:
       ShowGameList = 0;
       break;
-    case TControl::Up:
-    case TControl::PadUp:
+    case TAction::Erase:
+      EraseTyped(count);
+      break;
+    case TAction::Up:
       MoveHighlight(-1, count);
       break;
-    case TControl::Down:
-    case TControl::PadDown:
+    case TAction::Down:
       MoveHighlight(1, count);
       break;
-    case TControl::PageUp:
-    case TControl::PadLeftShoulder:
+    case TAction::PageUp:
       GameListTop -= GameListRows;
       if (GameListHighlight >= 0) MoveHighlight(-GameListRows, count);
       break;
-    case TControl::PageDown:
-    case TControl::PadRightShoulder:
+    case TAction::PageDown:
       GameListTop += GameListRows;
       if (GameListHighlight >= 0) MoveHighlight(GameListRows, count);
       break;
-    case TControl::Home:
+    case TAction::Home:
       if (count > 0) GameListHighlight = 0, ClampView(count, true);
       break;
-    case TControl::End:
+    case TAction::End:
       if (count > 0) GameListHighlight = count - 1, ClampView(count, true);
       break;
-    case TControl::Return:
-    case TControl::PadA:
+    case TAction::Choose:
       // The player's own choice: a never-pick game starts too.
       if (!chosen) chosen = GameAt(GameListHighlight);
       break;
-    case TControl::Space:
-      // Start, as on the menu (a pick that honours the never-pick list),
-      // unless it is typed into a search.
-      if (!searching) start = true;
-      break;
-    case TControl::PadStart:
+    case TAction::Start:
+      // Start, as on the menu: a pick that honours the never-pick list.
       start = true;
       break;
-    case TControl::PadX:
+    case TAction::NeverPick:
       if (const auto app = GameAt(GameListHighlight)) ToggleNeverPick(app->AppID);
       break;
     default:

@@ -1,9 +1,11 @@
+#include "app/Controls.h"
 #include "app/Globals.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
+#include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Graphics.h"
@@ -106,19 +108,14 @@ void RunMenuScreen(const std::vector<TControl>& controls) {
   if (IsMouseOver(200, 400, "Refresh")) Refresh();
   for (const TControl control : controls) {
     if (ShowGameList != 0) break; // the rest of the keys belong to the list
-    switch (control) {
-    case TControl::Space:
-    case TControl::Return:
-    case TControl::PadA:
-    case TControl::PadStart:
+    switch (ActionFor(TScreen::Menu, control)) {
+    case TAction::Start:
       StartGame();
       break;
-    case TControl::L:
-    case TControl::PadY:
+    case TAction::OpenList:
       ShowGameList = 1;
       break;
-    case TControl::R:
-    case TControl::PadX:
+    case TAction::Refresh:
       Refresh();
       break;
     default:
@@ -173,9 +170,11 @@ void RunFrame() {
   DrawText(MusicLabel, 10, 10);
   if (IsMouseOver(10, 10, MusicLabel)) ToggleMusic();
   for (const TControl control : controls) {
-    // In the list, M is typed into the search like any letter.
-    if ((control == TControl::M && screen != 1) || control == TControl::PadBack) ToggleMusic();
-    if (control == TControl::F11) ToggleFullscreen();
+    // What every screen has: the music and the full screen (in the list, M
+    // is typed into the search like any letter).
+    const TAction action = ActionFor(screen == 1 ? TScreen::List : TScreen::Menu, control);
+    if (action == TAction::Music) ToggleMusic();
+    if (action == TAction::Fullscreen) ToggleFullscreen();
   }
 
   SetImageFont(ListFont);

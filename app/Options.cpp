@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "games/Pick.h"
+#include "games/Settings.h"
 
 #include <algorithm>
 #include <charconv>
@@ -88,6 +89,25 @@ TParse Fail(const std::string& message) {
 
 } // namespace
 
+TSettings WithOptions(TSettings settings, const TOptions& options) {
+  TPickSettings& pick = settings.Pick;
+  if (const auto prefer = ParsePrefer(options.Prefer)) pick.Prefer = *prefer;
+  if (options.Collection) pick.Collection = *options.Collection;
+  TPickFilters& filters = pick.Filters;
+  if (const auto deck = ParseDeckFilter(options.Deck)) filters.Deck = *deck;
+  if (const auto controller = ParseControllerFilter(options.Controller)) filters.Controller = *controller;
+  if (!options.Genres.empty()) {
+    filters.Genres.clear();
+    for (const std::string& name : options.Genres) filters.Genres.push_back(GenreId(name).value_or(0));
+  }
+  if (options.MinReview) filters.MinReview = *options.MinReview;
+  pick.NoRepeat = options.NoRepeat.value_or(pick.NoRepeat);
+  pick.Confirm = options.Confirm.value_or(pick.Confirm);
+  if (!options.Sort.empty()) settings.Show.SortByName = options.Sort == "name";
+  settings.Show.Fullscreen = options.Fullscreen.value_or(settings.Show.Fullscreen);
+  return settings;
+}
+
 std::string StreamAddress(const std::string& url) {
   for (const char* scheme : {"http", "https"}) {
     const std::string prefix = std::string(scheme) + "://";
@@ -115,27 +135,37 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
                             arg == "--prefer" || arg == "--collection" ||
                             arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review" || arg == "--sort";
-    if (inlineValue && !takesValue) return Fail(arg + " takes no value");
-    if (arg == "--help") {
-      std::fputs(Usage, stdout);
+    if (arg == "--help" || arg == "--version") {
+      if (inlineValue) return Fail(arg + " takes no value");
+      if (arg == "--help") std::fputs(Usage, stdout);
+      else std::puts("Vorlamix " VORLAMIX_VERSION);
       return TParse::Exit;
     }
-    if (arg == "--version") {
-      std::puts("Vorlamix " VORLAMIX_VERSION);
-      return TParse::Exit;
-    }
-    // The switches: options that take no value.
-    static constexpr std::pair<const char*, bool TOptions::*> Switches[] = {
-        {"--offline", &TOptions::Offline},
-        {"--no-repeat", &TOptions::NoRepeat},
-        {"--fullscreen", &TOptions::Fullscreen},
-        {"--confirm", &TOptions::Confirm}};
+    // The switches, each with a word for on and one for off; "--NAME=no"
+    // (yes/no, true/false, on/off, 1/0) sets it either way too. The last one
+    // given counts, so the command line overrides the settings file both ways.
+    struct TSwitch {
+      const char* On;
+      const char* Off;
+      std::optional<bool> TOptions::*Field;
+    };
+    static constexpr TSwitch Switches[] = {{"--offline", "--online", &TOptions::Offline},
+                                           {"--no-repeat", "--repeat", &TOptions::NoRepeat},
+                                           {"--fullscreen", "--no-fullscreen", &TOptions::Fullscreen},
+                                           {"--confirm", "--no-confirm", &TOptions::Confirm}};
     if (const auto found = std::find_if(std::begin(Switches), std::end(Switches),
-                                        [&](const auto& entry) { return arg == entry.first; });
+                                        [&](const TSwitch& s) { return arg == s.On || arg == s.Off; });
         found != std::end(Switches)) {
-      options.*found->second = true;
+      std::optional<bool> on = arg == found->On;
+      if (inlineValue) {
+        const auto word = ParseSwitch(*inlineValue);
+        if (!word) return Fail(arg + " takes yes or no, not '" + *inlineValue + "'");
+        on = *on == *word;
+      }
+      options.*found->Field = on;
       continue;
     }
+    if (inlineValue && !takesValue) return Fail(arg + " takes no value");
     if (!takesValue) return Fail("unknown option '" + args[i] + "'");
     if (!inlineValue && i + 1 >= args.size()) return Fail(arg + " needs a value");
     const std::string value = inlineValue ? *inlineValue : args[++i];

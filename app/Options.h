@@ -11,20 +11,27 @@ struct TOptions {
   std::string Store;                    // --store URL, in stream form
   int Frames = 0;                       // --frames N: end after N frames (0: never)
   std::string Screenshot;               // --screenshot FILE: the last of those frames
-  bool Offline = false;                 // --offline: pictures from the caches only
+  // The switches: set on or off on the command line, else nothing (the
+  // settings file's value, or the default, then holds).
+  std::optional<bool> Offline;          // --offline / --online: pictures from the caches only
   std::string Prefer;                   // --prefer unplayed|stale|uniform ("" when not given)
   std::optional<std::string> Collection; // --collection NAME
   std::string Deck;                      // --deck verified|playable ("" when not given)
   std::string Controller;                // --controller full|partial ("" when not given)
   std::vector<std::string> Genres;       // --genre NAME, once for each
   std::optional<int> MinReview;          // --min-review N
-  bool NoRepeat = false;                 // --no-repeat
+  std::optional<bool> NoRepeat;          // --no-repeat / --repeat
   std::string Sort;                      // --sort name|newest ("" when not given)
-  bool Fullscreen = false;               // --fullscreen
-  bool Confirm = false;                  // --confirm
+  std::optional<bool> Fullscreen;        // --fullscreen / --no-fullscreen
+  std::optional<bool> Confirm;           // --confirm / --no-confirm
 };
 
 enum class TParse { Run, Exit, Error };
+
+struct TSettings;
+// The settings file's values with the command line's over them: an option
+// given, on or off, has the last word; one not given leaves the file's.
+TSettings WithOptions(TSettings settings, const TOptions& options);
 
 // Fills `options`; prints help or version (TParse::Exit), or one line on
 // standard error (TParse::Error) for an unknown option or a bad value.

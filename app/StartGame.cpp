@@ -1,5 +1,6 @@
 #include "app/StartGame.h"
 
+#include "app/Controls.h"
 #include "app/Globals.h"
 #include "app/TextButton.h"
 #include "games/Launch.h"
@@ -31,7 +32,16 @@ constexpr int MaxZoomFrames = 90;
 
 } // namespace
 
-int PlayZoomAnimation(const TSteamApp& app) {
+namespace {
+
+// Keys and buttons pressed during the zoom or a card and not yet acted on:
+// each card acts on the first that means something to it.
+std::deque<TControl> Pending;
+
+} // namespace
+
+int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
+  if (end) *end = TZoomEnd::Ran;
   // One picture, made at full size before the animation starts.
   TTitleCards cards;
   std::vector<std::string> lines;
@@ -43,6 +53,9 @@ int PlayZoomAnimation(const TSteamApp& app) {
   // The image's top-left corner that centres it at scale s.
   const auto left = [&](float s) { return float(W / 2) - float(image.Width() / 2) * s; };
   const auto top = [&](float s) { return float(H / 2) - float(image.Height() / 2) * s; };
+  // Before a card, Escape goes back to the menu; before a launch it ends
+  // the program, as everywhere else.
+  const TScreen screen = end ? TScreen::ConfirmZoom : TScreen::Zoom;
   float s = 0.3f;
   int frames = 0;
   for (bool done = false; !done;) {
@@ -59,7 +72,22 @@ int PlayZoomAnimation(const TSteamApp& app) {
     s += 0.05f;
     if (FrameTimer) FrameTimer->Wait();
     PollSystem();
-    if (EscapeHits() > 0 || QuitRequested()) EndProcess(0);
+    if (QuitRequested()) EndProcess(0);
+    EscapeHits(); // Escape comes in order with the other keys, below
+    for (const TControl control : TakeControls()) {
+      switch (ActionFor(screen, control)) {
+      case TAction::EndProgram:
+        EndProcess(0);
+      case TAction::Back:
+        *end = TZoomEnd::Back;
+        return frames;
+      case TAction::Keep:
+        Pending.push_back(control);
+        break;
+      default:
+        break;
+      }
+    }
   }
   return frames;
 }
@@ -83,13 +111,13 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
   const std::lock_guard guard(GameListLock);
   if (app.NonSteam) {
     lines.push_back("Added to Steam by you");
-  } else if (const auto facts = PickData.Facts.find(static_cast<uint32_t>(app.AppID)); facts != PickData.Facts.end()) {
+  } else if (const auto facts = PickData.Facts.find(app.AppID); facts != PickData.Facts.end()) {
     std::string genres;
     for (const int id : facts->second.Genres) genres += (genres.empty() ? "" : ", ") + GenreName(id);
     if (!genres.empty()) lines.push_back(genres);
     lines.push_back(std::string("Steam Deck: ") + DeckText(facts->second.DeckCategory));
   }
-  const auto play = PickData.Plays.find(static_cast<uint32_t>(app.AppID));
+  const auto play = PickData.Plays.find(app.AppID);
   if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
     const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
     const std::chrono::year_month_day date(day);
@@ -102,10 +130,6 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
   }
   return lines;
 }
-
-// Keys and buttons pressed during the zoom or a card and not yet acted on:
-// each card acts on the first that means something to it.
-std::deque<TControl> Pending;
 
 // The chosen game's card: its banner, its name, what is known of it, and
 // three actions. Waits for one of them, a frame at a time.
@@ -125,7 +149,7 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     TakeWheel();
     TakeTypedText();
     if (QuitRequested()) EndProcess(0);
-    if (EscapeHits() > 0) return TCardChoice::Back;
+    EscapeHits(); // Escape comes in order with the other keys, below
 
     Cls();
     SetColor(255, 255, 255);
@@ -160,17 +184,16 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     while (!Pending.empty()) {
       const TControl control = Pending.front();
       Pending.pop_front();
-      switch (control) {
-      case TControl::Return:
-      case TControl::PadA:
-      case TControl::PadStart:
+      switch (ActionFor(TScreen::Card, control)) {
+      case TAction::Play:
         return TCardChoice::Play;
-      case TControl::Space:
-      case TControl::PadX:
+      case TAction::Another:
         return TCardChoice::Another;
-      case TControl::Backspace:
-      case TControl::PadB:
+      case TAction::Back:
         return TCardChoice::Back;
+      case TAction::Fullscreen:
+        ToggleFullscreen();
+        break;
       default:
         break;
       }
@@ -183,32 +206,36 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
 int StartGame() {
   static TRandom random;
   random.Seed(Millisecs());
-  std::shared_ptr<TSteamApp> app = PickGame(random);
+  std::shared_ptr<TSteamApp> app = PickGame(random, PickSettings);
   if (!app) return 0;
   if (!PickSettings.Confirm) {
     if (PickSettings.NoRepeat) RememberPick(app->AppID);
     LaunchGame(*app);
   }
   // --confirm: the game waits on its card; Pick another never shows a game
-  // twice in one Start.
+  // twice in one Start. Escape during a zoom goes back to the menu.
   Pending.clear();
-  std::set<int32_t> shown;
+  std::set<TAppId> shown;
   std::string note;
-  PlayZoomAnimation(*app);
+  TZoomEnd zoom = TZoomEnd::Ran;
+  PlayZoomAnimation(*app, &zoom);
   for (;;) {
     shown.insert(app->AppID);
-    switch (ShowConfirmCard(*app, note)) {
+    const TCardChoice choice = zoom == TZoomEnd::Back ? TCardChoice::Back : ShowConfirmCard(*app, note);
+    switch (choice) {
     case TCardChoice::Play:
       if (PickSettings.NoRepeat) RememberPick(app->AppID);
       LaunchGame(*app, false);
     case TCardChoice::Back:
+      // Nothing pressed on the way out acts on the menu.
       Pending.clear();
+      TakeControls();
       return 0;
     case TCardChoice::Another:
-      if (auto next = PickGame(random, shown)) {
+      if (auto next = PickGame(random, PickSettings, shown)) {
         app = std::move(next);
         note.clear();
-        PlayZoomAnimation(*app);
+        PlayZoomAnimation(*app, &zoom);
       } else {
         note = "No other game can be picked: each has been shown";
       }

@@ -12,8 +12,14 @@ int StartGame();
 // The same for a game chosen by the player (without the zoom when it has
 // been shown already).
 [[noreturn]] void LaunchGame(const TSteamApp& app, bool zoom = true);
+// How a zoom before a --confirm card ended: run to its end, or sent back to
+// the menu (Escape).
+enum class TZoomEnd { Ran, Back };
 // The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
 // until it reaches past the window's left edge. Gives the number of frames.
-int PlayZoomAnimation(const TSteamApp& app);
+// Escape ends the program; with `end` (a zoom before a --confirm card) it
+// ends the zoom alone and says so there, and other keys pressed meanwhile
+// are kept for the card.
+int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end = nullptr);
 
 } // namespace vorlamix

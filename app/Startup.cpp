@@ -7,6 +7,7 @@
 #include "games/ListOrder.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
+#include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/FileSys.h"
@@ -36,28 +37,16 @@ uint8_t ShowGameList = 0;
 bool Startup(const TOptions& options) {
   RegisterAssets();
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
-  StoreSettings.Offline = options.Offline;
+  StoreSettings.Offline = options.Offline.value_or(false);
   // The settings file first; the command line has the last word.
-  LoadPickSettings();
-  if (const auto prefer = ParsePrefer(options.Prefer)) PickSettings.Prefer = *prefer;
-  if (options.Collection) PickSettings.Collection = *options.Collection;
-  TPickFilters& filters = PickSettings.Filters;
-  if (const auto deck = ParseDeckFilter(options.Deck)) filters.Deck = *deck;
-  if (const auto controller = ParseControllerFilter(options.Controller)) filters.Controller = *controller;
-  if (!options.Genres.empty()) {
-    filters.Genres.clear();
-    for (const std::string& name : options.Genres) filters.Genres.push_back(GenreId(name).value_or(0));
-  }
-  if (options.MinReview) filters.MinReview = *options.MinReview;
-  if (options.NoRepeat) PickSettings.NoRepeat = true;
-  if (options.Confirm) PickSettings.Confirm = true;
-  if (!options.Sort.empty()) ShowSettings.SortByName = options.Sort == "name";
-  if (options.Fullscreen) ShowSettings.Fullscreen = true;
+  const TSettings settings = WithOptions(LoadSettings(), options);
+  PickSettings = settings.Pick;
+  ShowSettings = settings.Show;
   ListOrder = ShowSettings.SortByName ? TListOrder::Name : TListOrder::Newest;
   if (PickSettings.NoRepeat) LoadRecentPicks();
   // Steam sets SteamDeck=1 on the Deck: the first scan's status line says
   // once that --deck exists. It changes nothing by itself.
-  MentionDeckFilter = GetEnv("SteamDeck") == "1" && filters.Deck == TDeckFilter::Any;
+  MentionDeckFilter = GetEnv("SteamDeck") == "1" && PickSettings.Filters.Deck == TDeckFilter::Any;
   LoadNeverPick();
   TSteamApp::DeleteGameList();
   CreateScanGlobals();
@@ -89,16 +78,24 @@ bool Startup(const TOptions& options) {
 
 void InstallFrameLimit(const TOptions& options) {
   if (options.Frames <= 0) return;
-  auto presented = std::make_shared<int>(0);
+  struct TRun {
+    int Presented = 0;
+    bool ScreenshotFailed = false;
+  };
+  auto run = std::make_shared<TRun>();
   SetFlipHooks(
-      [presented, frames = options.Frames, file = options.Screenshot] {
-        if (*presented + 1 != frames || file.empty()) return;
+      [run, frames = options.Frames, file = options.Screenshot] {
+        if (run->Presented + 1 != frames || file.empty()) return;
         const auto pixels = ReadFramePixels();
-        if (pixels.empty() || !SavePng(file, GraphicsWidth(), GraphicsHeight(), pixels))
+        if (pixels.empty() || !SavePng(file, GraphicsWidth(), GraphicsHeight(), pixels)) {
           std::fprintf(stderr, "vorlamix: cannot write the screenshot %s\n", file.c_str());
+          run->ScreenshotFailed = true;
+        }
       },
-      [presented, frames = options.Frames] {
-        if (++*presented >= frames) EndProcess(0);
+      // A screenshot asked for and not written is a failed run: scripts that
+      // take pictures see it in the exit code.
+      [run, frames = options.Frames] {
+        if (++run->Presented >= frames) EndProcess(run->ScreenshotFailed ? 1 : 0);
       });
 }
 

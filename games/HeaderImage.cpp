@@ -12,9 +12,12 @@ namespace vorlamix {
 
 std::string StoreBase = "https::store.steampowered.com";
 
-// The answer is read as JSON, bounded like any text from outside; only the
-// app's own "data" -> "header_image" counts, and only a web address.
-std::string HeaderImageAddress(std::string_view answer, int32_t appId) {
+// Only the answer's first line is read (it ends at a line feed or a zero
+// byte, as every line the program reads), as JSON, bounded like any text
+// from outside; whatever follows it is no part of the answer. Only the app's
+// own "data" -> "header_image" counts, and only a web address.
+std::string HeaderImageAddress(std::string_view answer, TAppId appId) {
+  answer = answer.substr(0, answer.find_first_of(std::string_view("\n\0", 2)));
   const std::optional<nlohmann::json> json = ParseBoundedJson(answer);
   if (!json || !json->is_object()) return {};
   const auto app = json->find(std::to_string(appId));
@@ -61,7 +64,7 @@ std::string WebHost(const std::string& address) {
 
 } // namespace
 
-TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines) {
+TStoreFetch FetchFromStore(TAppId appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines) {
   TStoreFetch fetch;
   THttpAnswer details;
   for (;;) {
@@ -102,13 +105,13 @@ TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate,
   return fetch;
 }
 
-std::shared_ptr<const TBanner> GetHeaderImage(int32_t appId, std::string_view name) {
+std::shared_ptr<const TBanner> GetHeaderImage(TAppId appId, std::string_view name) {
   THttpClient client(false);
   std::vector<std::string> lines;
   TStoreFetch fetch = FetchFromStore(appId, client, nullptr, lines);
   for (const std::string& line : lines) Print(line);
   if (!fetch.Size) return nullptr;
-  return TBanner::FromBytes(static_cast<uint32_t>(appId), std::string(name), *fetch.Size, std::move(fetch.Bytes));
+  return TBanner::FromBytes(appId, std::string(name), *fetch.Size, std::move(fetch.Bytes));
 }
 
 } // namespace vorlamix

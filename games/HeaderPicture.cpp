@@ -86,13 +86,13 @@ std::string TStoreGate::UnreachableError() const {
   return NetworkError;
 }
 
-TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::string_view name, THttpClient& client,
+TPicture FindHeaderPicture(std::string_view steamPath, TAppId appId, std::string_view name, THttpClient& client,
                            TStoreGate& gate, const TPictureCache& cache, const TPictureNames* listed) {
   TPicture picture;
   const std::string id = std::to_string(appId);
   const auto fromOurCache = [&](TImageSize size) {
     picture.FromOurCache = true;
-    return TBanner::FromFile(static_cast<uint32_t>(appId), std::string(name), size,
+    return TBanner::FromFile(appId, std::string(name), size,
                              [cache, appId]() -> std::optional<std::vector<char>> {
                                auto cached = cache.Load(appId);
                                if (!cached) return std::nullopt;
@@ -103,7 +103,7 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::strin
   // 1. Steam's own cache: no request at all.
   if (const auto bytes = ReadSteamHeaderPicture(steamPath, appId, MaxPictureFileBytes, listed)) {
     if (const auto size = ProbeHeaderImage(*bytes)) {
-      picture.Banner = TBanner::FromFile(static_cast<uint32_t>(appId), std::string(name), *size,
+      picture.Banner = TBanner::FromFile(appId, std::string(name), *size,
                                          [path = std::string(steamPath), appId] {
                                            return ReadSteamHeaderPicture(path, appId, MaxPictureFileBytes);
                                          });
@@ -129,7 +129,7 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::strin
     TStoreFetch fetch = FetchFromStore(appId, client, &gate, picture.Lines);
     if (fetch.Size) {
       if (cache.Store(appId, fetch.Bytes)) picture.Banner = fromOurCache(*fetch.Size);
-      else picture.Banner = TBanner::FromBytes(static_cast<uint32_t>(appId), std::string(name), *fetch.Size,
+      else picture.Banner = TBanner::FromBytes(appId, std::string(name), *fetch.Size,
                                                std::move(fetch.Bytes));
       return picture;
     }
@@ -153,10 +153,9 @@ TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::strin
 namespace {
 
 // A non-Steam game's picture: the player's own grid picture, or none.
-TPicture FindGridPicture(std::string_view steamPath, std::string_view account, int32_t shortcutId,
+TPicture FindGridPicture(std::string_view steamPath, std::string_view account, TAppId id,
                          std::string_view name) {
   TPicture picture;
-  const auto id = static_cast<uint32_t>(shortcutId);
   if (const auto bytes = ReadGridPicture(steamPath, account, id, MaxPictureFileBytes)) {
     if (const auto size = ProbeHeaderImage(*bytes)) {
       picture.Banner = TBanner::FromFile(id, std::string(name), *size,
@@ -207,7 +206,7 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     });
   }
   TStoreReport report;
-  std::set<int32_t> inOurCache; // pictures the strip reads from our cache
+  std::set<TAppId> inOurCache; // pictures the strip reads from our cache
   for (size_t i = 0; i < games.size(); ++i) {
     const TGameToFetch& game = games[i];
     TPicture picture;
@@ -219,7 +218,7 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     }
     const bool titleCard = !picture.Banner && game.TitleCardAllowed;
     if (titleCard) {
-      const auto id = static_cast<uint32_t>(game.AppId);
+      const auto id = game.AppId;
       picture.Banner = TBanner::TitleCard(id, game.Name, game.NonSteam ? "Non-Steam game" : "No picture");
       picture.Lines.push_back("Title card for " + std::to_string(id) + " (no picture found)");
     }

@@ -2,6 +2,7 @@
 // Where a game's header picture comes from, in one place: Steam's own
 // picture cache, then ours, then the store (several games at a time over a
 // few kept-open connections, polite to a store that throttles).
+#include "steamlib/AppId.h"
 #include "games/PictureCache.h"
 #include "platform/Image.h"
 #include "steamlib/LibraryCache.h"
@@ -82,7 +83,7 @@ struct TStoreFetch {
 // The store path: appdetails, then the picture it names, with the three
 // progress lines in `lines`. With a gate, 429 waits and asks again and 403
 // gives the store up.
-TStoreFetch FetchFromStore(int32_t appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines);
+TStoreFetch FetchFromStore(TAppId appId, THttpClient& client, TStoreGate* gate, std::vector<std::string>& lines);
 
 struct TPicture {
   std::shared_ptr<const TBanner> Banner; // null without a picture
@@ -93,11 +94,11 @@ struct TPicture {
 // picture only proves what it is by its header; its pixels are made when it
 // is drawn. `name` is for the title card it gets should it stop decoding.
 // `listed` names what Steam's picture cache holds (nothing: look at all).
-TPicture FindHeaderPicture(std::string_view steamPath, int32_t appId, std::string_view name, THttpClient& client,
+TPicture FindHeaderPicture(std::string_view steamPath, TAppId appId, std::string_view name, THttpClient& client,
                            TStoreGate& gate, const TPictureCache& cache, const TPictureNames* listed = nullptr);
 
 struct TGameToFetch {
-  int32_t AppId = 0; // a shortcut's 32-bit id for a non-Steam game
+  TAppId AppId = 0; // a shortcut's 32-bit id for a non-Steam game
   std::string Name;
   // Added to Steam by the player: its picture is the player's grid picture
   // alone (the store and the picture caches know nothing of it).

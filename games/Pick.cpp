@@ -1,5 +1,7 @@
 #include "games/Pick.h"
 
+#include "games/Settings.h"
+
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
@@ -19,11 +21,10 @@
 namespace vorlamix {
 
 TPickSettings PickSettings;
-TShowSettings ShowSettings;
-std::deque<int32_t> RecentPicks;
+std::deque<TAppId> RecentPicks;
 std::atomic<bool> MentionDeckFilter = false;
 TPickData PickData;
-std::set<int32_t> NeverPick;
+std::set<TAppId> NeverPick;
 
 namespace {
 
@@ -38,24 +39,31 @@ int64_t NowUnix() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string_view Trimmed(std::string_view text) {
+// A list file's ids in their order, and its lines that are none, numbered
+// from 1.
+struct TIdFile {
+  std::vector<TAppId> Ids;
+  std::vector<std::pair<int, std::string>> BadLines;
+};
+
+// Spaces, tabs and the CR of a Windows line end, as an editor leaves them
+// around a line; any other control character makes the line damaged.
+std::string_view TrimBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
 }
 
-// Text as a player's editor saved it: a UTF-8 byte-order mark (Notepad
-// writes one) is no part of the first line.
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  return text.starts_with("\xEF\xBB\xBF") ? text.substr(3) : text;
+// An id line of a list file. Versions up to 1.9 wrote a non-Steam game's
+// shortcut id as a negative number ("-2147478988"): those lines still read,
+// as the same 32 bits.
+std::optional<TAppId> StoredAppId(std::string_view line) {
+  if (!line.starts_with('-')) return ParseAppId(line);
+  int32_t old = 0;
+  const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), old);
+  if (error != std::errc() || stop != line.data() + line.size() || old >= 0) return std::nullopt;
+  return static_cast<TAppId>(old);
 }
-
-// A list file's ids in their order, and its lines that are none, numbered
-// from 1.
-struct TIdFile {
-  std::vector<int32_t> Ids;
-  std::vector<std::pair<int, std::string>> BadLines;
-};
 
 TIdFile ParseIdFile(std::string_view text) {
   TIdFile parsed;
@@ -63,53 +71,32 @@ TIdFile ParseIdFile(std::string_view text) {
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = Trimmed(text.substr(0, end));
+    const std::string_view line = TrimBlanks(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     if (line.empty() || line.starts_with('#')) continue;
-    int32_t id = 0;
-    const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), id);
-    if (error != std::errc() || stop != line.data() + line.size() || id <= 0) parsed.BadLines.emplace_back(number, line);
-    else parsed.Ids.push_back(id);
+    if (const auto id = StoredAppId(line)) parsed.Ids.push_back(*id);
+    else parsed.BadLines.emplace_back(number, line);
   }
   return parsed;
 }
 
-std::set<int32_t> IdSet(const TIdFile& parsed) { return {parsed.Ids.begin(), parsed.Ids.end()}; }
+std::set<TAppId> IdSet(const TIdFile& parsed) { return {parsed.Ids.begin(), parsed.Ids.end()}; }
 
 std::string RecentPicksFile() {
   const std::string folder = UserConfigFolder();
   return folder.empty() ? std::string() : folder + "/last-picks.txt";
 }
 
-bool WriteRecentPicks(const std::string& file, const std::deque<int32_t>& ids) {
+bool WriteRecentPicks(const std::string& file, const std::deque<TAppId>& ids) {
   std::string text = "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n";
-  for (const int32_t id : ids) text += std::to_string(id) + "\n";
+  for (const TAppId id : ids) text += std::to_string(id) + "\n";
   return ReplaceFile(file, text, 0644);
 }
 
-// What a settings file Vorlamix makes itself begins with: every setting,
-// with an example, for the player to take in by removing its '#'.
-constexpr const char* SettingsFileHeader =
-    "# Vorlamix settings: one 'name = value' a line; the command line has the last word.\n"
-    "# prefer = unplayed       lean the pick: unplayed, stale or uniform (--prefer)\n"
-    "# collection = Favourites pick only among one Steam collection's games (--collection)\n"
-    "# deck = verified         only games verified on the Steam Deck, or playable (--deck)\n"
-    "# controller = full       only games with full controller support, or partial (--controller)\n"
-    "# genre = RPG, Indie      only games of these Steam genres (--genre)\n"
-    "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
-    "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
-    "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
-    "# sort = name             the games list by name rather than newest first (--sort)\n"
-    "# fullscreen = yes        start in full screen (--fullscreen)\n"
-    "# muted = yes             the music off; kept here by the music button\n";
-
-// The player's list and settings are small; a file far larger is none of ours.
-constexpr size_t MaxSettingsFileBytes = size_t{1} << 20;
-
-bool WriteNeverPick(const std::string& file, const std::set<int32_t>& ids) {
+bool WriteNeverPick(const std::string& file, const std::set<TAppId>& ids) {
   std::string text = "# Games Vorlamix never picks, one Steam app id a line.\n";
-  for (const int32_t id : ids) text += std::to_string(id) + "\n";
+  for (const TAppId id : ids) text += std::to_string(id) + "\n";
   return ReplaceFile(file, text, 0644);
 }
 
@@ -186,7 +173,7 @@ std::optional<int> ParseMinReview(std::string_view text) {
 bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
   if (!filters.Active()) return true;
   if (app.NonSteam) return false;
-  const auto found = PickData.Facts.find(static_cast<uint32_t>(app.AppID));
+  const auto found = PickData.Facts.find(app.AppID);
   if (found == PickData.Facts.end()) return false;
   const TAppCommon& facts = found->second;
   if (filters.Deck == TDeckFilter::Verified && facts.DeckCategory < 3) return false;
@@ -202,13 +189,13 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
   return true;
 }
 
-int PickWeight(const TSteamApp& app, int64_t nowUnix) {
+int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& settings) {
   if (NeverPick.count(app.AppID)) return 0;
-  if (!PassesFilters(app, PickSettings.Filters)) return 0;
-  if (PickData.Collection && !PickData.Collection->count(static_cast<uint32_t>(app.AppID))) return 0;
-  const auto play = PickData.Plays.find(static_cast<uint32_t>(app.AppID));
+  if (!PassesFilters(app, settings.Filters)) return 0;
+  if (PickData.Collection && !PickData.Collection->count(app.AppID)) return 0;
+  const auto play = PickData.Plays.find(app.AppID);
   const bool played = play != PickData.Plays.end() && (play->second.LastPlayed > 0 || play->second.PlaytimeMinutes > 0);
-  switch (PickSettings.Prefer) {
+  switch (settings.Prefer) {
   case TPrefer::Uniform:
     return 1;
   case TPrefer::Unplayed:
@@ -222,15 +209,13 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix) {
   return 1;
 }
 
-std::shared_ptr<TSteamApp> PickGame(TRandom& random) { return PickGame(random, {}); }
-
-std::shared_ptr<TSteamApp> PickGame(TRandom& random, const std::set<int32_t>& avoid) {
+std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settings, const std::set<TAppId>& avoid) {
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
   if (count == 0) return nullptr;
-  const bool filtered = PickSettings.Filters.Active();
-  if (PickSettings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !filtered &&
-      !PickSettings.NoRepeat && avoid.empty()) {
+  const bool filtered = settings.Filters.Active();
+  if (settings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !filtered &&
+      !settings.NoRepeat && avoid.empty()) {
     // Every game alike: a number from 1 to the count names the game.
     const int r = random.Range(1, count);
     for (const auto& app : GameList)
@@ -241,13 +226,13 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const std::set<int32_t>& av
   std::vector<int> weights;
   int total = 0, fresh = 0;
   for (const auto& app : GameList) {
-    weights.push_back(avoid.count(app->AppID) ? 0 : PickWeight(*app, now));
+    weights.push_back(avoid.count(app->AppID) ? 0 : PickWeight(*app, now, settings));
     total += weights.back();
-    if (!PickSettings.NoRepeat || std::find(RecentPicks.begin(), RecentPicks.end(), app->AppID) == RecentPicks.end())
+    if (!settings.NoRepeat || std::find(RecentPicks.begin(), RecentPicks.end(), app->AppID) == RecentPicks.end())
       fresh += weights.back();
   }
   // --no-repeat: the games picked last stay out while others remain.
-  if (PickSettings.NoRepeat && fresh > 0 && fresh < total) {
+  if (settings.NoRepeat && fresh > 0 && fresh < total) {
     for (size_t i = 0; i < weights.size(); ++i)
       if (std::find(RecentPicks.begin(), RecentPicks.end(), GameList[i]->AppID) != RecentPicks.end()) weights[i] = 0;
     total = fresh;
@@ -294,9 +279,9 @@ struct TListRead {
 };
 std::optional<TListRead> ReadIdList(const std::string& file, const std::string& what,
                                     const std::function<bool(const TIdFile&)>& rewrite) {
-  if (file.empty() || FileType(file) == 0) return TListRead{};
+  if (file.empty() || !PathExists(file)) return TListRead{};
   const TFileLock lock(file + ".lock");
-  const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
+  const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
   if (!bytes) {
     Print(what + " " + NativePath(file) + " cannot be read: not used");
     return std::nullopt;
@@ -318,7 +303,7 @@ void LoadNeverPick() {
   const auto read =
       ReadIdList(file, "The never-pick list", [&](const TIdFile& parsed) { return WriteNeverPick(file, IdSet(parsed)); });
   if (!read) return;
-  std::set<int32_t> ids = IdSet(read->Parsed);
+  std::set<TAppId> ids = IdSet(read->Parsed);
   if (const auto& bad = read->Parsed.BadLines; !bad.empty()) {
     const auto& [number, text] = bad.front();
     Print("The never-pick list " + NativePath(file) + " has " + std::to_string(bad.size()) + " damaged line" +
@@ -329,7 +314,7 @@ void LoadNeverPick() {
   NeverPick = std::move(ids);
 }
 
-void ToggleNeverPick(int32_t appId) {
+void ToggleNeverPick(TAppId appId) {
   const bool out = !NeverPick.count(appId);
   const std::string file = NeverPickFile();
   if (!file.empty() && MakeFolders(UserConfigFolder())) {
@@ -337,9 +322,9 @@ void ToggleNeverPick(int32_t appId) {
     // copy changed since this one read the list is kept, and only this
     // game's line changes.
     const TFileLock lock(file + ".lock");
-    std::set<int32_t> ids;
-    if (const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes)) ids = IdSet(ParseIdFile({bytes->data(), bytes->size()}));
-    else if (FileType(file) != 0) ids = NeverPick; // unreadable: this copy's list is the best there is
+    std::set<TAppId> ids;
+    if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) ids = IdSet(ParseIdFile({bytes->data(), bytes->size()}));
+    else if (PathExists(file)) ids = NeverPick; // unreadable: this copy's list is the best there is
     if (out) ids.insert(appId);
     else ids.erase(appId);
     if (WriteNeverPick(file, ids)) {
@@ -357,7 +342,7 @@ void LoadRecentPicks() {
   const std::string file = RecentPicksFile();
   const auto newest = [](const TIdFile& parsed) {
     const size_t kept = std::min(parsed.Ids.size(), RecentPicksKept);
-    return std::deque<int32_t>(parsed.Ids.begin(), parsed.Ids.begin() + static_cast<std::ptrdiff_t>(kept));
+    return std::deque<TAppId>(parsed.Ids.begin(), parsed.Ids.begin() + static_cast<std::ptrdiff_t>(kept));
   };
   const auto read = ReadIdList(file, "The last picks",
                                [&](const TIdFile& parsed) { return WriteRecentPicks(file, newest(parsed)); });
@@ -369,15 +354,15 @@ void LoadRecentPicks() {
           std::to_string(RecentPicks.size()) + " picks are remembered");
 }
 
-void RememberPick(int32_t appId) {
+void RememberPick(TAppId appId) {
   const std::string file = RecentPicksFile();
   if (file.empty() || !MakeFolders(UserConfigFolder())) return;
   // Read, change, write under the lock, as the never-pick list does: picks
   // another running copy made meanwhile are kept.
   const TFileLock lock(file + ".lock");
-  std::deque<int32_t> ids;
-  if (const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes))
-    for (const int32_t id : ParseIdFile({bytes->data(), bytes->size()}).Ids) ids.push_back(id);
+  std::deque<TAppId> ids;
+  if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes))
+    for (const TAppId id : ParseIdFile({bytes->data(), bytes->size()}).Ids) ids.push_back(id);
   else ids = RecentPicks;
   std::erase(ids, appId);
   ids.push_front(appId);
@@ -387,78 +372,11 @@ void RememberPick(int32_t appId) {
     std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
 }
 
-void RememberMuted(bool muted) {
-  const std::string folder = UserConfigFolder();
-  if (folder.empty() || !MakeFolders(folder)) return;
-  const std::string file = folder + "/vorlamix.conf";
-  const TFileLock lock(file + ".lock");
-  const auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
-  if (!bytes && FileType(file) != 0) return; // there but unreadable: left alone, never replaced
-  std::string text = bytes ? std::string(bytes->data(), bytes->size()) : std::string();
-  const std::string line = std::string("muted = ") + (muted ? "yes" : "no");
-  // The first "muted" line is replaced where it stands; without one, a line is added.
-  bool replaced = false;
-  for (size_t at = 0; at < text.size() && !replaced;) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view current = Trimmed(std::string_view(text).substr(at, end - at));
-    const size_t equals = current.find('=');
-    if (equals != std::string_view::npos && Trimmed(current.substr(0, equals)) == "muted") {
-      const bool crlf = end > at && text[end - 1] == '\r';
-      text.replace(at, end - at - (crlf ? 1 : 0), line);
-      replaced = true;
-    }
-    at = end + 1;
-  }
-  if (!bytes) text = SettingsFileHeader;
-  if (!replaced) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
-  if (!ReplaceFile(file, text, 0644))
-    std::fprintf(stderr, "vorlamix: cannot keep the music setting in %s\n", NativePath(file).c_str());
-}
-
 std::optional<TPrefer> ParsePrefer(std::string_view word) {
   if (word == "uniform") return TPrefer::Uniform;
   if (word == "unplayed") return TPrefer::Unplayed;
   if (word == "stale") return TPrefer::Stale;
   return std::nullopt;
-}
-
-void LoadPickSettings() {
-  const std::string folder = UserConfigFolder();
-  if (folder.empty()) return;
-  const std::string file = folder + "/vorlamix.conf";
-  auto bytes = LoadFileBytes(file, MaxSettingsFileBytes);
-  if (!bytes) return;
-  const std::string_view text = WithoutByteOrderMark({bytes->data(), bytes->size()});
-  TReadStream stream{std::vector<char>(text.begin(), text.end())};
-  while (!stream.Eof()) {
-    const std::string raw = stream.ReadLine();
-    const std::string_view line = Trimmed(raw);
-    if (line.empty() || line.starts_with('#')) continue;
-    const size_t equals = line.find('=');
-    const std::string_view key = Trimmed(line.substr(0, equals));
-    const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
-    TPickFilters& filters = PickSettings.Filters;
-    bool taken = true;
-    if (key == "prefer" && ParsePrefer(value)) PickSettings.Prefer = *ParsePrefer(value);
-    else if (key == "collection") PickSettings.Collection = std::string(value);
-    else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
-    else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
-    else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
-    else if (key == "no-repeat" && (value == "yes" || value == "no")) PickSettings.NoRepeat = value == "yes";
-    else if (key == "confirm" && (value == "yes" || value == "no")) PickSettings.Confirm = value == "yes";
-    else if (key == "fullscreen" && (value == "yes" || value == "no")) ShowSettings.Fullscreen = value == "yes";
-    else if (key == "muted" && (value == "yes" || value == "no")) ShowSettings.Muted = value == "yes";
-    else if (key == "sort" && (value == "name" || value == "newest")) ShowSettings.SortByName = value == "name";
-    else if (key == "genre") {
-      // Names split by commas, each compared as --genre compares them.
-      for (const std::string& name : Split(value, ',')) {
-        const auto id = GenreId(name);
-        if (id) filters.Genres.push_back(*id);
-        taken = taken && id.has_value();
-      }
-    } else taken = false;
-    if (!taken) Print("Settings: passed over \"" + std::string(line) + "\" in " + NativePath(file));
-  }
 }
 
 } // namespace vorlamix

@@ -3,6 +3,7 @@
 // never-pick list, one Steam collection, and a lean towards games not played
 // (or not played for long). Without any of them every game is as likely as
 // any other.
+#include "steamlib/AppId.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/SteamUser.h"
 
@@ -45,20 +46,9 @@ struct TPickSettings {
   bool NoRepeat = false; // --no-repeat: the last picks stay out while other games remain
   bool Confirm = false;  // --confirm: the chosen game waits on a card for Play, Pick another or Back
 };
-// Set at start-up from the command line and the settings file.
+// The program's own, set at start-up from the settings file and the command
+// line (games/Settings.h); the pick is handed it.
 extern TPickSettings PickSettings;
-
-// How the program shows itself, from the same settings file: "fullscreen =
-// yes|no", "muted = yes|no" (kept by RememberMuted), "sort = name|newest".
-struct TShowSettings {
-  bool Fullscreen = false;
-  bool Muted = false;
-  bool SortByName = false;
-};
-extern TShowSettings ShowSettings;
-// Writes "muted = yes|no" into vorlamix.conf: that line alone changes (or is
-// added), every other line of the player's stays as it is.
-void RememberMuted(bool muted);
 // On a Steam Deck without --deck: the next scan's status line mentions the
 // option, once (the flag is then cleared).
 extern std::atomic<bool> MentionDeckFilter;
@@ -78,7 +68,7 @@ extern TPickData PickData;
 inline constexpr int UnplayedWeight = 4;
 inline constexpr int MaxStaleMonths = 24;
 // The game's weight in the pick (0: never picked) at `nowUnix` seconds.
-int PickWeight(const TSteamApp& app, int64_t nowUnix);
+int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& settings);
 // Whether the filters admit the game. Games the player added to Steam, and
 // games appinfo says nothing of, have no data: an active filter leaves them out.
 bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
@@ -97,7 +87,7 @@ std::string GenreNames();
 
 // The never-pick list (main thread): app ids the player took out of the
 // pick, kept in never-pick.txt in the user's config folder.
-extern std::set<int32_t> NeverPick;
+extern std::set<TAppId> NeverPick;
 // Reads the list. Lines that are no app id are reported in a line, the
 // whole file is kept aside as never-pick.txt.damaged (.damaged.1, ... when
 // that is taken) and the list goes on with its good lines.
@@ -105,25 +95,19 @@ void LoadNeverPick();
 // Takes the game out of the pick or puts it back, and keeps the list: the
 // file is read again, changed in this game's line alone and written, under a
 // lock, so a change made meanwhile by another running copy is kept.
-void ToggleNeverPick(int32_t appId);
+void ToggleNeverPick(TAppId appId);
 
 // --no-repeat: the app ids of the last RecentPicksKept picks, newest first
 // (main thread), kept in last-picks.txt in the user's config folder.
 inline constexpr size_t RecentPicksKept = 10;
-extern std::deque<int32_t> RecentPicks;
+extern std::deque<TAppId> RecentPicks;
 // Reads the file. A damaged one is kept aside (last-picks.txt.damaged, ...)
 // and its good lines go on, as with the never-pick list.
 void LoadRecentPicks();
 // Puts the game first among the last picks and writes the file (replaced
 // whole, under a lock, keeping what another running copy added).
-void RememberPick(int32_t appId);
+void RememberPick(TAppId appId);
 
-// The settings file vorlamix.conf in the user's config folder: lines
-// "prefer = unplayed|stale|uniform", "collection = NAME", "deck =
-// verified|playable", "controller = full|partial", "genre = NAME" (one line
-// each, or names split by commas), "min-review = N" and "no-repeat = yes|no". Unknown lines and
-// values are passed over with a line saying so.
-void LoadPickSettings();
 // "unplayed" -> TPrefer::Unplayed, and so on; nothing for other words.
 std::optional<TPrefer> ParsePrefer(std::string_view word);
 

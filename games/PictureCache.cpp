@@ -37,12 +37,12 @@ constexpr int64_t StaleTemporarySeconds = 600;
 
 } // namespace
 
-std::string TPictureCache::FileFor(int32_t appId) const {
+std::string TPictureCache::FileFor(TAppId appId) const {
   return Folder + "/" + std::to_string(appId) + std::string(Suffix);
 }
 
-std::optional<TCachedPicture> TPictureCache::Load(int32_t appId) const {
-  if (Folder.empty() || appId <= 0) return std::nullopt;
+std::optional<TCachedPicture> TPictureCache::Load(TAppId appId) const {
+  if (Folder.empty() || appId == 0) return std::nullopt;
   const std::string file = FileFor(appId);
   const auto info = FileInfo(file);
   if (!info || IsLink(file)) return std::nullopt;
@@ -51,14 +51,14 @@ std::optional<TCachedPicture> TPictureCache::Load(int32_t appId) const {
   return TCachedPicture{std::move(*bytes), NowUnixSeconds() - info->ModifiedUnixSeconds < MaxAgeSeconds};
 }
 
-bool TPictureCache::Store(int32_t appId, std::span<const char> bytes) const {
-  if (Folder.empty() || appId <= 0) return false;
+bool TPictureCache::Store(TAppId appId, std::span<const char> bytes) const {
+  if (Folder.empty() || appId == 0) return false;
   if (MakeFolders(Folder) && ReplaceFile(FileFor(appId), {bytes.data(), bytes.size()}, 0644)) return true;
   std::fprintf(stderr, "vorlamix: cannot keep the picture of %d in %s\n", appId, NativePath(Folder).c_str());
   return false;
 }
 
-void TPictureCache::Trim(uint64_t maxBytes, const std::set<int32_t>& inUse) const {
+void TPictureCache::Trim(uint64_t maxBytes, const std::set<TAppId>& inUse) const {
   if (Folder.empty()) return;
   const auto listing = ReadDir(Folder);
   if (!listing) return;

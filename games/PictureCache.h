@@ -1,6 +1,7 @@
 #pragma once
 // Store pictures kept between runs, one file per app id in the user's cache
 // folder, so a second start or a Refresh asks the store only for new games.
+#include "steamlib/AppId.h"
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -22,18 +23,18 @@ public:
 
   // "" keeps nothing.
   explicit TPictureCache(std::string folder) : Folder(std::move(folder)) {}
-  std::optional<TCachedPicture> Load(int32_t appId) const;
+  std::optional<TCachedPicture> Load(TAppId appId) const;
   // Keeps the bytes of a picture, replacing the file atomically; false when
   // they could not be kept.
-  bool Store(int32_t appId, std::span<const char> bytes) const;
+  bool Store(TAppId appId, std::span<const char> bytes) const;
   // Removes what an interrupted write left behind (once it is ten minutes
   // old), then the least recently written pictures until the rest, writes in
   // progress counted, fit MaxBytes. The pictures of `inUse` stay whatever
   // their age: the strip reads them again when it draws them.
-  void Trim(uint64_t maxBytes = MaxBytes, const std::set<int32_t>& inUse = {}) const;
+  void Trim(uint64_t maxBytes = MaxBytes, const std::set<TAppId>& inUse = {}) const;
 
 private:
-  std::string FileFor(int32_t appId) const;
+  std::string FileFor(TAppId appId) const;
   std::string Folder;
 };
 

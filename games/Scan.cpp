@@ -48,7 +48,7 @@ void TakeLibrary(int number, std::string_view folder, std::bitset<LibraryFolderS
 // What one manifest says of its app.
 struct TManifest {
   bool HasAppId = false;
-  int AppId = 0;
+  TAppId AppId = 0;
   std::string Name;
   std::string StateFlags; // "" when the manifest has none
   std::string InstallDir;
@@ -61,7 +61,7 @@ TManifest ReadManifest(const std::string& path) {
   TManifest m;
   for (const PraserAcfVdf& entry : EntryList) {
     if (entry.VarName == "appid") {
-      m.AppId = ToInt(entry.VarEntry);
+      m.AppId = static_cast<TAppId>(ToInt(entry.VarEntry)); // a manifest's number, as written
       m.HasAppId = true;
     } else if (entry.VarName == "name") {
       m.Name = std::string(entry.VarEntry);
@@ -180,7 +180,7 @@ void CreateSteamList() {
   // Games only, by Steam's own data: appinfo's type where it has one, a
   // tool's own manifest where it has none; and only what can be started.
   std::set<uint32_t> ids;
-  for (const TManifest& m : manifests) ids.insert(static_cast<uint32_t>(m.AppId));
+  for (const TManifest& m : manifests) ids.insert(m.AppId);
   std::string typesTrouble;
   const auto commons =
       manifests.empty() ? std::nullopt : ReadAppCommonFile(SteamPath + "\\appcache\\appinfo.vdf", ids, &typesTrouble);
@@ -204,7 +204,7 @@ void CreateSteamList() {
     }
     const TAppCommon* common = nullptr;
     if (commons)
-      if (const auto found = commons->find(static_cast<uint32_t>(m.AppId)); found != commons->end()) common = &found->second;
+      if (const auto found = commons->find(m.AppId); found != commons->end()) common = &found->second;
     if (common && !common->Type.empty()) {
       if (!IsPlayableType(common->Type)) {
         ++leftOut.Types[common->Type];
@@ -214,7 +214,7 @@ void CreateSteamList() {
       ++leftOut.Tools;
       continue;
     }
-    if (user.Collections && user.Collections->Hidden.count(static_cast<uint32_t>(m.AppId))) {
+    if (user.Collections && user.Collections->Hidden.count(m.AppId)) {
       ++leftOut.Hidden;
       continue;
     }
@@ -227,7 +227,7 @@ void CreateSteamList() {
       ++hiddenShortcuts;
       continue;
     }
-    games.push_back({.AppId = static_cast<int32_t>(shortcut.AppId), .Name = shortcut.Name, .NonSteam = true,
+    games.push_back({.AppId = shortcut.AppId, .Name = shortcut.Name, .NonSteam = true,
                      .TitleCardAllowed = true});
   }
 
@@ -235,7 +235,7 @@ void CreateSteamList() {
   if (commons) {
     std::map<uint32_t, TAppCommon> facts;
     for (const TGameToFetch& game : games)
-      if (const auto found = commons->find(static_cast<uint32_t>(game.AppId)); !game.NonSteam && found != commons->end())
+      if (const auto found = commons->find(game.AppId); !game.NonSteam && found != commons->end())
         facts.insert(*found);
     const std::lock_guard guard(GameListLock);
     PickData.Facts = std::move(facts);

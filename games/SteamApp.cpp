@@ -23,17 +23,17 @@ int GameListHighlight = -1;
 std::atomic<int> ScanGamesDone{0};
 std::atomic<int> ScanGamesTotal{0};
 
-int TSteamApp::Create(int32_t appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId, name)); }
+int TSteamApp::Create(TAppId appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId, name)); }
 
 uint64_t TSteamApp::GameId() const {
-  return NonSteam ? ShortcutGameId(static_cast<uint32_t>(AppID)) : static_cast<uint64_t>(static_cast<uint32_t>(AppID));
+  return NonSteam ? ShortcutGameId(AppID) : uint64_t{AppID};
 }
 
 std::string TSteamApp::IdText() const {
-  return NonSteam ? std::to_string(static_cast<uint32_t>(AppID)) : std::to_string(AppID);
+  return std::to_string(AppID);
 }
 
-int TSteamApp::Add(int32_t appId, const std::string& name, std::shared_ptr<const TBanner> banner, bool nonSteam,
+int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner, bool nonSteam,
                    bool titleCard) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;

@@ -1,6 +1,7 @@
 #pragma once
 // The installed games, each with its header image or a drawn title card,
 // shown as a scrolling strip of banners and as a list of names.
+#include "steamlib/AppId.h"
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -20,29 +21,29 @@ namespace vorlamix {
 
 class TSteamApp {
 public:
-  int32_t AppID = 0;
+  TAppId AppID = 0; // for a non-Steam game, its shortcut id
   std::string AppName;
   // Its size and where its picture lives; the pixels are made when it is seen.
   std::shared_ptr<const TBanner> AppHeaderImage;
   uint8_t AppActive = 0;
   int32_t PosX = 0;  // left edge within the strip at 30 % size, before scrolling
   int32_t AppNr = 0; // 1 for the first game found, counting up
-  // A game the player added to Steam (a shortcut): AppID holds its 32-bit
-  // shortcut id, and Steam starts it by the 64-bit GameId.
+  // A game the player added to Steam (a shortcut): Steam starts it by the
+  // 64-bit GameId made from its shortcut id.
   uint8_t NonSteam = 0;
   // The banner is a drawn title card: no picture was found anywhere.
   uint8_t TitleCard = 0;
 
   // What steam://rungameid/ takes to start the game.
   uint64_t GameId() const;
-  // The id as the player knows it: the app id, or the shortcut id unsigned.
+  // The id in decimal, as Steam writes it.
   std::string IdText() const;
 
   // Fetches the game's header image (blocking, outside the lock) and adds the
   // record at the front of GameList only if an image came back. Always 0.
-  static int Create(int32_t appId, const std::string& name);
+  static int Create(TAppId appId, const std::string& name);
   // Adds the record with a picture found already (nothing without one).
-  static int Add(int32_t appId, const std::string& name, std::shared_ptr<const TBanner> banner,
+  static int Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner,
                  bool nonSteam = false, bool titleCard = false);
   // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
   // A banner whose pixels are still being made (StripBanners) is drawn as a
@@ -96,18 +97,18 @@ inline constexpr size_t MaxPictureFileBytes = size_t{16} << 20;
 std::optional<TImageSize> ProbeHeaderImage(std::span<const char> bytes);
 // The store header image of one game (`name` names its title card should the
 // picture stop decoding), or null. Prints its progress lines.
-std::shared_ptr<const TBanner> GetHeaderImage(int32_t appId, std::string_view name = {});
+std::shared_ptr<const TBanner> GetHeaderImage(TAppId appId, std::string_view name = {});
 // The header picture's address in the app's appdetails answer, its query cut
 // off, in stream form ("http::host/path", "https::host/path"); "" when the
 // answer is no JSON, says "success": false or names no web address.
-std::string HeaderImageAddress(std::string_view answer, int32_t appId);
+std::string HeaderImageAddress(std::string_view answer, TAppId appId);
 
 class TRandom;
-// The record whose AppNr is a number drawn from 1 to the number of games, or
-// null without games.
-std::shared_ptr<TSteamApp> PickGame(TRandom& random);
-// The same, never one of `avoid` (the games a --confirm card has shown this
-// time); null when only those are left.
-std::shared_ptr<TSteamApp> PickGame(TRandom& random, const std::set<int32_t>& avoid);
+struct TPickSettings;
+// A game drawn at random as `settings` say (never one of `avoid`, the games
+// a --confirm card has shown this time), or null when none can be picked.
+// With every game alike, a number from 1 to the number of games names the
+// record whose AppNr it is.
+std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settings, const std::set<TAppId>& avoid = {});
 
 } // namespace vorlamix

@@ -37,6 +37,9 @@ std::optional<TFileInfo> FileInfo(std::string_view path);
 // Makes the folder and any missing parents. False when it is not there after.
 bool MakeFolders(std::string_view path);
 bool RemoveFile(std::string_view path);
+// Anything at all is at `path` itself: a file, a folder, a link (even a
+// broken one), a FIFO, a device.
+bool PathExists(std::string_view path);
 // A folder or file at `path` itself is a symbolic link (on Windows, any
 // reparse point: a symbolic link or a junction).
 bool IsLink(std::string_view path);

@@ -114,6 +114,11 @@ TFileLock::~TFileLock() {
   if (Handle >= 0) close(static_cast<int>(Handle)); // also lets the lock go
 }
 
+bool PathExists(std::string_view path) {
+  struct stat info {};
+  return !path.empty() && lstat(NativePath(path).c_str(), &info) == 0;
+}
+
 bool IsLink(std::string_view path) {
   struct stat info {};
   return !path.empty() && lstat(NativePath(path).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -255,7 +260,9 @@ std::string TempFolder() {
 
 
 TFileReader::TFileReader(std::string_view path, size_t bufferBytes) : Buffer(std::max<size_t>(bufferBytes, 1)) {
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO (or a device) opens at once and is refused below,
+  // rather than waiting for good for a writer. A regular file ignores it.
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return;
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -84,7 +84,8 @@ bool LoadFileInto(std::string_view path, TByteBuffer& buffer, size_t maxBytes) {
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
-  bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+  // A pipe or a device is no file to read whole.
+  bool ok = GetFileType(file) == FILE_TYPE_DISK && GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
             static_cast<unsigned long long>(size.QuadPart) <= std::min(maxBytes, MaxFileBytes);
   if (ok) {
     buffer.Resize(static_cast<size_t>(size.QuadPart));
@@ -160,6 +161,8 @@ std::optional<DWORD> OwnAttributes(std::string_view path) {
 }
 
 } // namespace
+
+bool PathExists(std::string_view path) { return !path.empty() && OwnAttributes(path).has_value(); }
 
 bool IsLink(std::string_view path) {
   if (path.empty()) return false;

@@ -10,7 +10,7 @@
 namespace vorlamix {
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, TControl>, 13> Keys = {{
+constexpr std::array<std::pair<SDL_Keycode, TControl>, 14> Keys = {{
     {SDLK_SPACE, TControl::Space},
     {SDLK_RETURN, TControl::Return},
     {SDLK_l, TControl::L},
@@ -24,6 +24,7 @@ constexpr std::array<std::pair<SDL_Keycode, TControl>, 13> Keys = {{
     {SDLK_HOME, TControl::Home},
     {SDLK_END, TControl::End},
     {SDLK_F11, TControl::F11},
+    {SDLK_ESCAPE, TControl::Escape},
 }};
 
 constexpr std::array<std::pair<SDL_GameControllerButton, TControl>, 10> PadButtons = {{

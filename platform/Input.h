@@ -23,6 +23,7 @@ enum class TControl {
   Home,
   End,
   F11,
+  Escape, // also counted by EscapeHits (Graphics.h) for the frame's end test
   // gamepad (positions as on an Xbox pad: A below, Y above, X left, B right)
   PadA,
   PadB,

@@ -25,6 +25,9 @@ std::vector<std::string> Split(std::string_view text, char separator);
 std::optional<std::vector<std::string>> PathSteps(std::string_view relative);
 // Removes characters with codes 0 to 32 from both ends.
 std::string_view Trim(std::string_view text);
+// Text as a player's editor saved it: a UTF-8 byte-order mark (Notepad
+// writes one) is no part of the first line.
+std::string_view WithoutByteOrderMark(std::string_view text);
 // Leading white space, an optional sign, then decimal digits up to the first
 // other character ("$" starts hexadecimal, "%" binary digits); 0 without
 // digits. Wraps like a 32-bit integer on overflow.

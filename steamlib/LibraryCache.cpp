@@ -30,7 +30,7 @@ std::optional<TPictureNames> ListSteamPictureCache(std::string_view steamPath) {
   return names;
 }
 
-std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, int32_t appId, size_t maxBytes,
+std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, TAppId appId, size_t maxBytes,
                                                         const TPictureNames* listed) {
   if (steamPath.empty() || appId <= 0) return std::nullopt;
   const std::string cache = "appcache\\librarycache\\";

@@ -2,6 +2,7 @@
 // Pictures Steam keeps on disk. Its own cache of store pictures, appcache/librarycache in the Steam
 // installation. Current clients keep <appid>/header.jpg, sometimes one folder
 // further down (<appid>/<folder>/header.jpg); older ones <appid>_header.jpg.
+#include "steamlib/AppId.h"
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ std::optional<TPictureNames> ListSteamPictureCache(std::string_view steamPath);
 // never followed, so the cache cannot point the program at other files. A
 // file over `maxBytes` is not read. With `listed`, a layout whose first name
 // is not in it is not looked at.
-std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, int32_t appId, size_t maxBytes,
+std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, TAppId appId, size_t maxBytes,
                                                         const TPictureNames* listed = nullptr);
 
 // The wide picture the player chose for a game in Steam's library (for a

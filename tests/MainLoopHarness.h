@@ -123,7 +123,7 @@ protected:
     TRandom random;
     random.Seed(20261215);
     std::map<int, double> shares;
-    for (int i = 0; i < draws; ++i) shares[PickGame(random)->AppID] += 1.0 / draws;
+    for (int i = 0; i < draws; ++i) shares[PickGame(random, PickSettings)->AppID] += 1.0 / draws;
     return shares;
   }
   static std::set<int> Picked(int draws) {

@@ -173,7 +173,7 @@ TEST_F(LazyStrip, PicturesChangedAfterTheScanAreDrawnAsTitleCards) {
   test::DrawStripUntilReady();
   const std::string printed = testing::internal::GetCapturedStdout();
   const auto frame = test::FrameRgb();
-  for (int id = 1; id <= 5; ++id) {
+  for (TAppId id = 1; id <= 5; ++id) {
     const bool changed = id >= 2 && id <= 4;
     const std::string line = "The header image of " + std::to_string(id) + " cannot be read any more: shown as a title card";
     EXPECT_EQ(printed.find(line) != std::string::npos, changed) << printed;

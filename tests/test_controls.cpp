@@ -1,13 +1,18 @@
 // Keyboard, gamepad, a scaled window and the scrolling games list (found by
 // typing, sorted by name), each driven through real SDL events on the
 // offscreen window.
+#include "app/Controls.h"
 #include "games/ListOrder.h"
 #include "app/StartGame.h"
 #include "games/Pick.h"
+#include "games/Settings.h"
 #include "platform/FileSys.h"
 #include "platform/Audio.h"
 #include "platform/Input.h"
 #include "tests/MainLoopHarness.h"
+
+#include <array>
+#include <map>
 
 namespace vorlamix {
 namespace {
@@ -49,6 +54,52 @@ protected:
     return test::ReadWholeFile(out);
   }
 };
+
+// Every control on every screen: what it does there. Keyboard and pad share
+// the rows; Escape goes back wherever a card is coming, Backspace mends a
+// search while one is typed.
+TEST(ControlTable, EveryControlOnEveryScreen) {
+  using C = TControl;
+  using A = TAction;
+  constexpr C Controls[] = {C::Space,  C::Return, C::L,      C::R,      C::M,     C::Backspace, C::Up,
+                            C::Down,   C::PageUp, C::PageDown, C::Home, C::End,   C::F11,       C::Escape,
+                            C::PadA,   C::PadB,   C::PadX,   C::PadY,   C::PadBack, C::PadUp,   C::PadDown,
+                            C::PadLeftShoulder, C::PadRightShoulder, C::PadStart};
+  // One column a screen: Menu, List, ListSearch, Zoom, ConfirmZoom, Card.
+  const std::map<C, std::array<A, 6>> expected = {
+      {C::Space, {A::Start, A::Start, A::None, A::None, A::Keep, A::Another}},
+      {C::Return, {A::Start, A::Choose, A::Choose, A::None, A::Keep, A::Play}},
+      {C::L, {A::OpenList, A::None, A::None, A::None, A::Keep, A::None}},
+      {C::R, {A::Refresh, A::None, A::None, A::None, A::Keep, A::None}},
+      {C::M, {A::Music, A::None, A::None, A::None, A::Keep, A::None}},
+      {C::Backspace, {A::None, A::Back, A::Erase, A::None, A::Keep, A::Back}},
+      {C::Up, {A::None, A::Up, A::Up, A::None, A::Keep, A::None}},
+      {C::Down, {A::None, A::Down, A::Down, A::None, A::Keep, A::None}},
+      {C::PageUp, {A::None, A::PageUp, A::PageUp, A::None, A::Keep, A::None}},
+      {C::PageDown, {A::None, A::PageDown, A::PageDown, A::None, A::Keep, A::None}},
+      {C::Home, {A::None, A::Home, A::Home, A::None, A::Keep, A::None}},
+      {C::End, {A::None, A::End, A::End, A::None, A::Keep, A::None}},
+      {C::F11, {A::Fullscreen, A::Fullscreen, A::Fullscreen, A::None, A::Keep, A::Fullscreen}},
+      {C::Escape, {A::EndProgram, A::EndProgram, A::EndProgram, A::EndProgram, A::Back, A::Back}},
+      {C::PadA, {A::Start, A::Choose, A::Choose, A::None, A::Keep, A::Play}},
+      {C::PadB, {A::None, A::Back, A::Back, A::None, A::Keep, A::Back}},
+      {C::PadX, {A::Refresh, A::NeverPick, A::NeverPick, A::None, A::Keep, A::Another}},
+      {C::PadY, {A::OpenList, A::None, A::None, A::None, A::Keep, A::None}},
+      {C::PadBack, {A::Music, A::Music, A::Music, A::None, A::Keep, A::None}},
+      {C::PadUp, {A::None, A::Up, A::Up, A::None, A::Keep, A::None}},
+      {C::PadDown, {A::None, A::Down, A::Down, A::None, A::Keep, A::None}},
+      {C::PadLeftShoulder, {A::None, A::PageUp, A::PageUp, A::None, A::Keep, A::None}},
+      {C::PadRightShoulder, {A::None, A::PageDown, A::PageDown, A::None, A::Keep, A::None}},
+      {C::PadStart, {A::Start, A::Start, A::Start, A::None, A::Keep, A::Play}},
+  };
+  constexpr TScreen Screens[] = {TScreen::Menu, TScreen::List, TScreen::ListSearch,
+                                 TScreen::Zoom, TScreen::ConfirmZoom, TScreen::Card};
+  ASSERT_EQ(expected.size(), std::size(Controls));
+  for (const C control : Controls)
+    for (size_t screen = 0; screen < std::size(Screens); ++screen)
+      EXPECT_EQ(ActionFor(Screens[screen], control), expected.at(control)[screen])
+          << "control " << int(control) << " on screen " << screen;
+}
 
 TEST_F(Controls, KeysDoWhatTheButtonsDo) {
   KeyAndRun(TControl::L);
@@ -212,7 +263,7 @@ TEST_F(LongList, TheHighlightAndTheViewFollowTheirGamesWhileGamesJoin) {
   // The name drawn in row 1 is still Game 49: a right-click there takes it out.
   PostMouseClick(20, 110 + 1 * 20 + 8, true);
   RunFrame();
-  EXPECT_EQ(NeverPick, std::set<int32_t>{49});
+  EXPECT_EQ(NeverPick, std::set<TAppId>{49});
   NeverPick.clear();
   AddRecord(Record(97, "Third", 10, 10));
   EXPECT_EQ(LaunchedBy([] {
@@ -336,6 +387,27 @@ TEST_F(ListSearch, TypingJumpsToTheFirstNameThatStartsWithIt) {
   EXPECT_EQ(Highlighted(), "\xC3\x84rger") << "typed with an accent, found without case";
 }
 
+// Backspace mends a search while it is typed; once the search is empty it
+// is Back again.
+TEST_F(ListSearch, BackspaceTakesBackTheSearchsLastCharacterThenIsBack) {
+  TypeAndRun("Portax");
+  EXPECT_EQ(Highlighted(), "Portal 2") << "no name starts with \"portax\": the highlight stays";
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 1) << "a typo mended, not the list closed";
+  TypeAndRun("l 2");
+  EXPECT_EQ(Highlighted(), "Portal 2") << "the search reads \"portal 2\" now";
+  for (int i = 0; i < 7; ++i) KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 1) << "seven characters taken back";
+  TypeAndRun("\xC3\xA4");
+  KeyAndRun(TControl::Backspace); // "\xC3\xA4" is one character of two bytes
+  TypeAndRun("z");
+  EXPECT_EQ(Highlighted(), "Zelda") << "the whole character went, not one byte of it";
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 1);
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 0) << "the search is empty: Backspace is Back";
+}
+
 TEST_F(ListSearch, SortByNameIgnoresCaseAndAccentsAndKeepsNewestFirstAmongEquals) {
   EXPECT_EQ(Rows().front(), "Mass Effect") << "newest first by default";
   ListOrder = TListOrder::Name;
@@ -359,18 +431,16 @@ TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {
   KeyAndRun(TControl::M);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(test::ReadWholeFile(file), "# mine\r\nprefer = stale\r\nmuted = no\n") << "the line replaced where it stands";
-  ShowSettings = {};
-  LoadPickSettings();
-  EXPECT_FALSE(ShowSettings.Muted);
+  EXPECT_FALSE(LoadSettings().Show.Muted);
   ASSERT_TRUE(ReplaceFile(file, "muted = no\r\nsort = name\r\nfullscreen = yes\r\n"));
   testing::internal::CaptureStdout();
   KeyAndRun(TControl::M);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(test::ReadWholeFile(file), "muted = yes\r\nsort = name\r\nfullscreen = yes\r\n");
-  LoadPickSettings();
-  EXPECT_TRUE(ShowSettings.Muted);
-  EXPECT_TRUE(ShowSettings.SortByName);
-  EXPECT_TRUE(ShowSettings.Fullscreen);
+  const TShowSettings show = LoadSettings().Show;
+  EXPECT_TRUE(show.Muted);
+  EXPECT_TRUE(show.SortByName);
+  EXPECT_TRUE(show.Fullscreen);
   std::filesystem::remove(file);
   testing::internal::CaptureStdout();
   KeyAndRun(TControl::M);
@@ -380,9 +450,8 @@ TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {
   EXPECT_NE(made.find("# deck = verified"), std::string::npos) << made;
   EXPECT_TRUE(made.ends_with("\nmuted = no\n")) << made;
   testing::internal::CaptureStdout();
-  LoadPickSettings();
+  LoadSettings();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "its comments are no settings";
-  ShowSettings = {};
   std::filesystem::remove(file);
 }
 
@@ -418,6 +487,33 @@ TEST_F(Confirm, BackReturnsToTheMenuWithoutLaunching) {
   EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
   RunFrame();
   EXPECT_EQ(ShowGameList, 0) << "on the menu again";
+}
+
+// Escape during the zoom before a card goes back to the menu: the program
+// goes on, nothing is launched, and a key pressed with it does not act on
+// the menu. So after Pick another (the Escape comes during the second zoom).
+TEST_F(Confirm, EscapeDuringTheZoomGoesBackToTheMenu) {
+  // 460 px banners reach the window's edge in 29 frames: the card's first
+  // frame is the 30th, the second zoom's first the 31st.
+  for (const int escapeAtFlip : {5, 35}) {
+    auto flips = std::make_shared<int>(0);
+    SetFlipHooks(nullptr, [flips, escapeAtFlip] {
+      if (++*flips == escapeAtFlip) {
+        PostEscape();
+        PostKey(TControl::Backspace);
+        PostKey(TControl::Return);
+      }
+    });
+    PostKey(TControl::Space); // kept for the first card: Pick another
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(StartGame(), 0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    SetFlipHooks(nullptr, nullptr);
+    EXPECT_EQ(ShownIds(printed).size(), escapeAtFlip < 30 ? 0u : 1u) << printed;
+    EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
+    RunFrame();
+    EXPECT_EQ(ShowGameList, 0) << "on the menu, and still running";
+  }
 }
 
 TEST_F(Confirm, PickAnotherNeverShowsAGameTwiceInOneStart) {

@@ -4,6 +4,7 @@
 // narrowings, what the player sees, and --no-repeat's file.
 #include "app/Options.h"
 #include "games/Pick.h"
+#include "games/Settings.h"
 #include "games/Scan.h"
 #include "platform/FileSys.h"
 #include "platform/System.h"
@@ -184,14 +185,14 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
                           "deck = playable\ncontroller = full\ngenre = RPG, free-to-play\ngenre = Indie\n"
                           "min-review = 80\nmin-review = 101\ndeck = great\nno-repeat = yes\n"));
   testing::internal::CaptureStdout();
-  LoadPickSettings();
+  const TSettings settings = LoadSettings();
   const std::string said = testing::internal::GetCapturedStdout();
-  const TPickFilters& f = PickSettings.Filters;
+  const TPickFilters& f = settings.Pick.Filters;
   EXPECT_EQ(f.Deck, TDeckFilter::Playable);
   EXPECT_EQ(f.Controller, TControllerFilter::Full);
   EXPECT_EQ(f.Genres, (std::vector<int>{3, 37, 23}));
   EXPECT_EQ(f.MinReview, 80);
-  EXPECT_TRUE(PickSettings.NoRepeat);
+  EXPECT_TRUE(settings.Pick.NoRepeat);
   EXPECT_NE(said.find("passed over \"min-review = 101\""), std::string::npos) << said;
   EXPECT_NE(said.find("passed over \"deck = great\""), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
@@ -203,9 +204,9 @@ TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
   LoadRecentPicks();
   TRandom random;
   random.Seed(7);
-  std::vector<int32_t> picks;
+  std::vector<TAppId> picks;
   for (int start = 0; start < 40; ++start) {
-    const auto app = PickGame(random);
+    const auto app = PickGame(random, PickSettings);
     ASSERT_NE(app, nullptr);
     picks.push_back(app->AppID);
     RememberPick(app->AppID);
@@ -216,14 +217,14 @@ TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
   std::string expected = "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n";
   for (size_t i = picks.size(); i-- > picks.size() - 10;) expected += std::to_string(picks[i]) + "\n";
   EXPECT_EQ(test::ReadWholeFile(UserConfigFolder() + "/last-picks.txt"), expected);
-  const std::deque<int32_t> before = RecentPicks;
+  const std::deque<TAppId> before = RecentPicks;
   LoadRecentPicks();
   EXPECT_EQ(RecentPicks, before) << "read back as written";
 
   // Only recent games can be picked: they are picked, not nothing.
   TSteamApp::DeleteGameList();
-  for (const int32_t id : {picks[39], picks[38]}) AddRecord(Record(id, "Recent", 10, 10));
-  EXPECT_NE(PickGame(random), nullptr);
+  for (const TAppId id : {picks[39], picks[38]}) AddRecord(Record(id, "Recent", 10, 10));
+  EXPECT_NE(PickGame(random, PickSettings), nullptr);
 }
 
 TEST_F(Filters, ADamagedLastPicksFileIsSetAsideNeverLost) {
@@ -233,7 +234,7 @@ TEST_F(Filters, ADamagedLastPicksFileIsSetAsideNeverLost) {
   testing::internal::CaptureStdout();
   LoadRecentPicks();
   const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(RecentPicks, (std::deque<int32_t>{620, 440}));
+  EXPECT_EQ(RecentPicks, (std::deque<TAppId>{620, 440}));
   EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "620\nbanana\n440\n") << "as it was";
   EXPECT_EQ(test::ReadWholeFile(file),
             "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n620\n440\n");
@@ -250,9 +251,9 @@ TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
                           "--min-review", "70", "--no-repeat", "--sort", "name", "--fullscreen"},
                          options),
             TParse::Run);
-  EXPECT_TRUE(options.NoRepeat);
+  EXPECT_EQ(options.NoRepeat, true);
   EXPECT_EQ(options.Sort, "name");
-  EXPECT_TRUE(options.Fullscreen);
+  EXPECT_EQ(options.Fullscreen, true);
   EXPECT_EQ(options.Deck, "verified");
   EXPECT_EQ(options.Controller, "partial");
   EXPECT_EQ(options.Genres, (std::vector<std::string>{"rpg", "Free to Play"}));

@@ -17,15 +17,17 @@ const std::string Images = VX_FIXTURES "/images/";
 const std::string Wait = "Bild wird runtergeladen, bitte warten..\r\n";
 const std::string Done = "Bild wurde erfolgreich runtergeladen\r\n";
 
-// The app's own "data" -> "header_image", its query cut off, however the
-// store spaces its JSON; anything else gives no address.
+// The app's own "data" -> "header_image" on the answer's first line, its
+// query cut off, however the store spaces its JSON; anything else gives no
+// address.
 TEST(HeaderImageAddress, IsTheAppsHeaderImageInStreamForm) {
   struct TCase { std::string answer, expected; };
   const TCase cases[] = {
       {R"({"620":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg?t=1","x":1}}})", "http::h/a.jpg"},
       {R"({"620": {"success": true, "data": {"header_image": "https:\/\/cdn.example\/apps\/620\/header.jpg?t=1745363004"}}})",
        "https::cdn.example/apps/620/header.jpg"},
-      {"{\n  \"620\" : {\n    \"data\" : {\n      \"header_image\" : \"https://h/b.jpg\"\n    }\n  }\n}\n", "https::h/b.jpg"},
+      {"{ \"620\" : { \"data\" : { \"header_image\" : \"https://h/b.jpg\" } } }\r\n", "https::h/b.jpg"},
+      {"{\n  \"620\" : {\n    \"data\" : {\n      \"header_image\" : \"https://h/b.jpg\"\n    }\n  }\n}\n", ""}, // "{" alone
       {R"({"620":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg"}}})", "http::h/a.jpg"}, // no query
       {R"({"620":{"success":false,"data":{"header_image":"http:\/\/h\/a.jpg"}}})", ""},
       {R"({"621":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg"}}})", ""}, // another app's
@@ -33,7 +35,11 @@ TEST(HeaderImageAddress, IsTheAppsHeaderImageInStreamForm) {
       {R"({"620":{"success":true,"data":{"header_image":"\/etc\/passwd"}}})", ""},    // no web address
       {R"({"620":{"success":true,"data":{"header_image":7}}})", ""},
       {R"({"header_image":"http:\/\/h\/a.jpg?t=1"})", ""},
-      {R"({"620":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg?t=1"}}})" "\n{\"more\":1}", ""},
+      // What follows the first line is no part of the answer.
+      {R"({"620":{"success":true,"data":{"header_image":"http:\/\/h\/a.jpg?t=1"}}})" "\n{\"second\":\"line ignored\"}",
+       "http::h/a.jpg"},
+      {std::string(R"({"620":{"data":{"header_image":"http:\/\/h\/a.jpg"}}})" "\0trailing", 62), "http::h/a.jpg"},
+      {"\n" R"({"620":{"data":{"header_image":"http:\/\/h\/a.jpg"}}})", ""}, // an empty first line
       {"", ""},
       {std::string(100000, '['), ""},
   };
@@ -68,7 +74,7 @@ protected:
   }};
 };
 
-std::shared_ptr<TImage> Fetch(int appId, std::string& printed) {
+std::shared_ptr<TImage> Fetch(TAppId appId, std::string& printed) {
   testing::internal::CaptureStdout();
   auto banner = GetHeaderImage(appId);
   printed = testing::internal::GetCapturedStdout();
@@ -86,6 +92,15 @@ TEST_F(HeaderImageTest, JpegIsFetchedDecodedAndMasked) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(test::RequestTarget(requests[0]), "/api/appdetails?appids=620");
   EXPECT_EQ(test::RequestTarget(requests[1]), "/img/black_left.jpg") << "the query is cut off";
+}
+
+// The store's answer read as far as its first line: a line after it changes
+// nothing.
+TEST_F(HeaderImageTest, ALineAfterTheAnswerIsNotRead) {
+  Answers["620"] = Answer("620", ImageAddress("black_left.jpg")) + "\n{\"second\":\"line ignored\"}";
+  std::string printed;
+  EXPECT_TRUE(Fetch(620, printed));
+  EXPECT_EQ(printed, Wait + Done);
 }
 
 TEST_F(HeaderImageTest, PngWithAlphaKeepsIt) {
@@ -109,16 +124,16 @@ TEST_F(HeaderImageTest, FailuresPrintTheFailureLineWithTheAppId) {
   struct TCase { const char* why; std::string answer; };
   const TCase cases[] = {
       {"empty answer", ""},
-      {"no header_image", R"({"-42":{"success":false}})"},
-      {"unreachable image host", Answer("-42", R"(http:\/\/127.0.0.1:)" + std::to_string(test::ClosedPort()) + R"(\/a.jpg?t=1)")},
-      {"a local file that exists", Answer("-42", localPng + "?t=1")},
-      {"an embedded file", Answer("-42", R"(incbin::incbin\/background.png?t=1)")},
+      {"no header_image", R"({"4294967254":{"success":false}})"},
+      {"unreachable image host", Answer("4294967254", R"(http:\/\/127.0.0.1:)" + std::to_string(test::ClosedPort()) + R"(\/a.jpg?t=1)")},
+      {"a local file that exists", Answer("4294967254", localPng + "?t=1")},
+      {"an embedded file", Answer("4294967254", R"(incbin::incbin\/background.png?t=1)")},
   };
   for (const TCase& c : cases) {
-    Answers["-42"] = c.answer;
+    Answers["4294967254"] = c.answer;
     std::string printed;
-    EXPECT_FALSE(Fetch(-42, printed)) << c.why;
-    EXPECT_EQ(printed, Wait + "Bilddatei konnte nicht runtergeladen werden(-42)\r\n") << c.why;
+    EXPECT_FALSE(Fetch(4294967254u, printed)) << c.why;
+    EXPECT_EQ(printed, Wait + "Bilddatei konnte nicht runtergeladen werden(4294967254)\r\n") << c.why;
   }
 }
 

@@ -1,4 +1,6 @@
+#include "app/Options.h"
 #include "app/StartGame.h"
+#include "app/Startup.h"
 #include "games/Launch.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -201,6 +203,33 @@ TEST_F(MainLoop, AMissingOpenerIsSaid) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("cannot start xdg-open"), std::string::npos) << said;
   EXPECT_EQ(sandbox.Batch(), "@ECHO off\r\nset temp_path=\"steam://rungameid/620\"\r\nstart \"\" %temp_path%\r\n");
+}
+
+// --frames with --screenshot: the run ends after its frames with 0 when the
+// picture was written, and with 1 when it could not be.
+TEST_F(MainLoop, AScreenshotThatCannotBeWrittenEndsWithAFailure) {
+  const test::TTempDir dir;
+  struct TCase {
+    std::string File;
+    int Code;
+  };
+  const TCase cases[] = {{dir / "shot.png", 0}, {dir / "missing/folder/shot.png", 1}, {dir.Path().string(), 1}};
+  GTEST_FLAG_SET(death_test_style, "fast");
+  test::WaitForQuietThreads();
+  for (const TCase& c : cases) {
+    TOptions options;
+    options.Frames = 2;
+    options.Screenshot = c.File;
+    EXPECT_EXIT(
+        {
+          InstallFrameLimit(options);
+          for (int frame = 0; frame < 3; ++frame) RunFrame();
+          std::_Exit(7); // the frames did not end the run
+        },
+        ::testing::ExitedWithCode(c.Code), c.Code == 0 ? "" : "cannot write the screenshot")
+        << c.File;
+  }
+  EXPECT_EQ(FileType(dir / "shot.png"), 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "games/Settings.h"
 
 #include "Version.h"
 
@@ -13,7 +14,7 @@ TEST(Options, ValuesAreTakenAndAddressesTurnedIntoStreamForm) {
                           "--screenshot", "shot.png", "--offline"},
                          options),
             TParse::Run);
-  EXPECT_TRUE(options.Offline);
+  EXPECT_EQ(options.Offline, true);
   EXPECT_EQ(options.SteamPath, "/games/Steam");
   EXPECT_EQ(options.Store, "http::127.0.0.1:8080");
   EXPECT_EQ(options.Frames, 3);
@@ -31,7 +32,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrongOnOneLine) {
   const std::vector<std::vector<std::string>> bad = {
       {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-1"},
       {"--store", "ftp://host"}, {"--store", "store.steampowered.com"}, {"--screenshot", "x.png"},
-      {"--offline=yes"}, {"--frames="}, {"--bogus=1"}, {"-x"},
+      {"--offline=maybe"}, {"--no-confirm=later"}, {"--help=1"}, {"--frames="}, {"--bogus=1"}, {"-x"},
   };
   for (const auto& args : bad) {
     TOptions options;
@@ -68,6 +69,55 @@ TEST(Options, TheEqualsFormGivesTheSameValues) {
   EXPECT_EQ(options.Store, "http::127.0.0.1:9");
   EXPECT_EQ(options.Collection, "Co-op=fun");
   EXPECT_EQ(options.SteamPath, "/s");
+}
+
+// Every switch turns on and off from the command line, whatever the settings
+// file says: the last word given counts, and one not given leaves the file's.
+TEST(Options, SwitchesTurnOnAndOffOverTheSettingsFile) {
+  struct TCase {
+    std::vector<std::string> Args;
+    bool FileSays;
+    bool Expected;
+  };
+  const TCase cases[] = {
+      {{}, true, true},
+      {{}, false, false},
+      {{"--no-confirm"}, true, false},
+      {{"--confirm=no"}, true, false},
+      {{"--confirm=off"}, true, false},
+      {{"--confirm"}, false, true},
+      {{"--confirm=YES"}, false, true},
+      {{"--no-confirm=no"}, false, true},
+      {{"--confirm", "--no-confirm"}, false, false},
+      {{"--no-confirm", "--confirm"}, true, true},
+  };
+  for (const TCase& c : cases) {
+    // The same words for each switch: --confirm, --fullscreen, --no-repeat.
+    for (const auto& [on, off, field] :
+         {std::tuple{"--confirm", "--no-confirm", +[](TSettings& s) -> bool& { return s.Pick.Confirm; }},
+          std::tuple{"--fullscreen", "--no-fullscreen", +[](TSettings& s) -> bool& { return s.Show.Fullscreen; }},
+          std::tuple{"--no-repeat", "--repeat", +[](TSettings& s) -> bool& { return s.Pick.NoRepeat; }}}) {
+      std::vector<std::string> args;
+      for (std::string arg : c.Args) {
+        if (arg.starts_with("--no-confirm")) arg = off + arg.substr(12);
+        else if (arg.starts_with("--confirm")) arg = on + arg.substr(9);
+        args.push_back(arg);
+      }
+      TOptions options;
+      ASSERT_EQ(ParseOptions(args, options), TParse::Run) << testing::PrintToString(args);
+      TSettings file;
+      field(file) = c.FileSays;
+      TSettings result = WithOptions(file, options);
+      EXPECT_EQ(field(result), c.Expected) << testing::PrintToString(args) << " over a file saying " << c.FileSays;
+    }
+  }
+}
+
+// The settings file takes a switch's yes or no in the words people use.
+TEST(Options, TheSettingsFileTakesTheSwitchWords) {
+  for (const char* yes : {"yes", "Yes", "true", "on", "1"}) EXPECT_EQ(ParseSwitch(yes), true) << yes;
+  for (const char* no : {"no", "NO", "false", "off", "0"}) EXPECT_EQ(ParseSwitch(no), false) << no;
+  for (const char* neither : {"", "y", "2", "yes please"}) EXPECT_EQ(ParseSwitch(neither), std::nullopt) << neither;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Pick preferences from the player's own Steam data: the account, hidden
 // games, collections, play times, the never-pick list and the settings file.
 #include "games/Pick.h"
+#include "games/Settings.h"
 #include "platform/FileSys.h"
 #include "platform/System.h"
 #include "steamlib/KeyValuesTree.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace vorlamix {
 namespace {
@@ -149,7 +151,7 @@ TEST_F(Preferences, NeverPickAndCollectionNarrowThePick) {
   testing::internal::CaptureStdout();
   ToggleNeverPick(620);
   TRandom random;
-  EXPECT_EQ(PickGame(random), nullptr) << "nothing left to pick";
+  EXPECT_EQ(PickGame(random, PickSettings), nullptr) << "nothing left to pick";
   EXPECT_NE(testing::internal::GetCapturedStdout().find("No game can be picked"), std::string::npos);
 }
 
@@ -166,7 +168,7 @@ TEST_F(Preferences, TheNeverPickListSurvivesAndItsDamagedLinesAreSetAsideNeverLo
   ToggleNeverPick(7);
   NeverPick.clear();
   LoadNeverPick();
-  EXPECT_EQ(NeverPick, (std::set<int32_t>{7, 42}));
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{7, 42}));
   const std::string file = UserConfigFolder() + "/never-pick.txt";
   // Notepad's byte-order mark, Windows line ends, one bad line among good ones.
   WriteConfigFile("never-pick.txt", "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n");
@@ -174,19 +176,80 @@ TEST_F(Preferences, TheNeverPickListSurvivesAndItsDamagedLinesAreSetAsideNeverLo
   LoadNeverPick();
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_NE(said.find("has 1 damaged line (line 2: \"500x\"): kept aside as "), std::string::npos) << said;
-  EXPECT_EQ(NeverPick, (std::set<int32_t>{7, 42})) << "the good lines are kept";
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{7, 42})) << "the good lines are kept";
   EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n") << "kept as it was";
   // A later damaged list goes beside the first copy, never over it.
   WriteConfigFile("never-pick.txt", "9\nnine\n");
   LoadNeverPick();
-  EXPECT_EQ(NeverPick, std::set<int32_t>{9});
+  EXPECT_EQ(NeverPick, std::set<TAppId>{9});
   EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n");
   EXPECT_EQ(test::ReadWholeFile(file + ".damaged.1"), "9\nnine\n");
   // The list itself now holds the good lines alone: loading again says nothing.
   testing::internal::CaptureStdout();
   LoadNeverPick();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(NeverPick, std::set<int32_t>{9});
+  EXPECT_EQ(NeverPick, std::set<TAppId>{9});
+}
+
+// Non-Steam games have shortcut ids with the top bit set: on both lists they
+// are written as Steam writes them, unsigned, and read back as they were.
+TEST_F(Preferences, NonSteamIdsStayOnBothListsAndReadBackWithoutDamage) {
+  constexpr TAppId First = 0x80001234u, Second = 0xED86A348u;
+  const std::string folder = UserConfigFolder();
+  testing::internal::CaptureStdout();
+  ToggleNeverPick(First);
+  ToggleNeverPick(Second); // reads the file the first toggle wrote
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{First, Second}));
+  NeverPick.clear();
+  LoadNeverPick();
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{First, Second}));
+  EXPECT_EQ(test::ReadWholeFile(folder + "/never-pick.txt"),
+            "# Games Vorlamix never picks, one Steam app id a line.\n2147488308\n3985023816\n");
+
+  RememberPick(620);
+  RememberPick(Second);
+  RememberPick(First);
+  RecentPicks.clear();
+  for (int start = 0; start < 3; ++start) LoadRecentPicks();
+  EXPECT_EQ(RecentPicks, (std::deque<TAppId>{First, Second, 620}));
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed.find("damaged"), std::string::npos) << printed;
+  for (const char* name : {"never-pick.txt.damaged", "last-picks.txt.damaged"})
+    EXPECT_EQ(FileType(folder + "/" + name), 0) << name << " was made";
+}
+
+// Lines as earlier versions and players' editors leave them: which are ids.
+TEST_F(Preferences, ListLinesReadAsIdsOrAsDamage) {
+  struct TCase {
+    const char* Line;
+    std::optional<TAppId> Id;
+  };
+  const TCase cases[] = {
+      {"620", 620},
+      {"4294967295", 4294967295u},
+      {"-2147478988", 0x80001234u}, // a non-Steam id as versions up to 1.9 wrote it
+      {"-1", 0xFFFFFFFFu},
+      {"0", std::nullopt},
+      {"-0", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"+620", std::nullopt},
+      {"620x", std::nullopt},
+      {"6 20", std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    WriteConfigFile("never-pick.txt", std::string(c.Line) + "\n");
+    testing::internal::CaptureStdout();
+    LoadNeverPick();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    if (c.Id) {
+      EXPECT_EQ(NeverPick, std::set<TAppId>{*c.Id}) << c.Line;
+      EXPECT_EQ(printed, "") << c.Line;
+    } else {
+      EXPECT_TRUE(NeverPick.empty()) << c.Line;
+      EXPECT_NE(printed.find("has 1 damaged line"), std::string::npos) << c.Line << ": " << printed;
+    }
+  }
 }
 
 // Another running copy changed the list after this one read it: a toggle
@@ -196,26 +259,34 @@ TEST_F(Preferences, AToggleKeepsWhatAnotherCopyChangedMeanwhile) {
   LoadNeverPick();
   WriteConfigFile("never-pick.txt", "100\n200\n300\n"); // the other copy adds 300
   ToggleNeverPick(400);
-  EXPECT_EQ(NeverPick, (std::set<int32_t>{100, 200, 300, 400}));
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{100, 200, 300, 400}));
   NeverPick.clear();
   LoadNeverPick();
-  EXPECT_EQ(NeverPick, (std::set<int32_t>{100, 200, 300, 400}));
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{100, 200, 300, 400}));
 }
 
 // Two processes toggling at once against one config folder: no change of
 // either is lost.
+// Each copy toggles Steam games and non-Steam games (top bit set) alike.
 TEST_F(Preferences, TwoCopiesTogglingAtOnceLoseNothing) {
+  constexpr TAppId NonSteam = 0x80000000u;
   WriteConfigFile("never-pick.txt", "1\n");
   LoadNeverPick();
   const auto codes = test::RunInChildren({1000, 2000}, [](int first) {
-    for (int id = first; id < first + 40; ++id) ToggleNeverPick(id);
-    return NeverPick.count(first) ? 0 : 1;
+    for (TAppId id = TAppId(first); id < TAppId(first) + 20; ++id) {
+      ToggleNeverPick(id);
+      ToggleNeverPick(NonSteam | id);
+    }
+    return NeverPick.count(TAppId(first)) && NeverPick.count(NonSteam | TAppId(first)) ? 0 : 1;
   });
   EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+  testing::internal::CaptureStdout();
   LoadNeverPick();
-  std::set<int32_t> expected{1};
-  for (int id = 0; id < 40; ++id) expected.insert({1000 + id, 2000 + id});
+  const std::string printed = testing::internal::GetCapturedStdout();
+  std::set<TAppId> expected{1};
+  for (TAppId id = 0; id < 20; ++id) expected.insert({1000 + id, 2000 + id, NonSteam | (1000 + id), NonSteam | (2000 + id)});
   EXPECT_EQ(NeverPick, expected);
+  EXPECT_EQ(printed.find("damaged"), std::string::npos) << printed;
 }
 
 TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
@@ -223,7 +294,7 @@ TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
   ShowGameList = 1;
   PostMouseClick(15, 118, true);
   RunFrame();
-  EXPECT_EQ(NeverPick, std::set<int32_t>{5});
+  EXPECT_EQ(NeverPick, std::set<TAppId>{5});
   PostMouseMove(600, 300); // off the name: no highlight
   test::TFrameGrab grab;
   RunFrame();
@@ -244,12 +315,12 @@ TEST_F(Preferences, TheSettingsFileKeepsTheChoice) {
   // Saved by Notepad: a byte-order mark before the first setting.
   WriteConfigFile("vorlamix.conf", "\xEF\xBB\xBFprefer = stale\r\ncollection = Favourites\r\ncolour = blue\r\n# mine\r\n");
   testing::internal::CaptureStdout();
-  LoadPickSettings();
+  const TSettings settings = LoadSettings();
   const std::string said = testing::internal::GetCapturedStdout();
   EXPECT_NE(said.find("passed over \"colour = blue\""), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_EQ(PickSettings.Prefer, TPrefer::Stale);
-  EXPECT_EQ(PickSettings.Collection, "Favourites");
+  EXPECT_EQ(settings.Pick.Prefer, TPrefer::Stale);
+  EXPECT_EQ(settings.Pick.Collection, "Favourites");
 }
 
 // The whole scan: the account's hidden games never join the list, the

@@ -1,3 +1,4 @@
+#include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/System.h"
 
@@ -110,11 +111,11 @@ TEST_F(Strip, EveryGameCanBePicked) {
   std::map<std::string, int> picked;
   TRandom random;
   random.Seed(42);
-  for (int i = 0; i < 300; ++i) ++picked[PickGame(random)->AppName];
+  for (int i = 0; i < 300; ++i) ++picked[PickGame(random, PickSettings)->AppName];
   EXPECT_EQ(picked.size(), 3u) << "the first and the last game too";
   for (const auto& [name, count] : picked) EXPECT_GT(count, 60) << name << ": about 100 of 300 expected";
   TSteamApp::DeleteGameList();
-  EXPECT_EQ(PickGame(random), nullptr);
+  EXPECT_EQ(PickGame(random, PickSettings), nullptr);
 }
 
 TEST_F(Strip, NamesStandOneLineEachNewestFirst) {

@@ -1,0 +1,73 @@
+#include "app/Controls.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+namespace vorlamix {
+
+namespace {
+
+using TRow = std::pair<TControl, TAction>;
+using C = TControl;
+using A = TAction;
+
+// Escape ends the program from the menu and the list (the frame's own end
+// test does the same) and during a zoom that launches; before a card it only
+// goes back, and so does every way out of the card.
+constexpr TRow MenuRows[] = {
+    {C::Space, A::Start},      {C::Return, A::Start},   {C::PadA, A::Start},    {C::PadStart, A::Start},
+    {C::L, A::OpenList},       {C::PadY, A::OpenList},  {C::R, A::Refresh},     {C::PadX, A::Refresh},
+    {C::M, A::Music},          {C::PadBack, A::Music},  {C::F11, A::Fullscreen}, {C::Escape, A::EndProgram},
+};
+// Letters are typed into the search, so only F11 and the pad's Back/View
+// switch anything outside the list; Space is Start until a search is typed.
+constexpr TRow ListRows[] = {
+    {C::Backspace, A::Back},   {C::PadB, A::Back},       {C::Up, A::Up},         {C::PadUp, A::Up},
+    {C::Down, A::Down},        {C::PadDown, A::Down},    {C::PageUp, A::PageUp}, {C::PadLeftShoulder, A::PageUp},
+    {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown}, {C::Home, A::Home}, {C::End, A::End},
+    {C::Return, A::Choose},    {C::PadA, A::Choose},     {C::Space, A::Start},   {C::PadStart, A::Start},
+    {C::PadX, A::NeverPick},   {C::PadBack, A::Music},   {C::F11, A::Fullscreen}, {C::Escape, A::EndProgram},
+};
+// While a search is typed: Backspace mends it and Space is part of it.
+constexpr TRow ListSearchRows[] = {
+    {C::Backspace, A::Erase},  {C::PadB, A::Back},       {C::Up, A::Up},         {C::PadUp, A::Up},
+    {C::Down, A::Down},        {C::PadDown, A::Down},    {C::PageUp, A::PageUp}, {C::PadLeftShoulder, A::PageUp},
+    {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown}, {C::Home, A::Home}, {C::End, A::End},
+    {C::Return, A::Choose},    {C::PadA, A::Choose},     {C::PadStart, A::Start},
+    {C::PadX, A::NeverPick},   {C::PadBack, A::Music},   {C::F11, A::Fullscreen}, {C::Escape, A::EndProgram},
+};
+constexpr TRow ZoomRows[] = {
+    {C::Escape, A::EndProgram},
+};
+// Everything but Escape waits for the card, which acts on the first press
+// that means something to it.
+constexpr TRow ConfirmZoomRows[] = {
+    {C::Escape, A::Back},
+};
+constexpr TRow CardRows[] = {
+    {C::Return, A::Play},    {C::PadA, A::Play}, {C::PadStart, A::Play}, {C::Space, A::Another}, {C::PadX, A::Another},
+    {C::Backspace, A::Back}, {C::PadB, A::Back}, {C::Escape, A::Back},   {C::F11, A::Fullscreen},
+};
+
+template <size_t N>
+TAction Look(const TRow (&rows)[N], TControl control, TAction otherwise = A::None) {
+  const auto found = std::find_if(std::begin(rows), std::end(rows), [&](const TRow& row) { return row.first == control; });
+  return found == std::end(rows) ? otherwise : found->second;
+}
+
+} // namespace
+
+TAction ActionFor(TScreen screen, TControl control) {
+  switch (screen) {
+  case TScreen::Menu: return Look(MenuRows, control);
+  case TScreen::List: return Look(ListRows, control);
+  case TScreen::ListSearch: return Look(ListSearchRows, control);
+  case TScreen::Zoom: return Look(ZoomRows, control);
+  case TScreen::ConfirmZoom: return Look(ConfirmZoomRows, control, A::Keep);
+  case TScreen::Card: return Look(CardRows, control);
+  }
+  return A::None;
+}
+
+} // namespace vorlamix

@@ -1,0 +1,135 @@
+#include "games/Settings.h"
+
+#include "platform/FileSys.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace vorlamix {
+
+TShowSettings ShowSettings;
+
+namespace {
+
+std::string SettingsFile() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "/vorlamix.conf";
+}
+
+// What a settings file Vorlamix makes itself begins with: every setting,
+// with an example, for the player to take in by removing its '#'.
+constexpr const char* SettingsFileHeader =
+    "# Vorlamix settings: one 'name = value' a line; the command line has the last word.\n"
+    "# prefer = unplayed       lean the pick: unplayed, stale or uniform (--prefer)\n"
+    "# collection = Favourites pick only among one Steam collection's games (--collection)\n"
+    "# deck = verified         only games verified on the Steam Deck, or playable (--deck)\n"
+    "# controller = full       only games with full controller support, or partial (--controller)\n"
+    "# genre = RPG, Indie      only games of these Steam genres (--genre)\n"
+    "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
+    "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
+    "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
+    "# sort = name             the games list by name rather than newest first (--sort)\n"
+    "# fullscreen = yes        start in full screen (--fullscreen)\n"
+    "# muted = yes             the music off; kept here by the music button\n";
+
+// One "name = value" line taken into `settings`; false when it is passed over.
+bool TakeLine(std::string_view key, std::string_view value, TSettings& settings) {
+  TPickSettings& pick = settings.Pick;
+  TPickFilters& filters = pick.Filters;
+  TShowSettings& show = settings.Show;
+  // The switches: each a yes or a no.
+  const std::pair<const char*, bool*> switches[] = {{"no-repeat", &pick.NoRepeat},
+                                                    {"confirm", &pick.Confirm},
+                                                    {"fullscreen", &show.Fullscreen},
+                                                    {"muted", &show.Muted}};
+  for (const auto& [name, field] : switches) {
+    if (key != name) continue;
+    const auto on = ParseSwitch(value);
+    if (on) *field = *on;
+    return on.has_value();
+  }
+  if (key == "prefer" && ParsePrefer(value)) pick.Prefer = *ParsePrefer(value);
+  else if (key == "collection") pick.Collection = std::string(value);
+  else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
+  else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
+  else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
+  else if (key == "sort" && (value == "name" || value == "newest")) show.SortByName = value == "name";
+  else if (key == "genre") {
+    // Names split by commas, each compared as --genre compares them.
+    bool taken = true;
+    for (const std::string& name : Split(value, ',')) {
+      const auto id = GenreId(name);
+      if (id) filters.Genres.push_back(*id);
+      taken = taken && id.has_value();
+    }
+    return taken;
+  } else return false;
+  return true;
+}
+
+} // namespace
+
+std::optional<bool> ParseSwitch(std::string_view word) {
+  const std::string lower = Lower(word);
+  for (const char* yes : {"yes", "true", "on", "1"})
+    if (lower == yes) return true;
+  for (const char* no : {"no", "false", "off", "0"})
+    if (lower == no) return false;
+  return std::nullopt;
+}
+
+TSettings LoadSettings() {
+  TSettings settings;
+  const std::string file = SettingsFile();
+  if (file.empty()) return settings;
+  const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
+  if (!bytes) {
+    if (PathExists(file)) Print("Settings: " + NativePath(file) + " cannot be read: not used");
+    return settings;
+  }
+  const std::string_view text = WithoutByteOrderMark({bytes->data(), bytes->size()});
+  TReadStream stream{std::vector<char>(text.begin(), text.end())};
+  while (!stream.Eof()) {
+    const std::string raw = stream.ReadLine();
+    const std::string_view line = Trim(raw);
+    if (line.empty() || line.starts_with('#')) continue;
+    const size_t equals = line.find('=');
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
+    if (!TakeLine(key, value, settings))
+      Print("Settings: passed over \"" + std::string(line) + "\" in " + NativePath(file));
+  }
+  return settings;
+}
+
+void RememberMuted(bool muted) {
+  const std::string file = SettingsFile();
+  if (file.empty() || !MakeFolders(UserConfigFolder())) return;
+  const TFileLock lock(file + ".lock");
+  const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
+  if (!bytes && PathExists(file)) return; // there but unreadable: left alone, never replaced
+  std::string text = bytes ? std::string(bytes->data(), bytes->size()) : std::string();
+  const std::string line = std::string("muted = ") + (muted ? "yes" : "no");
+  // The first "muted" line is replaced where it stands; without one, a line is added.
+  bool replaced = false;
+  for (size_t at = 0; at < text.size() && !replaced;) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view current = Trim(std::string_view(text).substr(at, end - at));
+    const size_t equals = current.find('=');
+    if (equals != std::string_view::npos && Trim(current.substr(0, equals)) == "muted") {
+      const bool crlf = end > at && text[end - 1] == '\r';
+      text.replace(at, end - at - (crlf ? 1 : 0), line);
+      replaced = true;
+    }
+    at = end + 1;
+  }
+  if (!bytes) text = SettingsFileHeader;
+  if (!replaced) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
+  if (!ReplaceFile(file, text, 0644))
+    std::fprintf(stderr, "vorlamix: cannot keep the music setting in %s\n", NativePath(file).c_str());
+}
+
+} // namespace vorlamix

@@ -1,0 +1,51 @@
+#pragma once
+// The player's settings file, vorlamix.conf in the user's config folder: one
+// "name = value" a line, read once at start-up and handed on as a value; the
+// music button keeps its "muted" line there. This is the one place that
+// reads or writes it.
+#include "games/Pick.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace vorlamix {
+
+// How the program shows itself: "fullscreen = yes|no", "muted = yes|no"
+// (kept by RememberMuted), "sort = name|newest".
+struct TShowSettings {
+  bool Fullscreen = false;
+  bool Muted = false;
+  bool SortByName = false;
+};
+// Set at start-up from the settings file and the command line.
+extern TShowSettings ShowSettings;
+
+struct TSettings {
+  TPickSettings Pick;
+  TShowSettings Show;
+};
+
+// The player's files (the settings, the lists of ids) are small; a file far
+// larger is none of ours and is not read.
+inline constexpr size_t MaxPlayerFileBytes = size_t{1} << 20;
+
+// The defaults with what vorlamix.conf sets over them: "prefer =
+// unplayed|stale|uniform", "collection = NAME", "deck = verified|playable",
+// "controller = full|partial", "genre = NAME" (one line each, or names split
+// by commas), "min-review = N", "no-repeat", "confirm", "fullscreen" and
+// "muted" (each yes or no), "sort = name|newest". A later line overrides an
+// earlier one. Unknown lines and values are passed over with a line saying
+// so; a missing file sets nothing.
+TSettings LoadSettings();
+
+// Writes "muted = yes|no" into vorlamix.conf: that line alone changes (or is
+// added), every other line of the player's stays as it is. A file Vorlamix
+// makes itself begins with every setting, commented out, as an example.
+void RememberMuted(bool muted);
+
+// A switch's value, in the settings file and after "--name=" on the command
+// line: yes/no, true/false, on/off, 1/0.
+std::optional<bool> ParseSwitch(std::string_view word);
+
+} // namespace vorlamix
