@@ -29,13 +29,10 @@ constexpr TRow ListRows[] = {
     {C::Return, A::Choose},    {C::PadA, A::Choose},     {C::Space, A::Start},   {C::PadStart, A::Start},
     {C::PadX, A::NeverPick},   {C::PadBack, A::Music},   {C::F11, A::Fullscreen}, {C::Escape, A::EndProgram},
 };
-// While a search is typed: Backspace mends it and Space is part of it.
+// While a search is typed the list's rows hold but these: Backspace mends
+// the search and Space is part of it.
 constexpr TRow ListSearchRows[] = {
-    {C::Backspace, A::Erase},  {C::PadB, A::Back},       {C::Up, A::Up},         {C::PadUp, A::Up},
-    {C::Down, A::Down},        {C::PadDown, A::Down},    {C::PageUp, A::PageUp}, {C::PadLeftShoulder, A::PageUp},
-    {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown}, {C::Home, A::Home}, {C::End, A::End},
-    {C::Return, A::Choose},    {C::PadA, A::Choose},     {C::PadStart, A::Start},
-    {C::PadX, A::NeverPick},   {C::PadBack, A::Music},   {C::F11, A::Fullscreen}, {C::Escape, A::EndProgram},
+    {C::Backspace, A::Erase}, {C::Space, A::None},
 };
 constexpr TRow ZoomRows[] = {
     {C::Escape, A::EndProgram},
@@ -50,6 +47,7 @@ constexpr TRow CardRows[] = {
     {C::Backspace, A::Back}, {C::PadB, A::Back}, {C::Escape, A::Back},   {C::F11, A::Fullscreen},
 };
 
+// The control's row of `rows`, or `otherwise` when it has none.
 template <size_t N>
 TAction Look(const TRow (&rows)[N], TControl control, TAction otherwise = A::None) {
   const auto found = std::find_if(std::begin(rows), std::end(rows), [&](const TRow& row) { return row.first == control; });
@@ -62,7 +60,7 @@ TAction ActionFor(TScreen screen, TControl control) {
   switch (screen) {
   case TScreen::Menu: return Look(MenuRows, control);
   case TScreen::List: return Look(ListRows, control);
-  case TScreen::ListSearch: return Look(ListSearchRows, control);
+  case TScreen::ListSearch: return Look(ListSearchRows, control, Look(ListRows, control));
   case TScreen::Zoom: return Look(ZoomRows, control);
   case TScreen::ConfirmZoom: return Look(ConfirmZoomRows, control, A::Keep);
   case TScreen::Card: return Look(CardRows, control);

@@ -20,13 +20,14 @@ std::vector<std::string> BatchFileLines(std::string_view target);
 
 // Hands a target to the system's opener (the shell on Windows, xdg-open or
 // open elsewhere), without a command interpreter in between; a failure to
-// start it is said on standard error.
-void ShellOpen(std::string_view target);
+// start it is said on standard error (and false).
+bool ShellOpen(std::string_view target);
 // Per system (launch_win32.cpp, launch_posix.cpp): writes the batch file for
 // `target` and has it run. On Windows the command processor runs the file,
-// waited for a few seconds at most; elsewhere the file is written for the
-// record only and the target goes to the opener even when the file cannot be
-// written. Each failure is said on standard error.
-void LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target);
+// waited for a few seconds at most, and its exit code is looked at; elsewhere
+// the file is written for the record only and the target goes to the opener
+// even when the file cannot be written. Each failure is said on standard
+// error; false when the target was not handed on (as far as can be known).
+bool LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target);
 
 } // namespace vorlamix

@@ -9,10 +9,11 @@
 
 namespace vorlamix {
 
-void ShellOpen(std::string_view target) {
+bool ShellOpen(std::string_view target) {
   std::string error;
-  if (!OpenWithSystem(target, error))
-    std::fprintf(stderr, "vorlamix: %s for %s\n", error.c_str(), std::string(target).c_str());
+  if (OpenWithSystem(target, error)) return true;
+  std::fprintf(stderr, "vorlamix: %s for %s\n", error.c_str(), std::string(target).c_str());
+  return false;
 }
 
 std::string LaunchAddress(uint64_t gameId) { return "steam://rungameid/" + std::to_string(gameId); }

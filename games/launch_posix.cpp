@@ -11,12 +11,12 @@ namespace vorlamix {
 // for the record and the target goes to the opener directly, so a temporary
 // folder that is missing, full or shared (another user's ExecFile.bat, or a
 // link planted in its place) never stops a launch.
-void LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target) {
+bool LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   if (!WriteOwnFile(batchPath, text))
     std::fprintf(stderr, "vorlamix: cannot write %s (launching without it)\n", NativePath(batchPath).c_str());
-  ShellOpen(target);
+  return ShellOpen(target);
 }
 
 } // namespace vorlamix

@@ -17,20 +17,32 @@ constexpr int BatchFileWaitMs = 4000;
 
 } // namespace
 
-void LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view) {
+bool LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view) {
   if (!WriteLines(batchPath, lines)) {
     std::fprintf(stderr, "vorlamix: cannot write %s\n", batchPath.c_str());
-    return;
+    return false;
   }
   const size_t cut = batchPath.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? std::string() : batchPath.substr(0, cut);
   const std::string name = cut == std::string::npos ? batchPath : batchPath.substr(cut + 1);
   const TRunResult run = RunBatchFile(folder, name, BatchFileWaitMs);
-  if (!run.Started)
+  if (!run.Started) {
     std::fprintf(stderr, "vorlamix: cannot run %s: %s\n", batchPath.c_str(), run.Error.c_str());
-  else if (!run.Ended)
+    return false;
+  }
+  if (!run.Ended) {
     std::fprintf(stderr, "vorlamix: the command processor running %s is %s; going on\n", batchPath.c_str(),
                  run.Error.c_str());
+    return true;
+  }
+  // `start` hands the address on and ends with 0; anything else (the file
+  // not found, `start` refused) means the game was not asked for.
+  if (run.ExitCode != 0) {
+    std::fprintf(stderr, "vorlamix: the command processor running %s ended with exit code %lu\n", batchPath.c_str(),
+                 run.ExitCode);
+    return false;
+  }
+  return true;
 }
 
 } // namespace vorlamix

@@ -21,11 +21,11 @@ struct TRunResult {
   std::string Error;
 };
 // Windows: runs the batch file `name` of `folder` through the system's own
-// command processor ("cmd.exe /d /c NAME", its AutoRun commands off), with
+// command processor ("cmd.exe /d /c .\NAME", its AutoRun commands off), with
 // `folder` as its working folder and no console window, and waits for it at
-// most `timeoutMs` milliseconds. The file goes by its bare name, so nothing
-// in the folder's path ("%", "&", quotes) reaches the command line. Elsewhere
-// there is no command processor: never started.
+// most `timeoutMs` milliseconds. The file goes by its name in the working
+// folder, so nothing in the folder's path ("%", "&", quotes) reaches the
+// command line. Elsewhere there is no command processor: never started.
 TRunResult RunBatchFile(std::string_view folder, std::string_view name, int timeoutMs);
 
 } // namespace vorlamix

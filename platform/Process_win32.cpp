@@ -55,7 +55,10 @@ TRunResult RunBatchFile(std::string_view folder, std::string_view name, int time
     return result;
   }
   const std::wstring processor = std::wstring(systemFolder, length) + L"\\cmd.exe";
-  std::wstring commandLine = L"cmd.exe /d /c " + Wide(name);
+  // ".\\" + the name: the file in the working folder and nothing else, even
+  // where NoDefaultCurrentDirectoryInExePath keeps cmd from looking there
+  // for a bare name.
+  std::wstring commandLine = L"cmd.exe /d /c .\\" + Wide(name);
   const std::wstring workingFolder = Wide(folder);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

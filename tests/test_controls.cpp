@@ -390,22 +390,24 @@ TEST_F(ListSearch, TypingJumpsToTheFirstNameThatStartsWithIt) {
 // Backspace mends a search while it is typed; once the search is empty it
 // is Back again.
 TEST_F(ListSearch, BackspaceTakesBackTheSearchsLastCharacterThenIsBack) {
-  TypeAndRun("Portax");
-  EXPECT_EQ(Highlighted(), "Portal 2") << "no name starts with \"portax\": the highlight stays";
+  TypeAndRun("ap");
+  EXPECT_EQ(Highlighted(), "apple");
   KeyAndRun(TControl::Backspace);
   EXPECT_EQ(ShowGameList, 1) << "a typo mended, not the list closed";
-  TypeAndRun("l 2");
-  EXPECT_EQ(Highlighted(), "Portal 2") << "the search reads \"portal 2\" now";
-  for (int i = 0; i < 7; ++i) KeyAndRun(TControl::Backspace);
-  EXPECT_EQ(ShowGameList, 1) << "seven characters taken back";
+  TypeAndRun("r");
+  EXPECT_EQ(Highlighted(), "\xC3\x84rger") << "the search reads \"ar\" now, not \"apr\"";
+  KeyAndRun(TControl::Backspace);
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 1) << "both characters taken back";
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 0) << "the search is empty: Backspace is Back";
+  // A character of two bytes goes whole: one Backspace empties the search.
+  ShowGameList = 1;
   TypeAndRun("\xC3\xA4");
-  KeyAndRun(TControl::Backspace); // "\xC3\xA4" is one character of two bytes
-  TypeAndRun("z");
-  EXPECT_EQ(Highlighted(), "Zelda") << "the whole character went, not one byte of it";
   KeyAndRun(TControl::Backspace);
   EXPECT_EQ(ShowGameList, 1);
   KeyAndRun(TControl::Backspace);
-  EXPECT_EQ(ShowGameList, 0) << "the search is empty: Backspace is Back";
+  EXPECT_EQ(ShowGameList, 0) << "nothing of the character was left behind";
 }
 
 TEST_F(ListSearch, SortByNameIgnoresCaseAndAccentsAndKeepsNewestFirstAmongEquals) {

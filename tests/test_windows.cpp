@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <thread>
+#include <vector>
 #include <windows.h>
 #undef ReplaceFile // windows.h names its own (ReplaceFileA)
 
@@ -101,6 +102,31 @@ TEST(WindowsLaunch, TheCommandProcessorIsWaitedForWithinItsBound) {
     WaitForSingleObject(process, 10000);
     CloseHandle(process);
   }
+}
+
+// The command processor ran but failed (the file not found, `start`
+// refused): its exit code is said, and the launch is not taken as done.
+TEST(WindowsLaunch, ACommandProcessorThatFailsIsSaid) {
+  const test::TWatchdog watchdog(std::chrono::seconds(60), "a failing batch file");
+  const test::TTempDir dir;
+  const std::string batch = Utf8Of(dir.Path() / "ExecFile.bat");
+  const std::vector<std::string> fails{"@exit /b 5"};
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LaunchThroughBatchFile(batch, fails, "steam://rungameid/620"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("ended with exit code 5"), std::string::npos) << said;
+  const std::vector<std::string> works{"@exit /b 0"};
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(LaunchThroughBatchFile(batch, works, "steam://rungameid/620"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// With NoDefaultCurrentDirectoryInExePath set, cmd does not look in the
+// current folder for a bare name: the file is named with its folder, ".\".
+TEST(WindowsLaunch, TheBatchFileRunsWhereCmdSearchesNoCurrentFolder) {
+  _wputenv_s(L"NoDefaultCurrentDirectoryInExePath", L"1");
+  LaunchIn(L"nodefault");
+  _wputenv_s(L"NoDefaultCurrentDirectoryInExePath", L"");
 }
 
 // A working folder that is not there: the command processor cannot start,

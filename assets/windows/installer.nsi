@@ -65,7 +65,26 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 
 !insertmacro MUI_LANGUAGE "English"
 
+; A folder chosen that already holds other things and no earlier Vorlamix
+; (a shared folder such as C:\Tools) is never written into, so nothing of
+; the user's or of another program's is overwritten there or removed by the
+; uninstaller: the program goes into a Vorlamix folder inside it. Should
+; that one hold other things too, the install stops.
+Function MakeInstallFolderOurs
+  IfFileExists "$INSTDIR\vorlamix.exe" done
+  ${DirState} "$INSTDIR" $0 ; 0 empty, 1 not empty, -1 not there
+  IntCmp $0 1 0 done done
+  StrCpy $INSTDIR "$INSTDIR\Vorlamix"
+  DetailPrint "The folder chosen holds other files: installing into $INSTDIR"
+  IfFileExists "$INSTDIR\vorlamix.exe" done
+  ${DirState} "$INSTDIR" $0
+  IntCmp $0 1 0 done done
+  Abort "$INSTDIR holds other files and no Vorlamix: choose an empty folder"
+done:
+FunctionEnd
+
 Section "Vorlamix"
+  Call MakeInstallFolderOurs
   SetOutPath "$INSTDIR"
   File "/oname=vorlamix.exe" "${EXE}"
   File "${ASSETS}/windows/README.txt"
@@ -99,6 +118,12 @@ Section "Uninstall"
   Delete "$INSTDIR\LiberationSans-OFL.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
+  ; The shortcut and the entry belong to the copy installed last: another
+  ; copy's (installed since, in another folder) stay, so it can still be
+  ; started and uninstalled.
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "$INSTDIR" 0 others
   Delete "$SMPROGRAMS\Vorlamix.lnk"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+others:
 SectionEnd

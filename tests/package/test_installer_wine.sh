@@ -67,4 +67,40 @@ wineserver -w
 [[ ! -e $shortcut ]] || fail "the Start-menu shortcut is still there"
 if run reg query "$key" >/dev/null; then fail "the uninstall entry is still in the registry"; fi
 [[ $(cat "$settings/vorlamix.conf") == 'prefer = unplayed' ]] || fail "the settings were touched"
-echo "PASS: installed, ran --version, uninstalled; the settings kept"
+
+# A folder chosen that holds the user's files and another program's
+# uninstall.exe: nothing there is written over or removed; the program goes
+# into a Vorlamix folder inside it and its uninstall leaves the rest alone.
+shared=$WINEPREFIX/drive_c/Shared
+mkdir -p "$shared"
+echo mine >"$shared/README.txt"
+echo other >"$shared/uninstall.exe"
+run "$setup" /S '/D=C:\Shared' || fail "the silent install into a shared folder failed"
+wineserver -w
+[[ $(cat "$shared/README.txt") == mine && $(cat "$shared/uninstall.exe") == other ]] ||
+  fail "the install wrote over files in the shared folder"
+[[ -f $shared/Vorlamix/vorlamix.exe ]] || fail "the program is not in a Vorlamix folder of the shared folder"
+location=$(run reg query "$key" /v InstallLocation | tr -d '\r' | awk '$1 == "InstallLocation" { print $3 }')
+[[ $location == 'C:\Shared\Vorlamix' ]] || fail "InstallLocation is '$location'"
+run "$shared/Vorlamix/uninstall.exe" /S || fail "the uninstall from the shared folder failed"
+wineserver -w
+[[ ! -e $shared/Vorlamix ]] || fail "$shared/Vorlamix is still there"
+[[ $(cat "$shared/README.txt") == mine && $(cat "$shared/uninstall.exe") == other ]] ||
+  fail "the uninstall touched the shared folder's other files"
+
+# Two copies: the default folder, then another. Uninstalling the first
+# leaves the second's entry and shortcut; the second's uninstall takes them.
+run "$setup" /S || fail "the first of two installs failed"
+wineserver -w
+run "$setup" /S '/D=C:\Other' || fail "the second of two installs failed"
+wineserver -w
+run "$programs/uninstall.exe" /S || fail "the first copy's uninstall failed"
+wineserver -w
+[[ ! -e $programs ]] || fail "the first copy is still there"
+run reg query "$key" >/dev/null || fail "the first copy's uninstall removed the second copy's entry"
+[[ -f $shortcut ]] || fail "the first copy's uninstall removed the second copy's shortcut"
+run "$WINEPREFIX/drive_c/Other/uninstall.exe" /S || fail "the second copy's uninstall failed"
+wineserver -w
+if run reg query "$key" >/dev/null; then fail "the second copy's entry outlived its uninstall"; fi
+[[ ! -e $shortcut ]] || fail "the second copy's shortcut outlived its uninstall"
+echo "PASS: installed, ran --version, uninstalled; the settings kept; a shared folder and a second copy left whole"
