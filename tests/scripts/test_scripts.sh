@@ -7,8 +7,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 cleanup() {
-  [[ -f $work/child.pid ]] && kill "$(cat "$work/child.pid")" 2>/dev/null
-  [[ -n ${holder:-} ]] && kill "$holder" 2>/dev/null
+  [[ -f $work/child.pid ]] && kill "$(cat "$work/child.pid")" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,11 +47,10 @@ echo "ok: the background build ended with the run"
 # touches nothing there meanwhile.
 cache=$work/cache
 mkdir -p "$cache"
-flock "$cache/.lock" sleep 60 &
-holder=$!
-for _ in $(seq 50); do flock -n "$cache/.lock" true || break; sleep 0.1; done
+exec 8>"$cache/.lock"
+flock 8 # held by this script until it ends
 rc=0
-VORLAMIX_WINDOWS_DEPS=$cache timeout 3 "$repo/scripts/windows-deps" >"$work/deps.log" 2>&1 </dev/null || rc=$?
+VORLAMIX_WINDOWS_DEPS=$cache timeout 3 "$repo/scripts/windows-deps" >"$work/deps.log" 2>&1 </dev/null 8>&- || rc=$?
 [[ $rc == 124 ]] || fail "windows-deps did not wait for the lock (exit $rc): $(cat "$work/deps.log")"
 grep -q "waiting for another build" "$work/deps.log" || fail "windows-deps did not say it waits: $(cat "$work/deps.log")"
 [[ ! -e $cache/apt/sources.list ]] || fail "windows-deps wrote into the cache while another build held it"
