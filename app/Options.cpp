@@ -48,13 +48,16 @@ constexpr const char* Usage =
     "  --confirm          after the zoom, show the chosen game with what is known of\n"
     "                     it: Play (Enter, A), Pick another (Space, X) or Back\n"
     "                     (Backspace, B, Escape)\n"
+    "  --not-installed    the games your Steam library shows that are not\n"
+    "                     installed join the list and the pick, after the\n"
+    "                     installed ones; Start on one asks Steam to install it\n"
     "  -h, --help         show this text\n"
     "  -V, --version      show the version\n"
     "\n"
     "Every option with a value also takes the form --name=value. A switch also\n"
     "takes =yes or =no, and each has its opposite: --online, --repeat,\n"
-    "--no-fullscreen, --no-confirm, so the command line overrides vorlamix.conf\n"
-    "either way.\n"
+    "--no-fullscreen, --no-confirm, --installed-only, so the command line\n"
+    "overrides vorlamix.conf either way.\n"
     "\n"
     "The filters read Steam's own data (appinfo.vdf) and narrow the pick alone:\n"
     "every game is still shown, those outside them dimmed in the list. Games\n"
@@ -64,7 +67,8 @@ constexpr const char* Usage =
     "($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
     "Windows) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
     "'controller = full', 'genre = RPG, Indie', 'min-review = 80',\n"
-    "'no-repeat = yes', 'sort = name', 'fullscreen = yes' and 'confirm = yes';\n"
+    "'no-repeat = yes', 'sort = name', 'fullscreen = yes', 'confirm = yes' and\n"
+    "'not-installed = yes';\n"
     "the command line has the last word. The music's on/off is kept there too\n"
     "('muted = yes'). A right-click\n"
     "(X on a gamepad) on a name in the games list keeps that game out of the pick\n"
@@ -108,6 +112,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
   if (options.MinReview) filters.MinReview = *options.MinReview;
   pick.NoRepeat = options.NoRepeat.value_or(pick.NoRepeat);
   pick.Confirm = options.Confirm.value_or(pick.Confirm);
+  pick.NotInstalled = options.NotInstalled.value_or(pick.NotInstalled);
   if (!options.Sort.empty()) settings.Show.SortByName = options.Sort == "name";
   settings.Show.Fullscreen = options.Fullscreen.value_or(settings.Show.Fullscreen);
   return settings;
@@ -157,7 +162,8 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     static constexpr TSwitch Switches[] = {{"--offline", "--online", &TOptions::Offline},
                                            {"--no-repeat", "--repeat", &TOptions::NoRepeat},
                                            {"--fullscreen", "--no-fullscreen", &TOptions::Fullscreen},
-                                           {"--confirm", "--no-confirm", &TOptions::Confirm}};
+                                           {"--confirm", "--no-confirm", &TOptions::Confirm},
+                                           {"--not-installed", "--installed-only", &TOptions::NotInstalled}};
     if (const auto found = std::find_if(std::begin(Switches), std::end(Switches),
                                         [&](const TSwitch& s) { return arg == s.On || arg == s.Off; });
         found != std::end(Switches)) {

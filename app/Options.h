@@ -24,6 +24,7 @@ struct TOptions {
   std::string Sort;                      // --sort name|newest ("" when not given)
   std::optional<bool> Fullscreen;        // --fullscreen / --no-fullscreen
   std::optional<bool> Confirm;           // --confirm / --no-confirm
+  std::optional<bool> NotInstalled;      // --not-installed / --installed-only
 };
 
 enum class TParse { Run, Exit, Error };

@@ -109,6 +109,7 @@ const char* DeckText(int category) {
 std::vector<std::string> CardLines(const TSteamApp& app) {
   std::vector<std::string> lines;
   const std::lock_guard guard(GameListLock);
+  if (app.NotInstalled) lines.push_back("Not installed");
   if (app.NonSteam) {
     lines.push_back("Added to Steam by you");
   } else if (const auto facts = PickData.Facts.find(app.AppID); facts != PickData.Facts.end()) {
@@ -172,13 +173,14 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     }
     if (!note.empty()) DrawText(note, float(400 - TextWidth(note) / 2), y + 10.0f);
     SetImageFont(TitleFont);
-    DrawTextButton("Play", 66, 526, 6, true);
+    const char* play = app.NotInstalled ? "Install" : "Play";
+    DrawTextButton(play, 66, 526, 6, true);
     DrawTextButton("Pick another", 226, 526, 6, true);
     DrawTextButton("Back", 546, 526, 6, true);
     Flip();
     if (FrameTimer) FrameTimer->Wait();
 
-    if (IsMouseOver(60, 520, "Play")) return TCardChoice::Play;
+    if (IsMouseOver(60, 520, play)) return TCardChoice::Play;
     if (IsMouseOver(220, 520, "Pick another")) return TCardChoice::Another;
     if (IsMouseOver(540, 520, "Back")) return TCardChoice::Back;
     while (!Pending.empty()) {
@@ -246,7 +248,10 @@ int StartGame() {
 
 void LaunchGame(const TSteamApp& app, bool zoom) {
   Print("Start Game: " + app.AppName + "(" + app.IdText() + ")");
-  const std::string address = LaunchAddress(app.GameId());
+  // A game not installed cannot run: Steam is asked for its install dialog,
+  // through the same batch file and opener.
+  if (app.NotInstalled) Print("Not installed: asking Steam to install it");
+  const std::string address = app.NotInstalled ? InstallAddress(app.AppID) : LaunchAddress(app.GameId());
   if (zoom) PlayZoomAnimation(app);
   Print(address);
   OpenUrl(address);

@@ -227,9 +227,10 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
       ++report.Listed;
       report.NonSteam += game.NonSteam;
       report.TitleCards += titleCard;
+      report.NotInstalled += game.NotInstalled;
     }
     if (picture.FromOurCache) inOurCache.insert(game.AppId);
-    TSteamApp::Add(game.AppId, game.Name, std::move(picture.Banner), game.NonSteam, titleCard);
+    TSteamApp::Add(game.AppId, game.Name, std::move(picture.Banner), game.NonSteam, titleCard, game.NotInstalled);
     ++ScanGamesDone;
   }
   for (std::thread& t : pool) t.join();

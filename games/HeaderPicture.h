@@ -106,6 +106,8 @@ struct TGameToFetch {
   // Joins the list with a title card when no picture is found; else a game
   // without a picture is left out.
   bool TitleCardAllowed = false;
+  // In the library, not installed (--not-installed).
+  bool NotInstalled = false;
 };
 // What went wrong with the store during one run of CreateGames, and what
 // joined the list.
@@ -115,6 +117,7 @@ struct TStoreReport {
   int Listed = 0;           // games that joined the list
   int NonSteam = 0;         // of them, games added to Steam by the player
   int TitleCards = 0;       // of them, games shown with a title card
+  int NotInstalled = 0;     // of them, games not installed
 };
 // Finds every game's picture, several at a time, and adds the records to
 // GameList one by one in the order given, as Create would one after another.

@@ -12,6 +12,9 @@ namespace vorlamix {
 // "steam://rungameid/" + the game id: a Steam game's app id, or a non-Steam
 // game's 64-bit id.
 std::string LaunchAddress(uint64_t gameId);
+// "steam://install/" + the app id: Steam opens its install dialog for a game
+// of the library that is not installed.
+std::string InstallAddress(uint32_t appId);
 // Opens `target`; reports nothing, whether it worked or not. Always 0.
 int OpenUrl(std::string_view target);
 // Where OpenUrl writes its batch file, and the file's three lines.

@@ -18,6 +18,8 @@ bool ShellOpen(std::string_view target) {
 
 std::string LaunchAddress(uint64_t gameId) { return "steam://rungameid/" + std::to_string(gameId); }
 
+std::string InstallAddress(uint32_t appId) { return "steam://install/" + std::to_string(appId); }
+
 std::string BatchFilePath() { return TempFolder() + "\\ExecFile.bat"; }
 
 std::vector<std::string> BatchFileLines(std::string_view target) {

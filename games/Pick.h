@@ -45,6 +45,9 @@ struct TPickSettings {
   TPickFilters Filters;
   bool NoRepeat = false; // --no-repeat: the last picks stay out while other games remain
   bool Confirm = false;  // --confirm: the chosen game waits on a card for Play, Pick another or Back
+  // --not-installed: the games the player's Steam library shows and that are
+  // not installed join the list and the pick (Start asks Steam to install one).
+  bool NotInstalled = false;
 };
 // The program's own, set at start-up from the settings file and the command
 // line (games/Settings.h); the pick is handed it.

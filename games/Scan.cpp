@@ -6,6 +6,7 @@
 #include "platform/FileSys.h"
 #include "platform/Text.h"
 #include "steamlib/AppInfo.h"
+#include "steamlib/LibraryCache.h"
 #include "steamlib/PraserAcfVdf.h"
 #include "steamlib/Shortcuts.h"
 #include "steamlib/SteamUser.h"
@@ -152,6 +153,20 @@ std::vector<TShortcut> ReadPlayerShortcuts(TSteamUserData& user) {
   return std::move(*shortcuts);
 }
 
+// --not-installed: the apps the player's Steam library shows, as far as
+// Steam's own files say, less those installed. Steam keeps store pictures
+// for every app its library shows; the account's play records and
+// collections name more. Which of them are games appinfo.vdf decides.
+std::set<TAppId> LibraryApps(const TSteamUserData& user, const std::set<TAppId>& installed) {
+  std::set<TAppId> apps;
+  if (const auto names = ListSteamPictureCache(SteamPath)) apps = AppsInPictureCache(*names);
+  for (const auto& [id, play] : user.Plays) apps.insert(id);
+  if (user.Collections)
+    for (const auto& [name, members] : user.Collections->Static) apps.insert(members.begin(), members.end());
+  for (const TAppId id : installed) apps.erase(id);
+  return apps;
+}
+
 // "1 game", "2 games".
 std::string Count(int n, const std::string& thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
 
@@ -179,11 +194,21 @@ void CreateSteamList() {
 
   // Games only, by Steam's own data: appinfo's type where it has one, a
   // tool's own manifest where it has none; and only what can be started.
-  std::set<uint32_t> ids;
+  std::set<TAppId> ids;
   for (const TManifest& m : manifests) ids.insert(m.AppId);
+  // --not-installed reads the player's data first: it names apps to ask
+  // appinfo about. Without it the scan reads as it always has.
+  std::optional<TSteamUserData> userFirst;
+  std::set<TAppId> uninstalled;
+  if (PickSettings.NotInstalled) {
+    userFirst = ReadSteamUserData(SteamPath);
+    uninstalled = LibraryApps(*userFirst, ids);
+  }
+  std::set<TAppId> wanted = ids;
+  wanted.insert(uninstalled.begin(), uninstalled.end());
   std::string typesTrouble;
   const auto commons =
-      manifests.empty() ? std::nullopt : ReadAppCommonFile(SteamPath + "\\appcache\\appinfo.vdf", ids, &typesTrouble);
+      wanted.empty() ? std::nullopt : ReadAppCommonFile(SteamPath + "\\appcache\\appinfo.vdf", wanted, &typesTrouble);
   // Without appinfo, a picture is the last sign left that an app is a game
   // (tools and runtimes have none): games without one are left out then. A
   // missing file goes unsaid, as every Steam client writes one.
@@ -191,7 +216,7 @@ void CreateSteamList() {
     Print("Steam's appinfo.vdf could not be read (" + typesTrouble +
           "): tools and other apps are told from games by their tool manifests alone, and games without a picture "
           "are left out");
-  TSteamUserData user = ReadSteamUserData(SteamPath);
+  TSteamUserData user = userFirst ? std::move(*userFirst) : ReadSteamUserData(SteamPath);
   const std::vector<TShortcut> shortcuts = ReadPlayerShortcuts(user);
   UsePlayerData(user);
   TLeftOut leftOut;
@@ -230,6 +255,16 @@ void CreateSteamList() {
     games.push_back({.AppId = shortcut.AppId, .Name = shortcut.Name, .NonSteam = true,
                      .TitleCardAllowed = true});
   }
+  // Games of the library not installed, after the installed ones: only what
+  // appinfo types a game (or a playtest), never one hidden in Steam.
+  if (commons)
+    for (const TAppId id : uninstalled) {
+      const auto found = commons->find(id);
+      if (found == commons->end() || !IsPlayableType(found->second.Type)) continue;
+      if (user.Collections && user.Collections->Hidden.count(id)) continue;
+      const std::string& name = found->second.Name.empty() ? std::to_string(id) : found->second.Name;
+      games.push_back({.AppId = id, .Name = name, .TitleCardAllowed = true, .NotInstalled = true});
+    }
 
   // What the filters read of each Steam game, before any of them joins.
   if (commons) {
@@ -245,10 +280,11 @@ void CreateSteamList() {
   if (leftOut.Total() > 0) Print(leftOut.Line(static_cast<int>(manifests.size())));
   // Only a list with something beyond Steam's own games and pictures adds a
   // summary line of its own.
-  if (store.NonSteam > 0 || store.TitleCards > 0 || hiddenShortcuts > 0)
+  if (store.NonSteam > 0 || store.TitleCards > 0 || hiddenShortcuts > 0 || store.NotInstalled > 0)
     Print("Listed " + Count(store.Listed, "game") + ": " + Count(store.NonSteam, "non-Steam game") + "; " +
           std::to_string(store.TitleCards) + " without a picture" +
-          (hiddenShortcuts > 0 ? "; " + Count(hiddenShortcuts, "hidden non-Steam game") + " left out" : ""));
+          (hiddenShortcuts > 0 ? "; " + Count(hiddenShortcuts, "hidden non-Steam game") + " left out" : "") +
+          (store.NotInstalled > 0 ? "; " + std::to_string(store.NotInstalled) + " not installed" : ""));
 
   std::string status = "Steam Games Found(" + std::to_string(ManifestCount) + ")";
   if (FileType(SteamPath) != 2) {

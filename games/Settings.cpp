@@ -31,6 +31,7 @@ constexpr const char* SettingsFileHeader =
     "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
     "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
+    "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
     "# sort = name             the games list by name rather than newest first (--sort)\n"
     "# fullscreen = yes        start in full screen (--fullscreen)\n"
     "# muted = yes             the music off; kept here by the music button\n";
@@ -43,6 +44,7 @@ bool TakeLine(std::string_view key, std::string_view value, TSettings& settings)
   // The switches: each a yes or a no.
   const std::pair<const char*, bool*> switches[] = {{"no-repeat", &pick.NoRepeat},
                                                     {"confirm", &pick.Confirm},
+                                                    {"not-installed", &pick.NotInstalled},
                                                     {"fullscreen", &show.Fullscreen},
                                                     {"muted", &show.Muted}};
   for (const auto& [name, field] : switches) {

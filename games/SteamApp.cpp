@@ -34,12 +34,13 @@ std::string TSteamApp::IdText() const {
 }
 
 int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner, bool nonSteam,
-                   bool titleCard) {
+                   bool titleCard, bool notInstalled) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
   app->NonSteam = nonSteam;
   app->TitleCard = titleCard;
+  app->NotInstalled = notInstalled;
   app->AppHeaderImage = std::move(banner);
   const std::lock_guard guard(GameListLock);
   app->PosX = StripWidth;
@@ -128,11 +129,12 @@ int TSteamApp::DrawGameList() {
     if (i == GameListHighlight) SetColor(255, 200, 60);
     else if (dimmed) SetColor(110, 110, 110);
     DrawText(app.AppName, 10.0f, float(110 + line));
-    // A quiet mark after the name tells games added to Steam by the player
-    // and games shown by a title card from the others.
-    if (app.NonSteam || app.TitleCard) {
+    // A quiet mark after the name tells games added to Steam by the player,
+    // games not installed and games shown by a title card from the others.
+    if (app.NonSteam || app.NotInstalled || app.TitleCard) {
       float x = 10.0f + float(TextWidth(app.AppName)) + 8.0f;
       for (const auto& [shown, mark, mr, mg, mb] : {std::tuple{app.NonSteam != 0, "non-Steam", 110, 170, 200},
+                                                    std::tuple{app.NotInstalled != 0, "not installed", 200, 160, 90},
                                                     std::tuple{app.TitleCard != 0, "title card", 150, 150, 150}}) {
         if (!shown) continue;
         const std::string text = std::string("\xC2\xB7 ") + mark;

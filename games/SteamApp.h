@@ -33,6 +33,9 @@ public:
   uint8_t NonSteam = 0;
   // The banner is a drawn title card: no picture was found anywhere.
   uint8_t TitleCard = 0;
+  // In the player's Steam library but not installed (--not-installed): Start
+  // asks Steam to install it.
+  uint8_t NotInstalled = 0;
 
   // What steam://rungameid/ takes to start the game.
   uint64_t GameId() const;
@@ -44,7 +47,7 @@ public:
   static int Create(TAppId appId, const std::string& name);
   // Adds the record with a picture found already (nothing without one).
   static int Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner,
-                 bool nonSteam = false, bool titleCard = false);
+                 bool nonSteam = false, bool titleCard = false, bool notInstalled = false);
   // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
   // A banner whose pixels are still being made (StripBanners) is drawn as a
   // plain frame of its size in its title card's colour meanwhile; the ones

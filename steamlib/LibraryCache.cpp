@@ -30,9 +30,19 @@ std::optional<TPictureNames> ListSteamPictureCache(std::string_view steamPath) {
   return names;
 }
 
+std::set<TAppId> AppsInPictureCache(const TPictureNames& names) {
+  std::set<TAppId> apps;
+  for (const std::string& name : names) {
+    const size_t digits = name.find_first_not_of("0123456789");
+    if (digits == 0 || (digits != std::string::npos && name[digits] != '_')) continue;
+    if (const auto id = ParseAppId(std::string_view(name).substr(0, digits))) apps.insert(*id);
+  }
+  return apps;
+}
+
 std::optional<std::vector<char>> ReadSteamHeaderPicture(std::string_view steamPath, TAppId appId, size_t maxBytes,
                                                         const TPictureNames* listed) {
-  if (steamPath.empty() || appId <= 0) return std::nullopt;
+  if (steamPath.empty() || appId == 0) return std::nullopt;
   const std::string cache = "appcache\\librarycache\\";
   const std::string id = std::to_string(appId);
   const std::string folder = cache + id;

@@ -5,6 +5,7 @@
 #include "steamlib/AppId.h"
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -18,6 +19,11 @@ namespace vorlamix {
 // any real one (every layout is then looked at, game by game).
 using TPictureNames = std::unordered_set<std::string>;
 std::optional<TPictureNames> ListSteamPictureCache(std::string_view steamPath);
+
+// The apps Steam's picture cache names: a folder "<appid>" (current
+// clients) or files "<appid>_<kind>.jpg" (older ones). Steam keeps pictures
+// there for every app its library shows, installed or not.
+std::set<TAppId> AppsInPictureCache(const TPictureNames& names);
 
 // The bytes of the app's header picture from Steam's cache, or nothing. Only
 // plain files and folders inside the cache are read: a symbolic link there is

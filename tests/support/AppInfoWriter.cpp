@@ -51,7 +51,7 @@ std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) 
     section("appinfo");
     kv.push_back(0x02), keys.Key(kv, "appid"), U32(kv, app.AppId);
     section("common");
-    string("name", "App " + std::to_string(app.AppId));
+    string("name", app.Name.empty() ? "App " + std::to_string(app.AppId) : app.Name);
     kv.push_back(0x03), keys.Key(kv, "ratio"), U32(kv, 0x3f800000);
     kv.push_back(0x07), keys.Key(kv, "size"), U64(kv, 123456789);
     kv.push_back(0x0A), keys.Key(kv, "delta"), U64(kv, uint64_t(-5));

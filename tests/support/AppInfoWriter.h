@@ -23,6 +23,7 @@ struct TAppInfoEntry {
   std::vector<int> Genres;
   std::optional<int> ReviewPercentage;
   bool NumbersAsText = false;
+  std::string Name; // "" writes "App <id>"
 };
 
 // `magic`: 0x07564427, 0x07564428 or 0x07564429.
