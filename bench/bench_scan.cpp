@@ -5,6 +5,7 @@
 #include "bench/gen_keyvalues.h"
 #include "assets/Assets.h"
 #include "games/HeaderPicture.h"
+#include "games/Pick.h"
 #include "games/TitleCard.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -208,6 +209,47 @@ void AppInfo100MB(benchmark::State& state) {
   state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
 }
 BENCHMARK(AppInfo100MB)->Unit(benchmark::kMillisecond);
+
+// A library of 5,000 apps Steam's picture cache knows, 50 of them installed,
+// every picture in that cache and appinfo.vdf typing each (one in seven a
+// tool), scanned without and with --not-installed: the scan's time, the
+// requests it makes (none: every picture is in Steam's cache) and what it
+// adds to the peak resident memory.
+void NotInstalledLibrary(benchmark::State& state) {
+  static const auto* dir = [] {
+    auto* d = new test::TTempDir;
+    const std::string picture = test::SolidPng(460, 40, 90, 160);
+    std::vector<test::TAppInfoEntry> apps;
+    for (uint32_t i = 0; i < 5000; ++i) {
+      const uint32_t id = 200000 + i;
+      apps.push_back({id, i % 7 ? "Game" : "Tool"});
+      d->Write("Steam/appcache/librarycache/" + std::to_string(id) + "/header.jpg", picture);
+      if (i % 100 == 0)
+        d->Write("Steam/steamapps/appmanifest_" + std::to_string(id) + ".acf",
+                 bench::TypicalManifest(int(id), "Game number " + std::to_string(i)));
+    }
+    d->Write("Steam/appcache/appinfo.vdf", test::AppInfoFile(0x07564429, apps));
+    return d;
+  }();
+  test::TFakeStore store;
+  CreateScanGlobals();
+  SteamPath = dir->Path() / "Steam";
+  StoreBase = store.Base();
+  FreshCache();
+  PickSettings.NotInstalled = state.range(0) != 0;
+  const long before = StatusKiB("VmRSS:");
+  ResetPeakResident();
+  for (auto _ : state) {
+    const bench::TQuietStdout quiet;
+    CreateSteamList();
+  }
+  state.counters["games"] = double(GameList.size());
+  state.counters["requests"] = double(store.RequestCount()) / double(state.iterations());
+  state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
+  PickSettings.NotInstalled = false;
+  TSteamApp::DeleteGameList();
+}
+BENCHMARK(NotInstalledLibrary)->Arg(0)->Arg(1)->ArgNames({"not_installed"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under that: the same file copied to nowhere, as cat to /dev/null
 // does it (128 KiB reads).

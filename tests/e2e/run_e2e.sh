@@ -255,4 +255,31 @@ gameid=17115546963534675968 # 3985023816 << 32 | 0x02000000
 grep -q "^set temp_path=\"steam://rungameid/$gameid\""$'\r'"$" "$work/tmp/ExecFile.bat" ||
   fail "the batch file does not hold the 64-bit id: $(cat "$work/tmp/ExecFile.bat")"
 echo "run 7: six games listed, three by title cards; RetroArch started as $gameid"
+
+# Run 8: --not-installed, with no game installed and one in the library that
+# Steam's picture cache and appinfo know: it is listed, and Start asks Steam
+# to install it through the batch file and the opener.
+lib=$work/Uninstalled
+mkdir -p "$lib/steamapps" "$lib/appcache/librarycache/1000"
+convert -size 460x215 xc:'#c03020' "$lib/appcache/librarycache/1000/header.jpg"
+python3 "$steam_files" appinfo "$lib/appcache/appinfo.vdf" "1000:game:Not Yet Installed" "1001:dlc:A DLC"
+mkdir -p "$lib/appcache/librarycache/1001"
+rm -f "$work/opened.txt" "$work/tmp/ExecFile.bat"
+start_one() { # $1: output file, then more options; waits for the scan's summary
+  env --default-signal=INT "$vorlamix" --steam-path "$lib" --offline "${@:2}" >"$1" 2>&1 &
+  vpid=$!
+  pids+=("$vpid")
+  for _ in $(seq 200); do grep -q "^Listed" "$1" && break; sleep 0.05; done
+}
+start_one "$work/out8.txt" --not-installed
+grep -q "^Listed 1 game: 0 non-Steam games; 0 without a picture; 1 not installed"$'\r'"$" "$work/out8.txt" ||
+  fail "no summary of the game not installed"
+current_window
+xdotool mousemove --window "$wid" 120 215 click 1
+expect_exit 20 "Start on a game not installed"
+grep -q "^Not installed: asking Steam to install it"$'\r'"$" "$work/out8.txt" || fail "no line saying it is not installed"
+[[ $(cat "$work/opened.txt") == "steam://install/1000" ]] || fail "the opener got: $(cat "$work/opened.txt")"
+grep -q "^set temp_path=\"steam://install/1000\""$'\r'"$" "$work/tmp/ExecFile.bat" ||
+  fail "the batch file does not hold the install address: $(cat "$work/tmp/ExecFile.bat")"
+echo "run 8: the game not installed was listed and Start asked Steam to install it"
 echo "1 passed, 0 failed"

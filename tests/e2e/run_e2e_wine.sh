@@ -72,9 +72,9 @@ for _ in $(seq 100); do
 done
 awk -v r="$red" 'BEGIN { exit !(r > 0.1) }' || fail "the banner is not in the strip ($red)"
 
-# start_and_check ID: a click on Start ends the program with exit code 0
-# after it printed the launch address and handed it through ExecFile.bat to
-# the registered steam:// handler.
+# start_and_check ADDRESS: a click on Start ends the program with exit code 0
+# after it printed the address and handed it through ExecFile.bat to the
+# registered steam:// handler.
 start_and_check() {
   rm -f "$work/opened.txt"
   xdotool mousemove --window "$wid" 120 215 click 1
@@ -85,17 +85,17 @@ start_and_check() {
   local code=$?
   set -e
   [[ $code -eq 0 ]] || fail "exit code $code"
-  grep -q "^steam://rungameid/$1"$'\r'"$" "$work/out.txt" || fail "no launch address line for $1"
+  grep -q "^$1"$'\r'"$" "$work/out.txt" || fail "no address line $1"
   batch=$(find "$WINEPREFIX/drive_c/users" -name ExecFile.bat | head -n1)
   [[ -n $batch ]] || fail "no ExecFile.bat in %temp%"
-  [[ $(cat "$batch") == "@ECHO off"$'\r\n'"set temp_path=\"steam://rungameid/$1\""$'\r\n''start "" %temp_path%'$'\r' ]] ||
+  [[ $(cat "$batch") == "@ECHO off"$'\r\n'"set temp_path=\"$1\""$'\r\n''start "" %temp_path%'$'\r' ]] ||
     fail "ExecFile.bat holds: $(od -c "$batch" | head)"
   for _ in $(seq 100); do [[ -s $work/opened.txt ]] && break; sleep 0.1; done
-  [[ $(tr -d '\r' <"$work/opened.txt") == "steam://rungameid/$1" ]] ||
+  [[ $(tr -d '\r' <"$work/opened.txt") == "$1" ]] ||
     fail "the steam handler got: $(cat "$work/opened.txt" 2>/dev/null)"
 }
 
-start_and_check 620
+start_and_check steam://rungameid/620
 grep -q "^Start Game: Portal 2(620)"$'\r'"$" "$work/out.txt" || fail "no Start Game line"
 echo "Windows run: the banner in the strip, Start launched steam://rungameid/620 through ExecFile.bat"
 
@@ -119,7 +119,31 @@ for _ in $(seq 100); do
     [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info: 2>/dev/null) == 1 ]] && break
   sleep 0.1
 done
-start_and_check 17115546963534675968
+start_and_check steam://rungameid/17115546963534675968
 grep -q "^Start Game: RetroArch(3985023816)"$'\r'"$" "$work/out.txt" || fail "no Start Game line for RetroArch"
 echo "Windows run 2: the non-Steam game's title card; Start launched its 64-bit id through ExecFile.bat"
+
+# A third run: --not-installed, no game installed and one in the library
+# that Steam's picture cache and appinfo know: Start hands Steam its install
+# address through the batch file.
+shelf=$work/Shelf
+mkdir -p "$shelf/steamapps" "$shelf/appcache/librarycache/1000"
+convert -size 460x215 xc:'#c03020' "$shelf/appcache/librarycache/1000/header.jpg"
+python3 "$here/steam_files.py" appinfo "$shelf/appcache/appinfo.vdf" "1000:game:Not Yet Installed"
+find "$WINEPREFIX/drive_c/users" -name ExecFile.bat -delete
+wine "$exe" --steam-path "$(winpath "$shelf")" --offline --not-installed >"$work/out.txt" 2>&1 &
+vpid=$!
+pids+=("$vpid")
+for _ in $(seq 300); do grep -q "^Listed" "$work/out.txt" && break; sleep 0.1; done
+grep -q "^Listed 1 game: 0 non-Steam games; 0 without a picture; 1 not installed"$'\r'"$" "$work/out.txt" ||
+  fail "no summary of the game not installed"
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
+for _ in $(seq 100); do
+  import -window "$wid" "$work/probe.png" 2>/dev/null &&
+    [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info: 2>/dev/null) == 1 ]] && break
+  sleep 0.1
+done
+start_and_check steam://install/1000
+grep -q "^Not installed: asking Steam to install it"$'\r'"$" "$work/out.txt" || fail "no line saying it is not installed"
+echo "Windows run 3: Start on a game not installed handed steam://install/1000 through ExecFile.bat"
 echo "1 passed, 0 failed"
