@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -192,8 +193,7 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
         return Fail("--frames takes a whole number of at least 1, not '" + value + "'");
       options.Frames = n;
     } else if (arg == "--prefer") {
-      if (value != "unplayed" && value != "stale" && value != "uniform")
-        return Fail("--prefer takes unplayed, stale or uniform, not '" + value + "'");
+      if (!ParsePrefer(value)) return Fail("--prefer takes unplayed, stale or uniform, not '" + value + "'");
       options.Prefer = value;
     } else if (arg == "--collection") {
       options.Collection = value;
@@ -207,8 +207,9 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       if (!GenreId(value)) return Fail("--genre takes one of " + GenreNames() + ", not '" + value + "'");
       options.Genres.push_back(value);
     } else if (arg == "--sort") {
-      if (value != "name" && value != "newest") return Fail("--sort takes name or newest, not '" + value + "'");
-      options.Sort = value;
+      options.Sort = Lower(value);
+      if (options.Sort != "name" && options.Sort != "newest")
+        return Fail("--sort takes name or newest, not '" + value + "'");
     } else if (arg == "--min-review") {
       const auto percent = ParseMinReview(value);
       if (!percent) return Fail("--min-review takes a whole number from 0 to 100, not '" + value + "'");

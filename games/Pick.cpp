@@ -151,13 +151,15 @@ std::string GenreNames() {
   return names;
 }
 
-std::optional<TDeckFilter> ParseDeckFilter(std::string_view word) {
+std::optional<TDeckFilter> ParseDeckFilter(std::string_view text) {
+  const std::string word = Lower(text);
   if (word == "verified") return TDeckFilter::Verified;
   if (word == "playable") return TDeckFilter::Playable;
   return std::nullopt;
 }
 
-std::optional<TControllerFilter> ParseControllerFilter(std::string_view word) {
+std::optional<TControllerFilter> ParseControllerFilter(std::string_view text) {
+  const std::string word = Lower(text);
   if (word == "full") return TControllerFilter::Full;
   if (word == "partial") return TControllerFilter::Partial;
   return std::nullopt;
@@ -372,7 +374,8 @@ void RememberPick(TAppId appId) {
     std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
 }
 
-std::optional<TPrefer> ParsePrefer(std::string_view word) {
+std::optional<TPrefer> ParsePrefer(std::string_view text) {
+  const std::string word = Lower(text);
   if (word == "uniform") return TPrefer::Uniform;
   if (word == "unplayed") return TPrefer::Unplayed;
   if (word == "stale") return TPrefer::Stale;

@@ -81,6 +81,7 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 std::optional<int> GenreId(std::string_view name);
 // "RPG" for 3; "genre 42" for an id without a name here.
 std::string GenreName(int id);
+// The words compared without case ("Verified" is "verified").
 std::optional<TDeckFilter> ParseDeckFilter(std::string_view word);             // "verified", "playable"
 std::optional<TControllerFilter> ParseControllerFilter(std::string_view word); // "full", "partial"
 // A whole number from 0 to 100.
@@ -111,7 +112,8 @@ void LoadRecentPicks();
 // whole, under a lock, keeping what another running copy added).
 void RememberPick(TAppId appId);
 
-// "unplayed" -> TPrefer::Unplayed, and so on; nothing for other words.
+// "unplayed" -> TPrefer::Unplayed, and so on, without case; nothing for
+// other words.
 std::optional<TPrefer> ParsePrefer(std::string_view word);
 
 } // namespace vorlamix

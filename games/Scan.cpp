@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace vorlamix {
 
@@ -126,7 +127,21 @@ struct TLeftOut {
 void UsePlayerData(const TSteamUserData& user) {
   TPickData data;
   data.Plays = user.Plays;
-  const std::string& wanted = PickSettings.Collection;
+  std::string wanted = PickSettings.Collection;
+  if (!wanted.empty() && user.Collections && !user.Collections->Static.count(wanted) &&
+      !user.Collections->Dynamic.count(wanted)) {
+    // Named exactly first; else the one collection of that name in other
+    // letter case, said in a line ("favourites" finds "Favourites").
+    std::vector<std::string> alike;
+    for (const auto& [name, members] : user.Collections->Static)
+      if (Lower(name) == Lower(wanted)) alike.push_back(name);
+    for (const std::string& name : user.Collections->Dynamic)
+      if (Lower(name) == Lower(wanted)) alike.push_back(name);
+    if (alike.size() == 1) {
+      Print("No collection named \"" + wanted + "\" in Steam; taking \"" + alike.front() + "\"");
+      wanted = alike.front();
+    }
+  }
   if (!wanted.empty()) {
     if (user.Collections && user.Collections->Static.count(wanted)) data.Collection = user.Collections->Static.at(wanted);
     else if (user.Collections && user.Collections->Dynamic.count(wanted))

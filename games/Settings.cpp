@@ -58,7 +58,7 @@ bool TakeLine(std::string_view key, std::string_view value, TSettings& settings)
   else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
   else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
   else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
-  else if (key == "sort" && (value == "name" || value == "newest")) show.SortByName = value == "name";
+  else if (key == "sort" && (Lower(value) == "name" || Lower(value) == "newest")) show.SortByName = Lower(value) == "name";
   else if (key == "genre") {
     // Names split by commas, each compared as --genre compares them.
     bool taken = true;

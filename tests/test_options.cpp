@@ -1,5 +1,8 @@
 #include "app/Options.h"
 #include "games/Settings.h"
+#include "platform/FileSys.h"
+
+#include <filesystem>
 
 #include "Version.h"
 
@@ -111,6 +114,28 @@ TEST(Options, SwitchesTurnOnAndOffOverTheSettingsFile) {
       EXPECT_EQ(field(result), c.Expected) << testing::PrintToString(args) << " over a file saying " << c.FileSays;
     }
   }
+}
+
+// Option values are words without case, on the command line and in the
+// settings file alike.
+TEST(Options, ValuesAreTakenWithoutCase) {
+  TOptions options;
+  ASSERT_EQ(ParseOptions({"--deck", "Verified", "--controller=FULL", "--prefer", "Stale", "--sort", "Name"}, options),
+            TParse::Run);
+  const TSettings settings = WithOptions({}, options);
+  EXPECT_EQ(settings.Pick.Filters.Deck, TDeckFilter::Verified);
+  EXPECT_EQ(settings.Pick.Filters.Controller, TControllerFilter::Full);
+  EXPECT_EQ(settings.Pick.Prefer, TPrefer::Stale);
+  EXPECT_TRUE(settings.Show.SortByName);
+  MakeFolders(UserConfigFolder());
+  ASSERT_TRUE(ReplaceFile(UserConfigFolder() + "/vorlamix.conf", "deck = Playable\nsort = NAME\nprefer = UnPlayed\n"));
+  testing::internal::CaptureStdout();
+  const TSettings file = LoadSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "every line taken";
+  std::filesystem::remove(UserConfigFolder() + "/vorlamix.conf");
+  EXPECT_EQ(file.Pick.Filters.Deck, TDeckFilter::Playable);
+  EXPECT_EQ(file.Pick.Prefer, TPrefer::Unplayed);
+  EXPECT_TRUE(file.Show.SortByName);
 }
 
 // The settings file takes a switch's yes or no in the words people use.

@@ -352,6 +352,14 @@ TEST_F(Preferences, AScanLeavesHiddenGamesOutAndFindsTheCollection) {
   CreateSteamList();
   EXPECT_NE(testing::internal::GetCapturedStdout().find("\"RPGs\" is made by a filter"), std::string::npos);
   EXPECT_FALSE(PickData.Collection);
+  // A name in other letter case finds the one collection it can mean, and
+  // says so.
+  PickSettings.Collection = "FAVOURITES";
+  testing::internal::CaptureStdout();
+  CreateSteamList();
+  const std::string taken = testing::internal::GetCapturedStdout();
+  EXPECT_NE(taken.find("No collection named \"FAVOURITES\" in Steam; taking \"Favourites\"\r\n"), std::string::npos) << taken;
+  EXPECT_EQ(Shares(200).size(), 2u) << "Favourites' two games";
 }
 
 } // namespace
