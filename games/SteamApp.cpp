@@ -23,6 +23,8 @@ int GameListHighlight = -1;
 std::atomic<int> ScanGamesDone{0};
 std::atomic<int> ScanGamesTotal{0};
 
+float StripScale(const TBanner& banner) { return StripBannerHeight / float(std::max(1, banner.Height())); }
+
 int TSteamApp::Create(TAppId appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId, name)); }
 
 uint64_t TSteamApp::GameId() const {
@@ -47,9 +49,10 @@ int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const 
   app->AppNr = static_cast<int32_t>(GameList.size()) + 1;
   if (!app->AppHeaderImage) return 0;
   GameList.push_front(app);
-  // The whole sum is cut each time, so fractions never pile up: 460 px grows
-  // the strip by 138, 292 px by 87.
-  StripWidth = static_cast<int32_t>(float(StripWidth) + 0.3f * float(app->AppHeaderImage->Width()));
+  // The whole sum is cut each time, so fractions never pile up: a 460 x 215
+  // header grows the strip by 138, a 920 x 430 one by 138 as well.
+  StripWidth = static_cast<int32_t>(float(StripWidth) + StripScale(*app->AppHeaderImage) *
+                                                            float(app->AppHeaderImage->Width()));
   return 0;
 }
 
@@ -59,24 +62,22 @@ namespace {
 // the 100 px a frame of 10,000 games, some eight frames' worth.
 constexpr double LookAheadPixels = 800.0;
 
-// One banner of the strip at (x, y), 30 % of its size: its pixels when they
-// are ready, a plain frame of its size in its card's colour until then.
+// One banner of the strip at (x, y), at its strip scale: its pixels when
+// they are ready, a plain frame of its size in its card's colour until then.
 void DrawBanner(TBannerCache& banners, const std::shared_ptr<const TBanner>& banner, float x, float y) {
-  const float w = float(banner->Width()), h = float(banner->Height());
+  const float w = float(banner->Width()), h = float(banner->Height()), scale = StripScale(*banner);
   if (const auto image = banners.Get(banner)) {
     // A picture that became its title card may differ in size from the
     // banner's place in the strip; it is fitted to the place.
-    const bool fitted = image->Width() != banner->Width() || image->Height() != banner->Height();
-    if (fitted) SetScale(0.3f * w / float(image->Width()), 0.3f * h / float(image->Height()));
+    SetScale(scale * w / float(image->Width()), scale * h / float(image->Height()));
     DrawImage(*image, x, y);
-    if (fitted) SetScale(0.3f, 0.3f);
     return;
   }
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
   const TRgb colour = TitleCardColour(banner->Id());
   SetColor(colour.R * r / 255, colour.G * g / 255, colour.B * b / 255);
-  FillRect(x, y, 0.3f * w, 0.3f * h);
+  FillRect(x, y, scale * w, scale * h);
   SetColor(r, g, b);
 }
 
@@ -86,7 +87,6 @@ int TSteamApp::DrawHeaderImage() {
   TBannerCache& banners = StripBanners();
   static uint32_t drawnGeneration = 0;
   banners.BeginFrame();
-  SetScale(0.3f, 0.3f);
   {
     const std::lock_guard guard(GameListLock);
     if (drawnGeneration != GameListGeneration) { // a new list: the old one's pixels go
@@ -97,7 +97,7 @@ int TSteamApp::DrawHeaderImage() {
     // Near the strip's end the first banners come in again from the right.
     const bool wrapNear = StripOffset + StripWidth < right + LookAheadPixels;
     for (const auto& app : GameList) {
-      const double x = app->PosX + StripOffset, w = 0.3 * app->AppHeaderImage->Width();
+      const double x = app->PosX + StripOffset, w = StripScale(*app->AppHeaderImage) * app->AppHeaderImage->Width();
       if (x < right && x + w > 0) {
         // Games the pick leaves out (never-pick, the filters) are drawn dimmed.
         const bool dimmed = NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, PickSettings.Filters);

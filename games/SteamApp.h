@@ -26,7 +26,7 @@ public:
   // Its size and where its picture lives; the pixels are made when it is seen.
   std::shared_ptr<const TBanner> AppHeaderImage;
   uint8_t AppActive = 0;
-  int32_t PosX = 0;  // left edge within the strip at 30 % size, before scrolling
+  int32_t PosX = 0;  // left edge within the strip, before scrolling
   int32_t AppNr = 0; // 1 for the first game found, counting up
   // A game the player added to Steam (a shortcut): Steam starts it by the
   // 64-bit GameId made from its shortcut id.
@@ -48,7 +48,8 @@ public:
   // Adds the record with a picture found already (nothing without one).
   static int Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner,
                  bool nonSteam = false, bool titleCard = false, bool notInstalled = false);
-  // The banner strip at y 100, scale 0.3; moves it 0.01 px left per banner.
+  // The banner strip at y 100, each banner StripBannerHeight tall; moves it
+  // 0.01 px left per banner.
   // A banner whose pixels are still being made (StripBanners) is drawn as a
   // plain frame of its size in its title card's colour meanwhile; the ones
   // about to come in are asked for ahead.
@@ -59,6 +60,13 @@ public:
   // Empties GameList and puts the strip back at the left edge.
   static int DeleteGameList();
 };
+
+// Every banner of the strip is as tall as a 460 x 215 header at 30 % of its
+// size, its width following its aspect: a 920 x 430 header stands as a
+// 460 x 215 one does, and one row stays even whatever the sizes.
+inline constexpr float StripBannerHeight = 64.5f;
+// The scale a banner is drawn at in the strip (0.3 for a 215 px tall one).
+float StripScale(const TBanner& banner);
 
 // GameList (newest first), StripOffset and StripWidth are changed by the scan
 // thread while the main thread draws them: both hold GameListLock for that.

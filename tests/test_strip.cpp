@@ -1,5 +1,6 @@
 #include "games/Pick.h"
 #include "games/SteamApp.h"
+#include "platform/Image.h"
 #include "platform/System.h"
 
 #include <map>
@@ -46,6 +47,46 @@ TEST_F(Strip, BannersAreDrawnAtThirtyPercentFromY100) {
   GetScale(&sx, &sy);
   EXPECT_EQ(sx, 1.0f);
   EXPECT_EQ(sy, 1.0f);
+}
+
+// Headers of every size Steam serves stand in one even row: each as tall as
+// a 460 x 215 one at 30 % (64.5 px), its width following its aspect.
+TEST(StripHeights, EveryBannerHasOneHeightWhateverItsSize) {
+  test::EnsureStarted();
+  TSteamApp::DeleteGameList();
+  const auto solid = [](int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = r, pixels[i + 1] = g, pixels[i + 2] = b, pixels[i + 3] = 255;
+    return std::make_shared<TImage>(w, h, std::move(pixels));
+  };
+  struct TCase {
+    int W, H;
+    uint32_t Rgb;
+    int Left, Right; // its place in the strip, px
+  };
+  const TCase cases[] = {{920, 430, 0xFF0000, 0, 138}, {460, 215, 0x00FF00, 138, 276}, {292, 136, 0x0000FF, 276, 414}};
+  TAppId id = 0;
+  for (const TCase& c : cases) {
+    ++id;
+    TSteamApp::Add(id, "Game", TBanner::FromImage(id, "Game", solid(c.W, c.H, uint8_t(c.Rgb >> 16), uint8_t(c.Rgb >> 8), uint8_t(c.Rgb))));
+  }
+  EXPECT_EQ(StripWidth, 414);
+  SetColor(255, 255, 255);
+  test::DrawStripUntilReady();
+  Cls();
+  StripOffset = 0;
+  TSteamApp::DrawHeaderImage();
+  const auto frame = test::FrameRgb();
+  for (const TCase& c : cases) {
+    const int mid = (c.Left + c.Right) / 2;
+    EXPECT_EQ(test::At(frame, mid, 101), c.Rgb) << c.W << " x " << c.H << ": its top at y 100";
+    EXPECT_EQ(test::At(frame, mid, 163), c.Rgb) << c.W << " x " << c.H << ": down to y 164";
+    EXPECT_NE(test::At(frame, mid, 166), c.Rgb) << c.W << " x " << c.H << ": and no further";
+    EXPECT_EQ(test::At(frame, c.Left + 2, 130), c.Rgb) << c.W << " x " << c.H << " starts at " << c.Left;
+    EXPECT_EQ(test::At(frame, c.Right - 2, 130), c.Rgb) << c.W << " x " << c.H << " ends at " << c.Right;
+  }
+  EXPECT_NE(test::At(frame, 417, 130), 0x0000FFu) << "the strip ends at 414";
+  TSteamApp::DeleteGameList();
 }
 
 TEST_F(Strip, OffsetWrapsToTheWindowWidthOncePastTheStripsEnd) {
