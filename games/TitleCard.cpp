@@ -12,9 +12,11 @@ namespace {
 
 // Name sizes tried from the largest down; the smallest still reads at 30 %.
 constexpr int NameSizes[] = {46, 40, 34, 29, 25};
-constexpr int FooterSize = 17;
+// The footer reads in the strip too, where the card stands at 30 %: 30 px
+// there is 9, as tall as the list's small letters.
+constexpr int FooterSize = 30;
 constexpr int Margin = 22;       // pixels left and right of the name
-constexpr int FooterHeight = 34; // the darker band at the card's foot
+constexpr int FooterHeight = 52; // the darker band at the card's foot
 constexpr int MaxNameLines = 3;
 constexpr size_t MaxNameBytes = 200;
 

@@ -148,6 +148,22 @@ TEST_F(TitleCards, TheNameInLightTextOnTheGamesOwnColourAtHeaderSize) {
   ASSERT_TRUE(cards.Make(620, std::string(1 << 20, 'W'), "No picture"));
 }
 
+// In the strip a card stands at 30 %: its footer's words are still at least
+// 7 px tall there, the height of small print that reads.
+TEST_F(TitleCards, TheFooterReadsAtStripSize) {
+  TTitleCards cards;
+  for (const char* footer : {"No picture", "Non-Steam game"}) {
+    const auto card = cards.Make(620, "Portal 2", footer);
+    ASSERT_TRUE(card);
+    const TRgb band = Pixel(*card, 2, TitleCardHeight - 2);
+    int top = TitleCardHeight, bottom = 0;
+    for (int y = 150; y < TitleCardHeight; ++y)
+      for (int x = 0; x < TitleCardWidth; ++x)
+        if (Pixel(*card, 2, y) == band && Pixel(*card, x, y) != band) top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_GE((bottom - top + 1) * 3, 70) << footer << ": ink from row " << top << " to " << bottom;
+  }
+}
+
 TEST_F(TitleCards, GamesSpreadOverManyColoursAndEveryColourReadsUnderTheName) {
   std::set<std::tuple<int, int, int>> colours;
   for (uint32_t id = 10; id < 2010; id += 10) {
