@@ -45,6 +45,7 @@ constexpr TRow ConfirmZoomRows[] = {
 constexpr TRow CardRows[] = {
     {C::Return, A::Play},    {C::PadA, A::Play}, {C::PadStart, A::Play}, {C::Space, A::Another}, {C::PadX, A::Another},
     {C::Backspace, A::Back}, {C::PadB, A::Back}, {C::Escape, A::Back},   {C::F11, A::Fullscreen},
+    {C::S, A::ShowInSteam},  {C::PadY, A::ShowInSteam},
 };
 
 // The control's row of `rows`, or `otherwise` when it has none.

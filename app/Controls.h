@@ -35,6 +35,7 @@ enum class TAction {
   Erase,       // take back the search's last character
   Play,
   Another,     // pick again
+  ShowInSteam, // the game's page in the Steam client
   Keep,        // pressed during the zoom: left for the card
 };
 

@@ -30,6 +30,8 @@ namespace {
 // Real banners, 184 px wide and more, reach the edge within 82 frames.
 constexpr int MaxZoomFrames = 90;
 
+constexpr const char* ShowInSteamLabel = "Show in Steam";
+
 } // namespace
 
 namespace {
@@ -94,7 +96,7 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
 
 namespace {
 
-enum class TCardChoice { Play, Another, Back };
+enum class TCardChoice { Play, Another, Back, ShowInSteam };
 
 const char* DeckText(int category) {
   switch (category) {
@@ -105,7 +107,8 @@ const char* DeckText(int category) {
   }
 }
 
-// What the program knows of the game, a line each, for its card.
+} // namespace
+
 std::vector<std::string> CardLines(const TSteamApp& app) {
   std::vector<std::string> lines;
   const std::lock_guard guard(GameListLock);
@@ -114,11 +117,19 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
     lines.push_back("Added to Steam by you");
   } else if (const auto facts = PickData.Facts.find(app.AppID); facts != PickData.Facts.end()) {
     std::string genres;
-    for (const int id : facts->second.Genres) genres += (genres.empty() ? "" : ", ") + GenreName(id);
+    for (const int id : facts->second.Genres)
+      if (const std::string name = GenreName(id); !name.empty()) genres += (genres.empty() ? "" : ", ") + name;
     if (!genres.empty()) lines.push_back(genres);
     lines.push_back(std::string("Steam Deck: ") + DeckText(facts->second.DeckCategory));
+    if (const int percent = facts->second.ReviewPercentage; percent >= 0)
+      lines.push_back("Reviews: " + std::to_string(percent) + " % positive");
   }
   const auto play = PickData.Plays.find(app.AppID);
+  if (play != PickData.Plays.end() && play->second.PlaytimeMinutes > 0) {
+    const int64_t minutes = play->second.PlaytimeMinutes, hours = minutes / 60;
+    lines.push_back(hours == 0 ? "Played " + std::to_string(minutes) + " minute" + (minutes == 1 ? "" : "s")
+                               : "Played " + std::to_string(hours) + " hour" + (hours == 1 ? "" : "s"));
+  }
   if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
     const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
     const std::chrono::year_month_day date(day);
@@ -131,6 +142,8 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
   }
   return lines;
 }
+
+namespace {
 
 // The chosen game's card: its banner, its name, what is known of it, and
 // three actions. Waits for one of them, a frame at a time.
@@ -166,7 +179,7 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     DrawTextButton(app.AppName, -1, 10, 6, false);
     SetImageFont(ListFont);
     SetColor(255, 255, 255);
-    float y = 320.0f;
+    float y = 300.0f;
     for (const std::string& line : lines) {
       DrawText(line, float(400 - TextWidth(line) / 2), y);
       y += 22.0f;
@@ -177,12 +190,16 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     DrawTextButton(play, 66, 526, 6, true);
     DrawTextButton("Pick another", 226, 526, 6, true);
     DrawTextButton("Back", 546, 526, 6, true);
+    // A game added to Steam by the player has no page there: grey.
+    const int showX = (800 - TextWidth(ShowInSteamLabel)) / 2;
+    DrawTextButton(ShowInSteamLabel, showX, 470, 6, true, !app.NonSteam);
     Flip();
     if (FrameTimer) FrameTimer->Wait();
 
     if (IsMouseOver(60, 520, play)) return TCardChoice::Play;
     if (IsMouseOver(220, 520, "Pick another")) return TCardChoice::Another;
     if (IsMouseOver(540, 520, "Back")) return TCardChoice::Back;
+    if (!app.NonSteam && IsMouseOver(showX - 6, 464, ShowInSteamLabel)) return TCardChoice::ShowInSteam;
     while (!Pending.empty()) {
       const TControl control = Pending.front();
       Pending.pop_front();
@@ -193,6 +210,9 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
         return TCardChoice::Another;
       case TAction::Back:
         return TCardChoice::Back;
+      case TAction::ShowInSteam:
+        if (!app.NonSteam) return TCardChoice::ShowInSteam;
+        break;
       case TAction::Fullscreen:
         ToggleFullscreen();
         break;
@@ -228,6 +248,8 @@ int StartGame() {
     case TCardChoice::Play:
       if (PickSettings.NoRepeat) RememberPick(app->AppID);
       LaunchGame(*app, false);
+    case TCardChoice::ShowInSteam:
+      ShowInSteam(*app);
     case TCardChoice::Back:
       // Nothing pressed on the way out acts on the menu.
       Pending.clear();
@@ -244,6 +266,15 @@ int StartGame() {
       break;
     }
   }
+}
+
+void ShowInSteam(const TSteamApp& app) {
+  Print("Show in Steam: " + app.AppName + "(" + app.IdText() + ")");
+  const std::string address = LibraryPageAddress(app.AppID);
+  Print(address);
+  OpenUrl(address);
+  Delay(5000);
+  EndProcess(0);
 }
 
 void LaunchGame(const TSteamApp& app, bool zoom) {

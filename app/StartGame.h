@@ -1,5 +1,8 @@
 #pragma once
 // Start: the pick, the chosen game's zoom animation and its launch.
+#include <string>
+#include <vector>
+
 namespace vorlamix {
 
 class TSteamApp;
@@ -15,6 +18,13 @@ int StartGame();
 // How a zoom before a --confirm card ended: run to its end, or sent back to
 // the menu (Escape).
 enum class TZoomEnd { Ran, Back };
+// What the --confirm card says of the game, a line each: not installed,
+// genres by Steam's names, the Deck rating in words, the reviews, the hours
+// played, when it was last played.
+std::vector<std::string> CardLines(const TSteamApp& app);
+// Opens the game's page in the Steam client's library (a Steam game only),
+// through the same batch file and opener as a launch, and ends as one does.
+[[noreturn]] void ShowInSteam(const TSteamApp& app);
 // The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
 // until it reaches past the window's left edge. Gives the number of frames.
 // Escape ends the program; with `end` (a zoom before a --confirm card) it

@@ -15,6 +15,9 @@ std::string LaunchAddress(uint64_t gameId);
 // "steam://install/" + the app id: Steam opens its install dialog for a game
 // of the library that is not installed.
 std::string InstallAddress(uint32_t appId);
+// "steam://nav/games/details/" + the app id: the game's page in the Steam
+// client's library.
+std::string LibraryPageAddress(uint32_t appId);
 // Opens `target`; reports nothing, whether it worked or not. Always 0.
 int OpenUrl(std::string_view target);
 // Where OpenUrl writes its batch file, and the file's three lines.

@@ -20,6 +20,8 @@ std::string LaunchAddress(uint64_t gameId) { return "steam://rungameid/" + std::
 
 std::string InstallAddress(uint32_t appId) { return "steam://install/" + std::to_string(appId); }
 
+std::string LibraryPageAddress(uint32_t appId) { return "steam://nav/games/details/" + std::to_string(appId); }
+
 std::string BatchFilePath() { return TempFolder() + "\\ExecFile.bat"; }
 
 std::vector<std::string> BatchFileLines(std::string_view target) {

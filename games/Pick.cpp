@@ -108,11 +108,18 @@ std::string FreeAsideName(const std::string& file) {
   return aside;
 }
 
-// Steam's genre ids and their store names.
+// Steam's genre ids and their store names: every id appinfo.vdf carries that
+// Steam names (the software genres 50 to 60 and the content descriptors 71
+// to 74 among them). The first twelve are the game genres --genre lists.
 constexpr std::pair<int, const char*> Genres[] = {
     {1, "Action"},      {2, "Strategy"},   {3, "RPG"},         {4, "Casual"},
     {9, "Racing"},      {18, "Sports"},    {23, "Indie"},      {25, "Adventure"},
-    {28, "Simulation"}, {29, "Massively Multiplayer"}, {37, "Free to Play"}, {70, "Early Access"}};
+    {28, "Simulation"}, {29, "Massively Multiplayer"}, {37, "Free to Play"}, {70, "Early Access"},
+    {50, "Accounting"}, {51, "Animation & Modeling"}, {52, "Audio Production"}, {53, "Design & Illustration"},
+    {54, "Education"}, {55, "Photo Editing"}, {56, "Software Training"}, {57, "Utilities"},
+    {58, "Video Production"}, {59, "Web Publishing"}, {60, "Game Development"}, {71, "Sexual Content"},
+    {72, "Nudity"}, {73, "Violent"}, {74, "Gore"}, {81, "Documentary"}, {84, "Tutorial"}};
+constexpr size_t GameGenres = 12;
 
 // Letters and digits alone, lower-cased: "Free to Play", "free-to-play" and
 // "FREE_TO_PLAY" are one name.
@@ -142,12 +149,12 @@ std::optional<int> GenreId(std::string_view name) {
 std::string GenreName(int id) {
   for (const auto& [known, genre] : Genres)
     if (known == id) return genre;
-  return "genre " + std::to_string(id);
+  return {};
 }
 
 std::string GenreNames() {
   std::string names;
-  for (const auto& [id, genre] : Genres) names += (names.empty() ? "" : ", ") + std::string(genre);
+  for (size_t i = 0; i < GameGenres; ++i) names += (names.empty() ? "" : ", ") + std::string(Genres[i].second);
   return names;
 }
 

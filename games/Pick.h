@@ -79,7 +79,7 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 // Steam's genre ids by name ("RPG" -> 3), compared without case; the names
 // --help lists. Nothing for a name not known here.
 std::optional<int> GenreId(std::string_view name);
-// "RPG" for 3; "genre 42" for an id without a name here.
+// "RPG" for 3, "Violent" for 73; "" for an id Steam gives no name.
 std::string GenreName(int id);
 // The words compared without case ("Verified" is "verified").
 std::optional<TDeckFilter> ParseDeckFilter(std::string_view word);             // "verified", "playable"

@@ -10,12 +10,13 @@
 namespace vorlamix {
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, TControl>, 14> Keys = {{
+constexpr std::array<std::pair<SDL_Keycode, TControl>, 15> Keys = {{
     {SDLK_SPACE, TControl::Space},
     {SDLK_RETURN, TControl::Return},
     {SDLK_l, TControl::L},
     {SDLK_r, TControl::R},
     {SDLK_m, TControl::M},
+    {SDLK_s, TControl::S},
     {SDLK_BACKSPACE, TControl::Backspace},
     {SDLK_UP, TControl::Up},
     {SDLK_DOWN, TControl::Down},

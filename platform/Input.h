@@ -15,6 +15,7 @@ enum class TControl {
   L,
   R,
   M,
+  S,
   Backspace,
   Up,
   Down,

@@ -61,7 +61,7 @@ protected:
 TEST(ControlTable, EveryControlOnEveryScreen) {
   using C = TControl;
   using A = TAction;
-  constexpr C Controls[] = {C::Space,  C::Return, C::L,      C::R,      C::M,     C::Backspace, C::Up,
+  constexpr C Controls[] = {C::Space,  C::Return, C::L,      C::R,      C::M,     C::S,  C::Backspace, C::Up,
                             C::Down,   C::PageUp, C::PageDown, C::Home, C::End,   C::F11,       C::Escape,
                             C::PadA,   C::PadB,   C::PadX,   C::PadY,   C::PadBack, C::PadUp,   C::PadDown,
                             C::PadLeftShoulder, C::PadRightShoulder, C::PadStart};
@@ -72,6 +72,7 @@ TEST(ControlTable, EveryControlOnEveryScreen) {
       {C::L, {A::OpenList, A::None, A::None, A::None, A::Keep, A::None}},
       {C::R, {A::Refresh, A::None, A::None, A::None, A::Keep, A::None}},
       {C::M, {A::Music, A::None, A::None, A::None, A::Keep, A::None}},
+      {C::S, {A::None, A::None, A::None, A::None, A::Keep, A::ShowInSteam}},
       {C::Backspace, {A::None, A::Back, A::Erase, A::None, A::Keep, A::Back}},
       {C::Up, {A::None, A::Up, A::Up, A::None, A::Keep, A::None}},
       {C::Down, {A::None, A::Down, A::Down, A::None, A::Keep, A::None}},
@@ -84,7 +85,7 @@ TEST(ControlTable, EveryControlOnEveryScreen) {
       {C::PadA, {A::Start, A::Choose, A::Choose, A::None, A::Keep, A::Play}},
       {C::PadB, {A::None, A::Back, A::Back, A::None, A::Keep, A::Back}},
       {C::PadX, {A::Refresh, A::NeverPick, A::NeverPick, A::None, A::Keep, A::Another}},
-      {C::PadY, {A::OpenList, A::None, A::None, A::None, A::Keep, A::None}},
+      {C::PadY, {A::OpenList, A::None, A::None, A::None, A::Keep, A::ShowInSteam}},
       {C::PadBack, {A::Music, A::Music, A::Music, A::None, A::Keep, A::None}},
       {C::PadUp, {A::None, A::Up, A::Up, A::None, A::Keep, A::None}},
       {C::PadDown, {A::None, A::Down, A::Down, A::None, A::Keep, A::None}},
@@ -516,6 +517,55 @@ TEST_F(Confirm, EscapeDuringTheZoomGoesBackToTheMenu) {
     RunFrame();
     EXPECT_EQ(ShowGameList, 0) << "on the menu, and still running";
   }
+}
+
+// Show in Steam opens the game's page in the Steam client and ends as a
+// launch does; a game added to Steam by the player has no page there.
+TEST_F(Confirm, ShowInSteamOpensTheGamesPage) {
+  const std::string printed = LaunchedBy([] {
+    PostKey(TControl::S);
+    StartGame();
+  });
+  const std::vector<std::string> ids = ShownIds(printed);
+  ASSERT_EQ(ids.size(), 1u) << printed;
+  EXPECT_NE(printed.find("Show in Steam: Game " + ids[0] + "(" + ids[0] + ")\r\nsteam://nav/games/details/" + ids[0] + "\r\n"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
+
+  TSteamApp::DeleteGameList();
+  auto shortcut = Record(0x80001234, "Emulator", 460);
+  shortcut->NonSteam = 1;
+  AddRecord(shortcut);
+  PostKey(TControl::S);
+  PostKey(TControl::Backspace);
+  PostMouseClick(400, 490); // on the grey button
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StartGame(), 0);
+  const std::string grey = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(grey.find("Show in Steam"), std::string::npos) << grey;
+}
+
+// The card's lines: what Steam's files say of the game.
+TEST_F(Confirm, TheCardSaysHoursReviewsDeckAndGenres) {
+  {
+    const std::lock_guard guard(GameListLock);
+    PickData.Facts[2] = {.Type = "game", .DeckCategory = 3, .Genres = {1, 73, 42}, .ReviewPercentage = 87};
+    PickData.Plays[2] = {.LastPlayed = 1765000000, .PlaytimeMinutes = 1200};
+    PickData.Plays[3] = {.LastPlayed = 0, .PlaytimeMinutes = 45};
+  }
+  auto game = [](TAppId id) {
+    for (const auto& app : GameList)
+      if (app->AppID == id) return app;
+    return std::shared_ptr<TSteamApp>();
+  };
+  EXPECT_EQ(CardLines(*game(2)), (std::vector<std::string>{"Action, Violent", "Steam Deck: Verified",
+                                                           "Reviews: 87 % positive", "Played 20 hours",
+                                                           "Last played 2025-12-06"}));
+  EXPECT_EQ(CardLines(*game(3)), (std::vector<std::string>{"Played 45 minutes"}));
+  EXPECT_EQ(CardLines(*game(1)), (std::vector<std::string>{"Never played"}));
+  const std::lock_guard guard(GameListLock);
+  PickData = {};
 }
 
 TEST_F(Confirm, PickAnotherNeverShowsAGameTwiceInOneStart) {

@@ -274,7 +274,8 @@ TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
   EXPECT_EQ(GenreId("MMO"), 29);
   EXPECT_EQ(GenreId("early_access"), 70);
   EXPECT_EQ(GenreName(3), "RPG");
-  EXPECT_EQ(GenreName(42), "genre 42");
+  EXPECT_EQ(GenreName(73), "Violent");
+  EXPECT_EQ(GenreName(42), "") << "an id without a name is left off";
 }
 
 // The whole scan: appinfo's data on each listed Steam game reaches the pick,
