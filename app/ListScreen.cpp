@@ -111,11 +111,13 @@ int FirstRowStartingWith(const std::string& typed) {
   return -1;
 }
 
-// Moves the highlight to the first name that starts with the search.
+// Moves the highlight to the first name that starts with the search, with
+// the match in the middle of the page where the list allows.
 void FindTyped(int count) {
   if (const int row = FirstRowStartingWith(TypeAhead.Typed); row >= 0) {
     GameListHighlight = row;
-    ClampView(count, true);
+    GameListTop = row - GameListRows / 2;
+    ClampView(count, false);
   }
 }
 
@@ -219,6 +221,13 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     const std::string where = std::to_string(GameListTop + 1) + "-" +
                               std::to_string(std::min(count, GameListTop + GameListRows)) + " of " + std::to_string(count);
     DrawText(where, float(ListX), 530.0f);
+  }
+  // The search as it is typed, under the list.
+  if (TypeAhead.Active(Millisecs())) {
+    const std::string shown = "Search: " + TypeAhead.Typed;
+    SetColor(255, 200, 60);
+    DrawText(shown, float(ListX), 552.0f);
+    SetColor(255, 255, 255);
   }
   RememberGames();
   if (chosen && ShowGameList == 1) LaunchGame(*chosen);

@@ -118,6 +118,12 @@ int TSteamApp::DrawHeaderImage() {
   return 0;
 }
 
+namespace {
+
+constexpr float HighlightBarLeft = 6.0f, HighlightBarWidth = 630.0f; // px, clear of the Back button
+
+} // namespace
+
 int TSteamApp::DrawGameList() {
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
@@ -126,7 +132,12 @@ int TSteamApp::DrawGameList() {
   for (int i = std::max(0, GameListTop), line = 0; i < count && line < GameListRows * 20; ++i, line += 20) {
     const TSteamApp& app = *GameList[static_cast<size_t>(ListRowPlace(i))];
     const bool dimmed = NeverPick.count(app.AppID) != 0 || !PassesFilters(app, PickSettings.Filters);
-    if (i == GameListHighlight) SetColor(255, 200, 60);
+    if (i == GameListHighlight) {
+      // A bar under the highlighted row, so it shows beyond its text's colour.
+      SetColor(90, 60, 20);
+      FillRect(HighlightBarLeft, float(110 + line), HighlightBarWidth, 20.0f);
+      SetColor(255, 200, 60);
+    }
     else if (dimmed) SetColor(110, 110, 110);
     DrawText(app.AppName, 10.0f, float(110 + line));
     // A quiet mark after the name tells games added to Steam by the player,

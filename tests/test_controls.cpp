@@ -200,6 +200,31 @@ protected:
   }
 };
 
+// A search brings its match to the middle of the page, shows what was
+// typed under the list, and the highlighted row stands on a bar.
+TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
+  RunFrame();
+  PostText("game 1");
+  test::TFrameGrab grab;
+  RunFrame();
+  // Newest first: row r holds "Game <50 - r>"; "Game 19" is the first match.
+  EXPECT_EQ(GameListHighlight, 31);
+  EXPECT_EQ(GameListTop, 21) << "the match in the middle of the page, not on its last row";
+  const auto gold = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 10; x < 300; ++x) n += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+    return n;
+  };
+  EXPECT_GT(gold(548, 572), 20) << "the search shown under the list";
+  const int barY = 110 + 20 * (31 - 21) + 10;
+  EXPECT_EQ(test::At(grab.Pixels, 600, barY), 0x5A3C14u) << "the bar under the highlighted row";
+  EXPECT_NE(test::At(grab.Pixels, 600, barY + 20), 0x5A3C14u) << "and under no other";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  RunFrame();
+  EXPECT_EQ(gold(548, 572), 0) << "the search has ended: no longer shown";
+}
+
 TEST_F(LongList, ScrollsByKeysWheelAndPagesAndSaysWhereItIs) {
   RunFrame();
   EXPECT_EQ(GameListTop, 0);
