@@ -55,6 +55,17 @@ void ToggleMusic() {
   RememberMuted(MusicVolume == 0.0f);
 }
 
+// Muted, the key cap is crossed by a red stroke from corner to corner: it
+// differs from the playing one by more than its fill.
+void DrawMutedStroke() {
+  const int w = TextWidth(MusicLabel), h = TextHeight(MusicLabel);
+  int r = 0, g = 0, b = 0;
+  GetColor(&r, &g, &b);
+  SetColor(220, 40, 40);
+  for (int i = 0; i + 4 <= w; ++i) FillRect(float(10 + i), float(10 + i * (h - 4) / std::max(1, w - 4)), 4.0f, 4.0f);
+  SetColor(r, g, b);
+}
+
 void DrawTicker() {
   const std::string text = StatusText.Get();
   DrawText(text, float(StatusTextX), 580.0f);
@@ -168,6 +179,7 @@ void RunFrame() {
 
   SetImageFont(IconFont);
   DrawText(MusicLabel, 10, 10);
+  if (MusicLabel == MutedGlyph) DrawMutedStroke();
   if (IsMouseOver(10, 10, MusicLabel)) ToggleMusic();
   for (const TControl control : controls) {
     // What every screen has: the music and the full screen (in the list, M

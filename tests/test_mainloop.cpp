@@ -68,11 +68,28 @@ TEST_F(MainLoop, RefreshOnlyOnceTheScanHasEnded) {
 }
 
 TEST_F(MainLoop, MusicButtonTogglesTheVolumeAndGlyph) {
+  // Red pixels over the key cap: the muted one is crossed out.
+  const auto red = [](const std::vector<uint32_t>& frame) {
+    int n = 0;
+    for (int y = 10; y < 60; ++y)
+      for (int x = 10; x < 60; ++x) n += test::At(frame, x, y) == 0xDC2828u;
+    return n;
+  };
   testing::internal::CaptureStdout();
   ClickAndRun(20, 20);
   EXPECT_EQ(MusicLabel, "R");
   EXPECT_EQ(ChannelVolume(*MusicChannel), 0.0f);
+  {
+    test::TFrameGrab grab;
+    RunFrame();
+    EXPECT_GT(red(grab.Pixels), 40) << "a red stroke across the muted key cap";
+  }
   ClickAndRun(20, 20);
+  {
+    test::TFrameGrab grab;
+    RunFrame();
+    EXPECT_EQ(red(grab.Pixels), 0) << "none while the music plays";
+  }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "0.00000000\r\n0.100000001\r\n");
   EXPECT_EQ(MusicLabel, "y");
   EXPECT_EQ(MusicVolume, 0.1f);
