@@ -1,5 +1,6 @@
 #include "app/Controls.h"
 #include "app/Globals.h"
+#include "app/NoticeView.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
@@ -159,7 +160,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   const int count = GameCount();
   // The mouse highlights a name when it moves onto it; keys move it from there.
   static int lastX = -1, lastY = -1;
-  const int hovered = NameUnderMouse(count);
+  const int hovered = NoticesViewShown ? -1 : NameUnderMouse(count); // no names under the notices
   if (MousePosX != lastX || MousePosY != lastY) GameListHighlight = hovered;
   lastX = MousePosX, lastY = MousePosY;
   GameListTop -= wheel * 3;
@@ -216,7 +217,11 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     }
   }
   ClampView(count, false);
-  TSteamApp::DrawGameList();
+  if (NoticesViewShown) DrawNoticesView();
+  else TSteamApp::DrawGameList();
+  RunNoticesButton();
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
   if (count > GameListRows) {
     const std::string where = std::to_string(GameListTop + 1) + "-" +
                               std::to_string(std::min(count, GameListTop + GameListRows)) + " of " + std::to_string(count);

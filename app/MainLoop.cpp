@@ -1,5 +1,6 @@
 #include "app/Controls.h"
 #include "app/Globals.h"
+#include "app/NoticeView.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
@@ -171,10 +172,11 @@ void RunFrame() {
   SetImageFont(TitleFont);
   DrawTextButton("Vorlamix", -1, TitleY(), 6, false);
 
+  TakeNoticeClick();
   const int screen = ShowGameList;
   if (ShowGameList == 0) RunMenuScreen(controls);
   else if (ShowGameList == 1) RunListScreen(controls, wheel, typed);
-  if (ShowGameList != 1) EndListSearch();
+  if (ShowGameList != 1) EndListSearch(), NoticesViewShown = false;
   if (ShowGameList != screen && MouseClicked != 0) LastScreenChange = {true, Millisecs(), MousePosX, MousePosY, ShowGameList};
 
   SetImageFont(IconFont);
@@ -192,6 +194,7 @@ void RunFrame() {
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
   DrawTicker();
+  DrawNoticeCard();
 
   Flip();
   if (FrameTimer) FrameTimer->Wait();

@@ -116,6 +116,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
   pick.NotInstalled = options.NotInstalled.value_or(pick.NotInstalled);
   if (!options.Sort.empty()) settings.Show.SortByName = options.Sort == "name";
   settings.Show.Fullscreen = options.Fullscreen.value_or(settings.Show.Fullscreen);
+  if (options.SteamPath) settings.SteamPath = *options.SteamPath;
   return settings;
 }
 

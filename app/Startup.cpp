@@ -6,6 +6,7 @@
 #include "games/HeaderPicture.h"
 #include "games/ListOrder.h"
 #include "games/Pick.h"
+#include "games/Notices.h"
 #include "games/Scan.h"
 #include "games/Settings.h"
 #include "games/SteamApp.h"
@@ -52,9 +53,17 @@ bool Startup(const TOptions& options) {
   CreateScanGlobals();
   FrameTimer = std::make_unique<TTimer>(60);
 
-  SteamPath = ReadRegistryValue(HKEY_CURRENT_USER_, SteamRegistryKey, "SteamPath", "", 0);
+  // Named by the player (the command line, then vorlamix.conf), else the
+  // registry's, else the first of the usual places that is there.
+  SteamPath = settings.SteamPath;
+  if (SteamPath.empty()) SteamPath = ReadRegistryValue(HKEY_CURRENT_USER_, SteamRegistryKey, "SteamPath", "", 0);
   if (SteamPath.empty()) SteamPath = DefaultSteamPath();
-  if (options.SteamPath) SteamPath = *options.SteamPath;
+  if (SteamPath.empty()) {
+    std::string places;
+    for (const std::string& place : SteamPlaces()) places += (places.empty() ? "" : ", ") + place;
+    Notify("No Steam installation found" + (places.empty() ? std::string() : " in " + places) +
+           ". Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in vorlamix.conf");
+  }
 
   TitleFont = LoadImageFont("incbin::incbin/Capture it.ttf", 40, true);
   ListFont = LoadImageFont("incbin::incbin/Arial.ttf", 16, true);

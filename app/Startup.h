@@ -14,6 +14,9 @@ bool Startup(const TOptions& options);
 void InstallFrameLimit(const TOptions& options);
 // Where Steam is installed when the registry does not say (per system).
 std::string DefaultSteamPath();
+// Where DefaultSteamPath looks, in its order (none on Windows, where the
+// registry says).
+std::vector<std::string> SteamPlaces();
 
 // Starts the first scan and runs frames for ever.
 [[noreturn]] void MainLoop();

@@ -1,3 +1,4 @@
+#include "games/Notices.h"
 #include "games/Pick.h"
 
 #include "games/Settings.h"
@@ -254,7 +255,7 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
         std::count_if(GameList.begin(), GameList.end(), [](const auto& app) { return app->NonSteam != 0; }));
     if (nonSteam > 0 && !said) {
       said = true;
-      Print("The filters leave out " + GameCount(nonSteam, "non-Steam game") + ": Steam keeps no data on them");
+      Say("The filters leave out " + GameCount(nonSteam, "non-Steam game") + ": Steam keeps no data on them");
     }
   }
   if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself
@@ -262,7 +263,7 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
     // On screen as well: Start then does nothing else.
     const std::string line = filtered ? "No game can be picked: the filters, the never-pick list or the collection leave none"
                                       : "No game can be picked: the never-pick list or the collection leaves none";
-    Print(line);
+    Say(line);
     StatusText.Set(line);
     return nullptr;
   }
@@ -292,7 +293,7 @@ std::optional<TListRead> ReadIdList(const std::string& file, const std::string& 
   const TFileLock lock(file + ".lock");
   const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
   if (!bytes) {
-    Print(what + " " + NativePath(file) + " cannot be read: not used");
+    Say(what + " " + NativePath(file) + " cannot be read: not used");
     return std::nullopt;
   }
   TListRead read;
@@ -315,7 +316,7 @@ void LoadNeverPick() {
   std::set<TAppId> ids = IdSet(read->Parsed);
   if (const auto& bad = read->Parsed.BadLines; !bad.empty()) {
     const auto& [number, text] = bad.front();
-    Print("The never-pick list " + NativePath(file) + " has " + std::to_string(bad.size()) + " damaged line" +
+    Say("The never-pick list " + NativePath(file) + " has " + std::to_string(bad.size()) + " damaged line" +
           (bad.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" + text + "\")" +
           (read->Kept ? ": kept aside as " + NativePath(read->Aside) + "; " : "; ") + std::to_string(ids.size()) +
           " games stay on the list");
@@ -358,7 +359,7 @@ void LoadRecentPicks() {
   if (!read) return;
   RecentPicks = newest(read->Parsed);
   if (!read->Parsed.BadLines.empty())
-    Print("The last picks " + NativePath(file) + " were damaged" +
+    Say("The last picks " + NativePath(file) + " were damaged" +
           (read->Kept ? ": kept aside as " + NativePath(read->Aside) : std::string()) + "; " +
           std::to_string(RecentPicks.size()) + " picks are remembered");
 }

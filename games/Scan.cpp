@@ -1,6 +1,7 @@
 #include "games/Scan.h"
 
 #include "games/HeaderPicture.h"
+#include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
@@ -138,16 +139,16 @@ void UsePlayerData(const TSteamUserData& user) {
     for (const std::string& name : user.Collections->Dynamic)
       if (Lower(name) == Lower(wanted)) alike.push_back(name);
     if (alike.size() == 1) {
-      Print("No collection named \"" + wanted + "\" in Steam; taking \"" + alike.front() + "\"");
+      Say("No collection named \"" + wanted + "\" in Steam; taking \"" + alike.front() + "\"");
       wanted = alike.front();
     }
   }
   if (!wanted.empty()) {
     if (user.Collections && user.Collections->Static.count(wanted)) data.Collection = user.Collections->Static.at(wanted);
     else if (user.Collections && user.Collections->Dynamic.count(wanted))
-      Print("The collection \"" + wanted + "\" is made by a filter, which Vorlamix cannot follow: picking among all games");
+      Say("The collection \"" + wanted + "\" is made by a filter, which Vorlamix cannot follow: picking among all games");
     else
-      Print("No collection named \"" + wanted + "\" in Steam: picking among all games");
+      Say("No collection named \"" + wanted + "\" in Steam: picking among all games");
   }
   const std::lock_guard guard(GameListLock);
   PickData = std::move(data);
@@ -160,7 +161,7 @@ std::vector<TShortcut> ReadPlayerShortcuts(TSteamUserData& user) {
   std::string why;
   auto shortcuts = ReadShortcutsFile(SteamPath + "\\userdata\\" + user.Account + "\\config\\shortcuts.vdf", &why);
   if (!shortcuts) {
-    if (!why.empty()) Print("Steam's shortcuts.vdf could not be read (" + why + "): no non-Steam games");
+    if (!why.empty()) Say("Steam's shortcuts.vdf could not be read (" + why + "): no non-Steam games");
     return {};
   }
   for (const TShortcut& shortcut : *shortcuts)
@@ -228,7 +229,7 @@ void CreateSteamList() {
   // (tools and runtimes have none): games without one are left out then. A
   // missing file goes unsaid, as every Steam client writes one.
   if (!typesTrouble.empty())
-    Print("Steam's appinfo.vdf could not be read (" + typesTrouble +
+    Say("Steam's appinfo.vdf could not be read (" + typesTrouble +
           "): tools and other apps are told from games by their tool manifests alone, and games without a picture "
           "are left out");
   TSteamUserData user = userFirst ? std::move(*userFirst) : ReadSteamUserData(SteamPath);
@@ -306,8 +307,13 @@ void CreateSteamList() {
     std::fprintf(stderr, "vorlamix: no Steam installation found%s%s; name one with --steam-path DIR\n",
                  SteamPath.empty() ? "" : " at ", NativePath(SteamPath).c_str());
     status += " - no Steam installation found";
+    // With no folder at all, start-up has said where it looked.
+    if (!SteamPath.empty())
+      Notify("No Steam installation found at " + NativePath(SteamPath) +
+             ". Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in vorlamix.conf");
   } else if (!store.Trouble.empty()) {
     status += " - " + store.Trouble;
+    Notify("Pictures: " + store.Trouble);
   }
   if (!store.NetworkError.empty())
     std::fprintf(stderr, "vorlamix: the Steam store could not be reached: %s\n", store.NetworkError.c_str());
@@ -359,7 +365,7 @@ int ReadAppmanifestList() {
       ManifestFiles[static_cast<size_t>(ManifestCount++)] = folder + "\\steamapps\\" + name;
     }
   }
-  if (skipped > 0) Print("Too many app manifests: " + std::to_string(skipped) + " skipped");
+  if (skipped > 0) Say("Too many app manifests: " + std::to_string(skipped) + " skipped");
   return 0;
 }
 

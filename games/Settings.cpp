@@ -1,5 +1,7 @@
 #include "games/Settings.h"
 
+#include "games/Notices.h"
+
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
@@ -34,7 +36,8 @@ constexpr const char* SettingsFileHeader =
     "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
     "# sort = name             the games list by name rather than newest first (--sort)\n"
     "# fullscreen = yes        start in full screen (--fullscreen)\n"
-    "# muted = yes             the music off; kept here by the music button\n";
+    "# muted = yes             the music off; kept here by the music button\n"
+    "# steam-path = /home/deck/.local/share/Steam   the Steam folder, when it is not found (--steam-path)\n";
 
 // One "name = value" line taken into `settings`; false when it is passed over.
 bool TakeLine(std::string_view key, std::string_view value, TSettings& settings) {
@@ -55,6 +58,7 @@ bool TakeLine(std::string_view key, std::string_view value, TSettings& settings)
   }
   if (key == "prefer" && ParsePrefer(value)) pick.Prefer = *ParsePrefer(value);
   else if (key == "collection") pick.Collection = std::string(value);
+  else if (key == "steam-path" && !value.empty()) settings.SteamPath = std::string(value);
   else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
   else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
   else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
@@ -89,7 +93,7 @@ TSettings LoadSettings() {
   if (file.empty()) return settings;
   const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
   if (!bytes) {
-    if (PathExists(file)) Print("Settings: " + NativePath(file) + " cannot be read: not used");
+    if (PathExists(file)) Say("Settings: " + NativePath(file) + " cannot be read: not used");
     return settings;
   }
   const std::string_view text = WithoutByteOrderMark({bytes->data(), bytes->size()});
@@ -102,7 +106,7 @@ TSettings LoadSettings() {
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     if (!TakeLine(key, value, settings))
-      Print("Settings: passed over \"" + std::string(line) + "\" in " + NativePath(file));
+      Say("Settings: passed over \"" + std::string(line) + "\" in " + NativePath(file));
   }
   return settings;
 }

@@ -24,6 +24,9 @@ extern TShowSettings ShowSettings;
 struct TSettings {
   TPickSettings Pick;
   TShowSettings Show;
+  // "steam-path = DIR": the Steam folder, over the registry's and the usual
+  // places (a Steam Deck starts Vorlamix from Steam with no arguments). "" for none.
+  std::string SteamPath;
 };
 
 // The player's files (the settings, the lists of ids) are small; a file far

@@ -1,0 +1,21 @@
+#pragma once
+// The notices in the window (games/Notices.h): the newest shows a few
+// seconds as a card under the title, gone at a click on it; the games list
+// keeps all of them behind its "Notices" button.
+namespace vorlamix {
+
+// How long a notice's card stands, in milliseconds.
+inline constexpr unsigned NoticeCardMs = 6000;
+
+// At the frame's start, before the screens see the click: a click on the
+// card dismisses it and is used up.
+void TakeNoticeClick();
+// At the frame's end, over everything else.
+void DrawNoticeCard();
+// The games list's button, and the view of every notice it opens instead
+// of the names (shown while NoticesViewShown).
+void RunNoticesButton();
+void DrawNoticesView();
+extern bool NoticesViewShown;
+
+} // namespace vorlamix

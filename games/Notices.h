@@ -1,0 +1,33 @@
+#pragma once
+// What changed what the player gets (a setting passed over, a file set aside,
+// the store refusing, no Steam found) is said in the window too, not only on
+// standard output: each such line becomes a notice, shown a few seconds as a
+// card and kept for the games list's Notices view. Any thread may add one.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+// Prints the line to standard output, as every progress line is, and keeps
+// it as a notice. The same text said again (each scan) is kept once, as the
+// newest.
+void Say(std::string_view line);
+// Keeps the text as a notice without printing it (a line already said on
+// standard error, or one for the window alone).
+void Notify(std::string_view text);
+
+struct TNotice {
+  uint64_t Serial = 0; // counts up from 1 for each notice added
+  std::string Text;
+};
+// The notices of this run, oldest first: at most MaxNotices, the oldest go.
+inline constexpr size_t MaxNotices = 50;
+std::vector<TNotice> Notices();
+// The newest notice; Serial 0 when there is none.
+TNotice LatestNotice();
+// Empties the list (a test's fresh start).
+void ClearNotices();
+
+} // namespace vorlamix
