@@ -43,8 +43,9 @@ constexpr const char* Usage =
     "                     positive: --min-review 80\n"
     "  --no-repeat        never pick one of the last 10 games picked while others\n"
     "                     remain (kept in last-picks.txt in the settings folder)\n"
-    "  --sort ORDER       the games list by 'name' (without case and accents) or\n"
-    "                     'newest' first (the default): --sort name\n"
+    "  --sort ORDER       the games list by 'name' (without case and accents),\n"
+    "                     'played' (last played first) or 'newest' (last\n"
+    "                     installed or updated first, the default): --sort name\n"
     "  --fullscreen       start in full screen (F11 switches)\n"
     "  --confirm          after the zoom, show the chosen game with what is known of\n"
     "                     it: Play (Enter, A), Pick another (Space, X) or Back\n"
@@ -114,7 +115,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
   pick.NoRepeat = options.NoRepeat.value_or(pick.NoRepeat);
   pick.Confirm = options.Confirm.value_or(pick.Confirm);
   pick.NotInstalled = options.NotInstalled.value_or(pick.NotInstalled);
-  if (!options.Sort.empty()) settings.Show.SortByName = options.Sort == "name";
+  if (const auto order = ParseListOrder(options.Sort)) settings.Show.Sort = *order;
   settings.Show.Fullscreen = options.Fullscreen.value_or(settings.Show.Fullscreen);
   if (options.SteamPath) settings.SteamPath = *options.SteamPath;
   return settings;
@@ -208,9 +209,8 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       if (!GenreId(value)) return Fail("--genre takes one of " + GenreNames() + ", not '" + value + "'");
       options.Genres.push_back(value);
     } else if (arg == "--sort") {
-      options.Sort = Lower(value);
-      if (options.Sort != "name" && options.Sort != "newest")
-        return Fail("--sort takes name or newest, not '" + value + "'");
+      if (!ParseListOrder(value)) return Fail("--sort takes newest, name or played, not '" + value + "'");
+      options.Sort = value;
     } else if (arg == "--min-review") {
       const auto percent = ParseMinReview(value);
       if (!percent) return Fail("--min-review takes a whole number from 0 to 100, not '" + value + "'");

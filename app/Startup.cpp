@@ -43,7 +43,7 @@ bool Startup(const TOptions& options) {
   const TSettings settings = WithOptions(LoadSettings(), options);
   PickSettings = settings.Pick;
   ShowSettings = settings.Show;
-  ListOrder = ShowSettings.SortByName ? TListOrder::Name : TListOrder::Newest;
+  ListOrder = ShowSettings.Sort;
   if (PickSettings.NoRepeat) LoadRecentPicks();
   // Steam sets SteamDeck=1 on the Deck: the first scan's status line says
   // once that --deck exists. It changes nothing by itself.

@@ -230,7 +230,8 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
       report.NotInstalled += game.NotInstalled;
     }
     if (picture.FromOurCache) inOurCache.insert(game.AppId);
-    TSteamApp::Add(game.AppId, game.Name, std::move(picture.Banner), game.NonSteam, titleCard, game.NotInstalled);
+    TSteamApp::Add(game.AppId, game.Name, std::move(picture.Banner), game.NonSteam, titleCard, game.NotInstalled,
+                   game.LastUpdated);
     ++ScanGamesDone;
   }
   for (std::thread& t : pool) t.join();

@@ -108,6 +108,7 @@ struct TGameToFetch {
   bool TitleCardAllowed = false;
   // In the library, not installed (--not-installed).
   bool NotInstalled = false;
+  int64_t LastUpdated = 0; // the manifest's, Unix seconds
 };
 // What went wrong with the store during one run of CreateGames, and what
 // joined the list.

@@ -1,6 +1,8 @@
 #include "games/ListOrder.h"
 
+#include "games/Pick.h"
 #include "games/SteamApp.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <utility>
@@ -40,6 +42,14 @@ const char* BaseLetters(char32_t c) {
 
 } // namespace
 
+std::optional<TListOrder> ParseListOrder(std::string_view word) {
+  const std::string lower = Lower(word);
+  if (lower == "newest") return TListOrder::Newest;
+  if (lower == "name") return TListOrder::Name;
+  if (lower == "played") return TListOrder::Played;
+  return std::nullopt;
+}
+
 std::string NameKey(std::string_view utf8) {
   std::string key;
   key.reserve(utf8.size());
@@ -72,18 +82,31 @@ std::string NameKey(std::string_view utf8) {
 int ListRowPlace(int row) {
   const int count = static_cast<int>(GameList.size());
   if (row < 0 || row >= count) return -1;
-  if (ListOrder == TListOrder::Newest) return row;
-  // Worked out again when a game joined or a new list began.
+  // Worked out again when a game joined, a new list began or the order changed.
   static std::vector<int> places;
   static uint32_t generation = 0;
-  if (places.size() != GameList.size() || generation != GameListGeneration) {
-    std::vector<std::pair<std::string, int>> keyed;
-    keyed.reserve(GameList.size());
-    for (int place = 0; place < count; ++place) keyed.emplace_back(NameKey(GameList[size_t(place)]->AppName), place);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    places.clear();
-    for (const auto& [key, place] : keyed) places.push_back(place);
+  static TListOrder order = TListOrder::Newest;
+  if (places.size() != GameList.size() || generation != GameListGeneration || order != ListOrder) {
+    places.resize(GameList.size());
+    for (int place = 0; place < count; ++place) places[size_t(place)] = place;
+    const auto app = [](int place) -> const TSteamApp& { return *GameList[size_t(place)]; };
+    if (ListOrder == TListOrder::Name) {
+      std::vector<std::string> keys;
+      keys.reserve(GameList.size());
+      for (int place = 0; place < count; ++place) keys.push_back(NameKey(app(place).AppName));
+      std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    } else if (ListOrder == TListOrder::Played) {
+      const auto lastPlayed = [&](int place) {
+        const auto play = PickData.Plays.find(app(place).AppID);
+        return play == PickData.Plays.end() ? int64_t{0} : play->second.LastPlayed;
+      };
+      std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return lastPlayed(a) > lastPlayed(b); });
+    } else {
+      std::stable_sort(places.begin(), places.end(),
+                       [&](int a, int b) { return app(a).LastUpdated > app(b).LastUpdated; });
+    }
     generation = GameListGeneration;
+    order = ListOrder;
   }
   return places[size_t(row)];
 }

@@ -1,12 +1,17 @@
 #pragma once
-// The games list's order: newest first, as the games were found, or by name
-// (--sort name), names compared without case and accents.
+// The games list's order: newest first by when Steam last installed or
+// updated each game (the manifest's LastUpdated; games without one after,
+// as they were found), by name (--sort name, compared without case and
+// accents), or last played first (--sort played; never played after).
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vorlamix {
 
-enum class TListOrder { Newest, Name };
+enum class TListOrder { Newest, Name, Played };
+// "newest", "name", "played", without case; nothing for other words.
+std::optional<TListOrder> ParseListOrder(std::string_view word);
 // Set at start-up (main thread).
 extern TListOrder ListOrder;
 
@@ -15,8 +20,8 @@ extern TListOrder ListOrder;
 std::string NameKey(std::string_view utf8);
 
 // The place in GameList of the list's row `row`, or -1 past its end. The
-// caller holds GameListLock. By name, the order is worked out again only when
-// the list has changed; games of one name keep their newest-first order.
+// caller holds GameListLock. The order is worked out again only when the
+// list or the order has changed; games alike keep the order they were found in.
 int ListRowPlace(int row);
 
 } // namespace vorlamix

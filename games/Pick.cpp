@@ -124,7 +124,7 @@ constexpr size_t GameGenres = 12;
 
 // Letters and digits alone, lower-cased: "Free to Play", "free-to-play" and
 // "FREE_TO_PLAY" are one name.
-std::string NameKey(std::string_view name) {
+std::string GenreKey(std::string_view name) {
   std::string key;
   for (const char c : name) {
     if (c >= 'A' && c <= 'Z') key.push_back(char(c - 'A' + 'a'));
@@ -140,10 +140,10 @@ std::string GameCount(size_t n, std::string_view what) {
 } // namespace
 
 std::optional<int> GenreId(std::string_view name) {
-  const std::string key = NameKey(name);
+  const std::string key = GenreKey(name);
   if (key == "mmo") return 29;
   for (const auto& [id, genre] : Genres)
-    if (!key.empty() && NameKey(genre) == key) return id;
+    if (!key.empty() && GenreKey(genre) == key) return id;
   return std::nullopt;
 }
 

@@ -12,6 +12,7 @@
 #include "steamlib/Shortcuts.h"
 #include "steamlib/SteamUser.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstdio>
 #include <map>
@@ -54,6 +55,7 @@ struct TManifest {
   TAppId AppId = 0;
   std::string Name;
   std::string StateFlags; // "" when the manifest has none
+  int64_t LastUpdated = 0; // Unix seconds; 0 when the manifest has none
   std::string InstallDir;
 };
 
@@ -68,6 +70,8 @@ TManifest ReadManifest(const std::string& path) {
       m.HasAppId = true;
     } else if (entry.VarName == "name") {
       m.Name = std::string(entry.VarEntry);
+    } else if (entry.VarName == "LastUpdated") {
+      m.LastUpdated = std::max(0, ToInt(entry.VarEntry));
     } else if (entry.VarName == "StateFlags") {
       m.StateFlags = std::string(entry.VarEntry);
     } else if (entry.VarName == "installdir") {
@@ -260,7 +264,7 @@ void CreateSteamList() {
       continue;
     }
     const std::string& name = m.Name.empty() && common ? common->Name : m.Name;
-    games.push_back({.AppId = m.AppId, .Name = name, .TitleCardAllowed = commons.has_value()});
+    games.push_back({.AppId = m.AppId, .Name = name, .TitleCardAllowed = commons.has_value(), .LastUpdated = m.LastUpdated});
   }
   int hiddenShortcuts = 0;
   for (const TShortcut& shortcut : shortcuts) {

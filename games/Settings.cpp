@@ -34,7 +34,7 @@ constexpr const char* SettingsFileHeader =
     "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
     "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
-    "# sort = name             the games list by name rather than newest first (--sort)\n"
+    "# sort = name             the games list by name, or played (last played first), not newest first (--sort)\n"
     "# fullscreen = yes        start in full screen (--fullscreen)\n"
     "# muted = yes             the music off; kept here by the music button\n"
     "# steam-path = /home/deck/.local/share/Steam   the Steam folder, when it is not found (--steam-path)\n";
@@ -62,7 +62,7 @@ bool TakeLine(std::string_view key, std::string_view value, TSettings& settings)
   else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
   else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
   else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
-  else if (key == "sort" && (Lower(value) == "name" || Lower(value) == "newest")) show.SortByName = Lower(value) == "name";
+  else if (key == "sort" && ParseListOrder(value)) show.Sort = *ParseListOrder(value);
   else if (key == "genre") {
     // Names split by commas, each compared as --genre compares them.
     bool taken = true;

@@ -3,6 +3,7 @@
 // "name = value" a line, read once at start-up and handed on as a value; the
 // music button keeps its "muted" line there. This is the one place that
 // reads or writes it.
+#include "games/ListOrder.h"
 #include "games/Pick.h"
 
 #include <cstddef>
@@ -12,11 +13,11 @@
 namespace vorlamix {
 
 // How the program shows itself: "fullscreen = yes|no", "muted = yes|no"
-// (kept by RememberMuted), "sort = name|newest".
+// (kept by RememberMuted), "sort = newest|name|played".
 struct TShowSettings {
   bool Fullscreen = false;
   bool Muted = false;
-  bool SortByName = false;
+  TListOrder Sort = TListOrder::Newest;
 };
 // Set at start-up from the settings file and the command line.
 extern TShowSettings ShowSettings;

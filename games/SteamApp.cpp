@@ -36,13 +36,14 @@ std::string TSteamApp::IdText() const {
 }
 
 int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner, bool nonSteam,
-                   bool titleCard, bool notInstalled) {
+                   bool titleCard, bool notInstalled, int64_t lastUpdated) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
   app->NonSteam = nonSteam;
   app->TitleCard = titleCard;
   app->NotInstalled = notInstalled;
+  app->LastUpdated = lastUpdated;
   app->AppHeaderImage = std::move(banner);
   const std::lock_guard guard(GameListLock);
   app->PosX = StripWidth;

@@ -36,6 +36,9 @@ public:
   // In the player's Steam library but not installed (--not-installed): Start
   // asks Steam to install it.
   uint8_t NotInstalled = 0;
+  // When Steam last installed or updated it (the manifest's LastUpdated,
+  // Unix seconds); 0 when unknown.
+  int64_t LastUpdated = 0;
 
   // What steam://rungameid/ takes to start the game.
   uint64_t GameId() const;
@@ -47,7 +50,7 @@ public:
   static int Create(TAppId appId, const std::string& name);
   // Adds the record with a picture found already (nothing without one).
   static int Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner,
-                 bool nonSteam = false, bool titleCard = false, bool notInstalled = false);
+                 bool nonSteam = false, bool titleCard = false, bool notInstalled = false, int64_t lastUpdated = 0);
   // The banner strip at y 100, each banner StripBannerHeight tall; moves it
   // 0.01 px left per banner.
   // A banner whose pixels are still being made (StripBanners) is drawn as a

@@ -467,7 +467,7 @@ TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {
   EXPECT_EQ(test::ReadWholeFile(file), "muted = yes\r\nsort = name\r\nfullscreen = yes\r\n");
   const TShowSettings show = LoadSettings().Show;
   EXPECT_TRUE(show.Muted);
-  EXPECT_TRUE(show.SortByName);
+  EXPECT_EQ(show.Sort, TListOrder::Name);
   EXPECT_TRUE(show.Fullscreen);
   std::filesystem::remove(file);
   testing::internal::CaptureStdout();

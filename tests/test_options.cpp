@@ -126,7 +126,7 @@ TEST(Options, ValuesAreTakenWithoutCase) {
   EXPECT_EQ(settings.Pick.Filters.Deck, TDeckFilter::Verified);
   EXPECT_EQ(settings.Pick.Filters.Controller, TControllerFilter::Full);
   EXPECT_EQ(settings.Pick.Prefer, TPrefer::Stale);
-  EXPECT_TRUE(settings.Show.SortByName);
+  EXPECT_EQ(settings.Show.Sort, TListOrder::Name);
   MakeFolders(UserConfigFolder());
   ASSERT_TRUE(ReplaceFile(UserConfigFolder() + "/vorlamix.conf", "deck = Playable\nsort = NAME\nprefer = UnPlayed\n"));
   testing::internal::CaptureStdout();
@@ -135,7 +135,7 @@ TEST(Options, ValuesAreTakenWithoutCase) {
   std::filesystem::remove(UserConfigFolder() + "/vorlamix.conf");
   EXPECT_EQ(file.Pick.Filters.Deck, TDeckFilter::Playable);
   EXPECT_EQ(file.Pick.Prefer, TPrefer::Unplayed);
-  EXPECT_TRUE(file.Show.SortByName);
+  EXPECT_EQ(file.Show.Sort, TListOrder::Name);
 }
 
 // The settings file takes a switch's yes or no in the words people use.

@@ -1,3 +1,5 @@
+#include "games/ListOrder.h"
+#include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Image.h"
@@ -147,6 +149,39 @@ TEST_F(Scan, AFifoNamedLikeAManifestNeverBlocksTheScan) {
   const std::string printed = RunScan(); // a blocking open would hang here
   EXPECT_NE(printed.find("file not found" + SteamPath + "\\steamapps\\appmanifest_9.acf\r\n"), std::string::npos) << printed;
   EXPECT_EQ(Names(), std::vector<std::string>{"Five"});
+}
+
+// Newest first means last installed or updated first (the manifest's
+// LastUpdated), whatever order the folder lists them in; --sort played puts
+// the last played first. Games without a date come after, as found.
+TEST_F(Scan, TheListsOrdersFollowLastUpdatedAndLastPlayed) {
+  const auto manifest = [](const std::string& id, const std::string& name, const std::string& updated) {
+    return "\"AppState\"\n{\n\t\"appid\"\t\t\"" + id + "\"\n\t\"name\"\t\t\"" + name + "\"\n" +
+           (updated.empty() ? "" : "\t\"LastUpdated\"\t\t\"" + updated + "\"\n") + "}\n";
+  };
+  Root.Write("Steam/steamapps/appmanifest_10.acf", manifest("10", "Old", "1600000000"));
+  Root.Write("Steam/steamapps/appmanifest_20.acf", manifest("20", "New", "1700000000"));
+  Root.Write("Steam/steamapps/appmanifest_30.acf", manifest("30", "Undated", ""));
+  for (const int id : {10, 20, 30}) Store.SetImage(id, 460);
+  RunScan();
+  const auto rows = [] {
+    std::vector<std::string> names;
+    const std::lock_guard guard(GameListLock);
+    for (int row = 0; row < int(GameList.size()); ++row) names.push_back(GameList[size_t(ListRowPlace(row))]->AppName);
+    return names;
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"New", "Old", "Undated"}));
+  {
+    const std::lock_guard guard(GameListLock);
+    PickData.Plays[10] = {.LastPlayed = 1750000000, .PlaytimeMinutes = 5};
+    PickData.Plays[30] = {.LastPlayed = 1760000000, .PlaytimeMinutes = 5};
+  }
+  ListOrder = TListOrder::Played;
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Undated", "Old", "New"}));
+  ListOrder = TListOrder::Newest;
+  EXPECT_EQ(rows(), (std::vector<std::string>{"New", "Old", "Undated"})) << "the order changed back";
+  const std::lock_guard guard(GameListLock);
+  PickData = {};
 }
 
 TEST_F(Scan, LibraryWithoutSteamappsIsListedAndSkipped) {
