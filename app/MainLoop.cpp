@@ -9,6 +9,7 @@
 #include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
+#include "platform/FileSys.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -106,9 +107,29 @@ void DrawScanProgress() {
   SetImageFont(font);
 }
 
+// With no Steam found the strip is empty: it says so there for as long as
+// that lasts, and how to name the folder.
+void DrawNoSteam() {
+  if (ScanFinished.load(std::memory_order_acquire) != 1) return;
+  {
+    const std::lock_guard guard(GameListLock);
+    if (!GameList.empty()) return;
+  }
+  if (FileType(SteamPath) == 2) return;
+  const auto font = GetImageFont();
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+  const std::string where = SteamPath.empty() ? "No Steam installation found"
+                                              : "No Steam installation found at " + NativePath(SteamPath);
+  DrawText(where, 20.0f, 108.0f);
+  DrawText("Name its folder with --steam-path DIR, or a line \"steam-path = DIR\" in vorlamix.conf", 20.0f, 132.0f);
+  SetImageFont(font);
+}
+
 void RunMenuScreen(const std::vector<TControl>& controls) {
   SetColor(255, 255, 255);
   TSteamApp::DrawHeaderImage();
+  DrawNoSteam();
   DrawScanProgress();
   DrawTextButton("Start", 106, 206, 6, true);
   DrawTextButton("Games List", 156, 306, 6, true);

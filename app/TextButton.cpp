@@ -23,8 +23,16 @@ void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool 
   DrawText(text, float(x + shadowOffset), float(y + shadowOffset));
   if (enabled) SetColor(139, 69, 19);
   else SetColor(110, 110, 110);
-  if (enabled && hoverShift && IsMouseInside(x, y, text)) DrawText(text, float(x + 1), float(y + 1));
-  else DrawText(text, float(x), float(y));
+  if (enabled && hoverShift && IsMouseInside(x, y, text) && MouseHeld()) {
+    // Pressed: darker and further down, nearer its shadow, until let go.
+    SetColor(95, 45, 10);
+    DrawText(text, float(x + 2), float(y + 2));
+    SetColor(139, 69, 19);
+  } else if (enabled && hoverShift && IsMouseInside(x, y, text)) {
+    DrawText(text, float(x + 1), float(y + 1));
+  } else {
+    DrawText(text, float(x), float(y));
+  }
 }
 
 } // namespace vorlamix

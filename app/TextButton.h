@@ -24,7 +24,9 @@ bool IsMouseOver(int x, int y, std::string_view text);
 // Shadow (51, 51, 51) at (x + shadowOffset, y + shadowOffset), then the text
 // (139, 69, 19), one pixel right and down while the mouse is inside it and
 // hoverShift is on. x = -1 centres the text in the window. Leaves the text
-// colour set. A button that cannot act now is drawn grey and never shifts.
+// colour set. While the left button is held down inside it, the text is
+// darker and two pixels right and down instead (pressed). A button that
+// cannot act now is drawn grey and never shifts.
 void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool hoverShift, bool enabled = true);
 
 } // namespace vorlamix

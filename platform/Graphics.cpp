@@ -32,6 +32,7 @@ struct TWindowState {
   std::function<void()> BeforePresent, AfterPresent;
   std::chrono::steady_clock::time_point NextFrame{};
   int MouseX = 0, MouseY = 0, MouseHits = 0, MouseRightHits = 0, EscapeHits = 0;
+  bool MouseHeld = false; // the left button, as the window's events have it
   bool QuitRequested = false;
 };
 
@@ -323,8 +324,11 @@ void PollSystem() {
       break;
     case SDL_MOUSEBUTTONDOWN:
       s.MouseX = event.button.x, s.MouseY = event.button.y;
-      if (event.button.button == SDL_BUTTON_LEFT) ++s.MouseHits;
+      if (event.button.button == SDL_BUTTON_LEFT) ++s.MouseHits, s.MouseHeld = true;
       if (event.button.button == SDL_BUTTON_RIGHT) ++s.MouseRightHits;
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT) s.MouseHeld = false;
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) ++s.EscapeHits;
@@ -342,6 +346,7 @@ int MouseX() { return State().MouseX; }
 int MouseY() { return State().MouseY; }
 int MouseHits() { return std::exchange(State().MouseHits, 0); }
 int MouseRightHits() { return std::exchange(State().MouseRightHits, 0); }
+bool MouseHeld() { return State().MouseHeld; }
 int EscapeHits() { return std::exchange(State().EscapeHits, 0); }
 bool QuitRequested() { return State().QuitRequested; }
 
@@ -350,6 +355,17 @@ void PostMouseMove(int x, int y) {
   event.type = SDL_MOUSEMOTION;
   event.motion.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
   event.motion.x = x, event.motion.y = y;
+  SDL_PushEvent(&event);
+}
+
+void PostMousePress(int x, int y) {
+  PostMouseMove(x, y);
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONDOWN;
+  event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = SDL_PRESSED;
+  event.button.x = x, event.button.y = y;
   SDL_PushEvent(&event);
 }
 

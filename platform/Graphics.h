@@ -74,6 +74,8 @@ int MouseY();
 int MouseHits();
 // Right-button presses since the last call.
 int MouseRightHits();
+// The left button is down now (pressed and not yet let go).
+bool MouseHeld();
 // Escape presses since the last call.
 int EscapeHits();
 // The window was closed, or the process was asked to end (SIGINT, SIGTERM,
@@ -82,6 +84,8 @@ bool QuitRequested();
 // Puts real events into the window's event queue (scripted input for tests).
 void PostMouseMove(int x, int y);
 void PostMouseClick(int x, int y, bool right = false);
+// The left button pressed at (x, y) and held there.
+void PostMousePress(int x, int y);
 void PostEscape();
 void PostQuit();
 

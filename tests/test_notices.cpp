@@ -119,6 +119,25 @@ TEST_F(Notices, TheScansNoticesSayWhatChangedAndWhatToDo) {
   EXPECT_TRUE(told);
 }
 
+// With no Steam found the empty strip says so, and how to name the folder,
+// for as long as that lasts.
+TEST_F(Notices, AnEmptyStripWithoutSteamSaysWhatToDo) {
+  const test::TTempDir root;
+  const auto inkInStrip = [] {
+    test::TFrameGrab grab;
+    RunFrame();
+    int n = 0;
+    for (int y = 106; y < 152; ++y)
+      for (int x = 20; x < 700; ++x) n += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+    return n;
+  };
+  SteamPath = root / "NoSteamHere";
+  ScanFinished = 1;
+  EXPECT_GT(inkInStrip(), 400) << "two lines of words where the banners would be";
+  SteamPath = root.Path().string();
+  EXPECT_EQ(inkInStrip(), 0) << "a Steam folder, if an empty one: nothing said";
+}
+
 // "steam-path = DIR" in vorlamix.conf names the Steam folder; --steam-path
 // has the last word.
 TEST_F(Notices, TheSettingsFileNamesTheSteamFolder) {

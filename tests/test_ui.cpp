@@ -112,6 +112,33 @@ TEST_F(Ui, HoverShiftMovesTheTextButNotTheShadow) {
   EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{139, 69, 19})) << "the text colour stays set";
 }
 
+// Held down on it, a button is pressed: darker and two pixels down, until
+// the button is let go.
+TEST_F(Ui, AButtonHeldDownLooksPressed) {
+  PostMousePress(110, 110);
+  PollSystem();
+  ASSERT_TRUE(MouseHeld());
+  MousePosX = 101, MousePosY = 101;
+  const auto pressed = Draw([] { DrawTextButton("Start", 100, 100, 6, true); });
+  int r, g, b;
+  GetColor(&r, &g, &b);
+  EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{139, 69, 19})) << "the text colour stays set";
+  EXPECT_EQ(pressed, Draw([] {
+              SetColor(51, 51, 51);
+              DrawText("Start", 106, 106);
+              SetColor(95, 45, 10);
+              DrawText("Start", 102, 102);
+            }));
+  MousePosX = 300;
+  EXPECT_NE(pressed, Draw([] { DrawTextButton("Start", 100, 100, 6, true); })) << "held elsewhere: not pressed";
+  MousePosX = 101;
+  PostMouseClick(110, 110); // its release lets go
+  PollSystem();
+  MouseHits();
+  EXPECT_FALSE(MouseHeld());
+  EXPECT_NE(pressed, Draw([] { DrawTextButton("Start", 100, 100, 6, true); })) << "let go: hovered, not pressed";
+}
+
 TEST_F(Ui, AFrameShowsTheBackgroundAndTheButtonsWhereTheLayoutPutsThem) {
   StatusText.Set("");
   ScanFinished = 1;
