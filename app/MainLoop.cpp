@@ -121,8 +121,8 @@ void DrawNoSteam() {
   SetColor(255, 255, 255);
   const std::string where = SteamPath.empty() ? "No Steam installation found"
                                               : "No Steam installation found at " + NativePath(SteamPath);
-  DrawText(where, 20.0f, 108.0f);
-  DrawText("Name its folder with --steam-path DIR, or a line \"steam-path = DIR\" in vorlamix.conf", 20.0f, 132.0f);
+  DrawText(where, 20.0f, 120.0f);
+  DrawText("Name its folder with --steam-path DIR, or a line \"steam-path = DIR\" in vorlamix.conf", 20.0f, 142.0f);
   SetImageFont(font);
 }
 
