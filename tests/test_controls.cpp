@@ -547,16 +547,27 @@ TEST_F(Confirm, EscapeDuringTheZoomGoesBackToTheMenu) {
 // Show in Steam opens the game's page in the Steam client and ends as a
 // launch does; a game added to Steam by the player has no page there.
 TEST_F(Confirm, ShowInSteamOpensTheGamesPage) {
-  const std::string printed = LaunchedBy([] {
-    PostKey(TControl::S);
-    StartGame();
-  });
+  TLauncherSandbox sandbox;
+  const std::string out = sandbox.Dir / "stdout.txt";
+  test::WaitForQuietThreads();
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        std::freopen(out.c_str(), "w", stdout);
+        PostKey(TControl::S);
+        StartGame();
+        std::exit(3); // nothing opened
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string printed = test::ReadWholeFile(out);
   const std::vector<std::string> ids = ShownIds(printed);
   ASSERT_EQ(ids.size(), 1u) << printed;
   EXPECT_NE(printed.find("Show in Steam: Game " + ids[0] + "(" + ids[0] + ")\r\nsteam://nav/games/details/" + ids[0] + "\r\n"),
             std::string::npos)
       << printed;
   EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
+  EXPECT_EQ(sandbox.Opened(), "steam://nav/games/details/" + ids[0] + "\n") << "handed to the opener";
 
   TSteamApp::DeleteGameList();
   auto shortcut = Record(0x80001234, "Emulator", 460);
