@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
@@ -75,6 +76,28 @@ public:
   TTempDir Dir;
   std::string OldPath, OldTemp;
 };
+
+// What a frame that ends the program by a launch (or an install, or a page
+// opened in Steam) printed, handed to the opener and wrote as the batch
+// file. The frame runs in a child process, which must end with exit code 0.
+struct TLaunchSeen {
+  std::string Printed, Opened, Batch;
+};
+inline TLaunchSeen SeeLaunch(const std::function<void()>& frame) {
+  TLauncherSandbox sandbox;
+  const std::string out = sandbox.Dir / "stdout.txt";
+  WaitForQuietThreads();
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        std::freopen(out.c_str(), "w", stdout);
+        frame();
+        std::exit(3); // nothing launched
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  return {ReadWholeFile(out), sandbox.Opened(), sandbox.Batch()};
+}
 
 class MainLoop : public ::testing::Test {
 protected:

@@ -38,21 +38,7 @@ protected:
   }
   // Runs the frame in a child process and gives what it printed; the child
   // must end with exit code 0 (a launch ends the program).
-  static std::string LaunchedBy(const std::function<void()>& frame) {
-    TLauncherSandbox sandbox;
-    const std::string out = sandbox.Dir / "stdout.txt";
-    test::WaitForQuietThreads();
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-          std::freopen(out.c_str(), "w", stdout);
-          frame();
-          std::exit(3); // no launch
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    return test::ReadWholeFile(out);
-  }
+  static std::string LaunchedBy(const std::function<void()>& frame) { return test::SeeLaunch(frame).Printed; }
 };
 
 // Every control on every screen: what it does there. Keyboard and pad share
@@ -547,27 +533,18 @@ TEST_F(Confirm, EscapeDuringTheZoomGoesBackToTheMenu) {
 // Show in Steam opens the game's page in the Steam client and ends as a
 // launch does; a game added to Steam by the player has no page there.
 TEST_F(Confirm, ShowInSteamOpensTheGamesPage) {
-  TLauncherSandbox sandbox;
-  const std::string out = sandbox.Dir / "stdout.txt";
-  test::WaitForQuietThreads();
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        std::freopen(out.c_str(), "w", stdout);
-        PostKey(TControl::S);
-        StartGame();
-        std::exit(3); // nothing opened
-      },
-      ::testing::ExitedWithCode(0), "");
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string printed = test::ReadWholeFile(out);
+  const test::TLaunchSeen seen = test::SeeLaunch([] {
+    PostKey(TControl::S);
+    StartGame();
+  });
+  const std::string& printed = seen.Printed;
   const std::vector<std::string> ids = ShownIds(printed);
   ASSERT_EQ(ids.size(), 1u) << printed;
   EXPECT_NE(printed.find("Show in Steam: Game " + ids[0] + "(" + ids[0] + ")\r\nsteam://nav/games/details/" + ids[0] + "\r\n"),
             std::string::npos)
       << printed;
   EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
-  EXPECT_EQ(sandbox.Opened(), "steam://nav/games/details/" + ids[0] + "\n") << "handed to the opener";
+  EXPECT_EQ(seen.Opened, "steam://nav/games/details/" + ids[0] + "\n") << "handed to the opener";
 
   TSteamApp::DeleteGameList();
   auto shortcut = Record(0x80001234, "Emulator", 460);

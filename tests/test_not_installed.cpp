@@ -146,20 +146,11 @@ TEST_F(NotInstalled, StartAsksSteamToInstallIt) {
   for (const auto& app : GameList)
     if (app->AppID == 1000) game = app;
   ASSERT_TRUE(game);
-  test::TLauncherSandbox sandbox;
-  const std::string out = sandbox.Dir / "stdout.txt";
-  test::WaitForQuietThreads();
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        std::freopen(out.c_str(), "w", stdout);
-        LaunchGame(*game, false);
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(test::ReadWholeFile(out), "Start Game: \xE6\x88\xA6\xE5\xA0\xB4 One(1000)\r\n"
-                                      "Not installed: asking Steam to install it\r\nsteam://install/1000\r\n");
-  EXPECT_EQ(sandbox.Opened(), "steam://install/1000\n");
-  EXPECT_EQ(sandbox.Batch(), "@ECHO off\r\nset temp_path=\"steam://install/1000\"\r\nstart \"\" %temp_path%\r\n");
+  const test::TLaunchSeen seen = test::SeeLaunch([&] { LaunchGame(*game, false); });
+  EXPECT_EQ(seen.Printed, "Start Game: \xE6\x88\xA6\xE5\xA0\xB4 One(1000)\r\n"
+                          "Not installed: asking Steam to install it\r\nsteam://install/1000\r\n");
+  EXPECT_EQ(seen.Opened, "steam://install/1000\n");
+  EXPECT_EQ(seen.Batch, "@ECHO off\r\nset temp_path=\"steam://install/1000\"\r\nstart \"\" %temp_path%\r\n");
 }
 
 // With --confirm the card's first choice reads "Install": a click on the
@@ -176,20 +167,11 @@ TEST_F(NotInstalled, TheCardsPlayReadsInstall) {
   const int play = TextWidth("Play"), install = TextWidth("Install");
   ASSERT_GT(install, play + 4);
   const int x = 60 + (play + install) / 2;
-  test::TLauncherSandbox sandbox;
-  const std::string out = sandbox.Dir / "stdout.txt";
-  test::WaitForQuietThreads();
-  GTEST_FLAG_SET(death_test_style, "fast");
-  EXPECT_EXIT(
-      {
-        std::freopen(out.c_str(), "w", stdout);
-        PostMouseClick(x, 540);
-        PostKey(TControl::Backspace); // Back, should the click choose nothing
-        StartGame();
-        std::exit(3); // the click chose nothing
-      },
-      ::testing::ExitedWithCode(0), "");
-  const std::string printed = test::ReadWholeFile(out);
+  const std::string printed = test::SeeLaunch([x] {
+                                PostMouseClick(x, 540);
+                                PostKey(TControl::Backspace); // Back, should the click choose nothing
+                                StartGame();
+                              }).Printed;
   EXPECT_NE(printed.find("steam://install/1145360\r\n"), std::string::npos) << printed;
 }
 

@@ -72,6 +72,17 @@ for _ in $(seq 100); do
 done
 awk -v r="$red" 'BEGIN { exit !(r > 0.1) }' || fail "the banner is not in the strip ($red)"
 
+# The program's window, once drawn in (the background picture is never
+# black all over).
+drawn_window() {
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
+  for _ in $(seq 100); do
+    import -window "$wid" "$work/probe.png" 2>/dev/null &&
+      [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info: 2>/dev/null) == 1 ]] && return 0
+    sleep 0.1
+  done
+}
+
 # start_and_check ADDRESS: a click on Start ends the program with exit code 0
 # after it printed the address and handed it through ExecFile.bat to the
 # registered steam:// handler.
@@ -112,13 +123,7 @@ vpid=$!
 pids+=("$vpid")
 for _ in $(seq 300); do grep -q "^Title card for 3985023816" "$work/out.txt" && break; sleep 0.1; done
 grep -q "^Title card for 3985023816 (no picture found)"$'\r'"$" "$work/out.txt" || fail "no title card for the non-Steam game"
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
-# Drawn in: the background picture is never black all over.
-for _ in $(seq 100); do
-  import -window "$wid" "$work/probe.png" 2>/dev/null &&
-    [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info: 2>/dev/null) == 1 ]] && break
-  sleep 0.1
-done
+drawn_window
 start_and_check steam://rungameid/17115546963534675968
 grep -q "^Start Game: RetroArch(3985023816)"$'\r'"$" "$work/out.txt" || fail "no Start Game line for RetroArch"
 echo "Windows run 2: the non-Steam game's title card; Start launched its 64-bit id through ExecFile.bat"
@@ -137,12 +142,7 @@ pids+=("$vpid")
 for _ in $(seq 300); do grep -q "^Listed" "$work/out.txt" && break; sleep 0.1; done
 grep -q "^Listed 1 game: 0 non-Steam games; 0 without a picture; 1 not installed"$'\r'"$" "$work/out.txt" ||
   fail "no summary of the game not installed"
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
-for _ in $(seq 100); do
-  import -window "$wid" "$work/probe.png" 2>/dev/null &&
-    [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info: 2>/dev/null) == 1 ]] && break
-  sleep 0.1
-done
+drawn_window
 start_and_check steam://install/1000
 grep -q "^Not installed: asking Steam to install it"$'\r'"$" "$work/out.txt" || fail "no line saying it is not installed"
 echo "Windows run 3: Start on a game not installed handed steam://install/1000 through ExecFile.bat"
