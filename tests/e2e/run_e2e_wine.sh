@@ -17,7 +17,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; echo "--- vorlamix output:"; cat "$work/out.txt" 2>/dev/null || true; exit 1; }
+# Each run writes its own file, so nothing a run before it left running can
+# write into it; cat -v shows any byte that would hide.
+out=$work/out1.txt
+fail() { echo "FAIL: $*"; echo "--- vorlamix output ($out):"; cat -v "$out" 2>/dev/null || true; exit 1; }
 for tool in Xvfb xdotool import convert wine python3; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
 done
@@ -54,14 +57,14 @@ reg 'HKCR\steam' /v 'URL Protocol' /t REG_SZ /d ''
 reg 'HKCR\steam\shell\open\command' /ve /t REG_SZ /d "\"$(winpath "$work/recorder.exe")\" \"%1\""
 export VX_RECORD_FILE=$(winpath "$work/opened.txt")
 
-wine "$exe" --store "http://127.0.0.1:$port" >"$work/out.txt" 2>&1 &
+wine "$exe" --store "http://127.0.0.1:$port" >"$out" 2>&1 &
 vpid=$!
 pids+=("$vpid")
-for _ in $(seq 300); do grep -q "^Bild wurde erfolgreich runtergeladen" "$work/out.txt" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q "^Bild wurde erfolgreich runtergeladen" "$out" && break; sleep 0.1; done
 # The library's folder is printed as Steam stores it, backslashes doubled.
-grep -qF "Read Steam Games Folder: $(winpath "$library" | sed 's/\\/\\\\/g')" "$work/out.txt" ||
+grep -qF "Read Steam Games Folder: $(winpath "$library" | sed 's/\\/\\\\/g')" "$out" ||
   fail "the library from libraryfolders.vdf was not scanned"
-grep -q "^Bild wurde erfolgreich runtergeladen" "$work/out.txt" || fail "the picture did not arrive"
+grep -q "^Bild wurde erfolgreich runtergeladen" "$out" || fail "the picture did not arrive"
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
 for _ in $(seq 100); do
   import -window "$wid" "$work/strip.png" 2>/dev/null || true
@@ -96,7 +99,7 @@ start_and_check() {
   local code=$?
   set -e
   [[ $code -eq 0 ]] || fail "exit code $code"
-  grep -q "^$1"$'\r'"$" "$work/out.txt" || fail "no address line $1"
+  grep -q "^$1"$'\r'"$" "$out" || fail "no address line $1"
   batch=$(find "$WINEPREFIX/drive_c/users" -name ExecFile.bat | head -n1)
   [[ -n $batch ]] || fail "no ExecFile.bat in %temp%"
   [[ $(cat "$batch") == "@ECHO off"$'\r\n'"set temp_path=\"$1\""$'\r\n''start "" %temp_path%'$'\r' ]] ||
@@ -107,7 +110,7 @@ start_and_check() {
 }
 
 start_and_check steam://rungameid/620
-grep -q "^Start Game: Portal 2(620)"$'\r'"$" "$work/out.txt" || fail "no Start Game line"
+grep -q "^Start Game: Portal 2(620)"$'\r'"$" "$out" || fail "no Start Game line"
 echo "Windows run: the banner in the strip, Start launched steam://rungameid/620 through ExecFile.bat"
 
 # A second run: the player's one game is a non-Steam game without a picture
@@ -118,14 +121,15 @@ account=$deck/userdata/39734272/config
 mkdir -p "$deck/steamapps" "$deck/config" "$account"
 printf '"users"\r\n{\r\n\t"76561198000000000"\r\n\t{\r\n\t\t"MostRecent"\t\t"1"\r\n\t}\r\n}\r\n' >"$deck/config/loginusers.vdf"
 python3 "$here/steam_files.py" shortcuts "$account/shortcuts.vdf" '3985023816:RetroArch:C:\RetroArch\retroarch.exe'
-wine "$exe" --steam-path "$(winpath "$deck")" --offline >"$work/out.txt" 2>&1 &
+out=$work/out2.txt
+wine "$exe" --steam-path "$(winpath "$deck")" --offline >"$out" 2>&1 &
 vpid=$!
 pids+=("$vpid")
-for _ in $(seq 300); do grep -q "^Title card for 3985023816" "$work/out.txt" && break; sleep 0.1; done
-grep -q "^Title card for 3985023816 (no picture found)"$'\r'"$" "$work/out.txt" || fail "no title card for the non-Steam game"
+for _ in $(seq 300); do grep -q "^Title card for 3985023816" "$out" && break; sleep 0.1; done
+grep -q "^Title card for 3985023816 (no picture found)"$'\r'"$" "$out" || fail "no title card for the non-Steam game"
 drawn_window
 start_and_check steam://rungameid/17115546963534675968
-grep -q "^Start Game: RetroArch(3985023816)"$'\r'"$" "$work/out.txt" || fail "no Start Game line for RetroArch"
+grep -q "^Start Game: RetroArch(3985023816)"$'\r'"$" "$out" || fail "no Start Game line for RetroArch"
 echo "Windows run 2: the non-Steam game's title card; Start launched its 64-bit id through ExecFile.bat"
 
 # A third run: --not-installed, no game installed and one in the library
@@ -136,14 +140,16 @@ mkdir -p "$shelf/steamapps" "$shelf/appcache/librarycache/1000"
 convert -size 460x215 xc:'#c03020' "$shelf/appcache/librarycache/1000/header.jpg"
 python3 "$here/steam_files.py" appinfo "$shelf/appcache/appinfo.vdf" "1000:game:Not Yet Installed"
 find "$WINEPREFIX/drive_c/users" -name ExecFile.bat -delete
-wine "$exe" --steam-path "$(winpath "$shelf")" --offline --not-installed >"$work/out.txt" 2>&1 &
+out=$work/out3.txt
+wine "$exe" --steam-path "$(winpath "$shelf")" --offline --not-installed >"$out" 2>&1 &
 vpid=$!
 pids+=("$vpid")
-for _ in $(seq 300); do grep -q "^Listed" "$work/out.txt" && break; sleep 0.1; done
-grep -q "^Listed 1 game: 0 non-Steam games; 0 without a picture; 1 not installed"$'\r'"$" "$work/out.txt" ||
+summary="^Listed 1 game: 0 non-Steam games; 0 without a picture; 1 not installed"$'\r'"$"
+for _ in $(seq 300); do grep -q "$summary" "$out" && break; sleep 0.1; done
+grep -q "$summary" "$out" ||
   fail "no summary of the game not installed"
 drawn_window
 start_and_check steam://install/1000
-grep -q "^Not installed: asking Steam to install it"$'\r'"$" "$work/out.txt" || fail "no line saying it is not installed"
+grep -q "^Not installed: asking Steam to install it"$'\r'"$" "$out" || fail "no line saying it is not installed"
 echo "Windows run 3: Start on a game not installed handed steam://install/1000 through ExecFile.bat"
 echo "1 passed, 0 failed"
