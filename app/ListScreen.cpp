@@ -8,6 +8,7 @@
 #include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
+#include "platform/Text.h"
 #include "platform/Input.h"
 
 #include <algorithm>
@@ -129,8 +130,11 @@ void FollowTyping(const std::string& typed, int count) {
   if (!TypeAhead.Active(now)) TypeAhead.Typed.clear();
   for (const char c : typed) {
     if (c == ' ' && TypeAhead.Typed.empty()) continue; // a Space outside a search is Start
-    if (static_cast<unsigned char>(c) >= 0x20 && TypeAhead.Typed.size() < 64) TypeAhead.Typed.push_back(c);
+    if (static_cast<unsigned char>(c) >= 0x20) TypeAhead.Typed.push_back(c);
   }
+  // A search holds 64 bytes at most, cut between characters (an input
+  // method's kana come three bytes each).
+  if (TypeAhead.Typed.size() > 64) TypeAhead.Typed.resize(CharacterStart(TypeAhead.Typed, 64));
   if (TypeAhead.Typed.empty()) return;
   TypeAhead.LastMs = now;
   FindTyped(count);

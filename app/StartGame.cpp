@@ -68,7 +68,7 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
     ++frames;
     if (left(s) < 0 || frames >= MaxZoomFrames) done = true;
     SetScale(1, 1);
-    DrawTextButton(app.AppName, -1, 10, 6, false);
+    DrawHeading(app.AppName, 10);
     DrawTextButton("Starting Game....", -1, H - 50, 6, false);
     Flip();
     s += 0.05f;
@@ -176,7 +176,7 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
       SetScale(1, 1);
     }
     SetImageFont(TitleFont);
-    DrawTextButton(app.AppName, -1, 10, 6, false);
+    DrawHeading(app.AppName, 10);
     SetImageFont(ListFont);
     SetColor(255, 255, 255);
     float y = 300.0f;

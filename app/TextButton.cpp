@@ -1,6 +1,10 @@
 #include "app/TextButton.h"
 
+#include "games/TitleCard.h"
 #include "platform/Graphics.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace vorlamix {
 
@@ -33,6 +37,32 @@ void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool 
   } else {
     DrawText(text, float(x), float(y));
   }
+}
+
+int DrawHeading(std::string_view text, int y) {
+  const std::shared_ptr<TFont> font = GetImageFont();
+  constexpr int Margin = 16; // pixels kept clear at either side
+  const int width = GraphicsWidth() - 2 * Margin;
+  // The shadow keeps its proportion: 6 pixels at the full 40.
+  const auto shadow = [](int size) { return std::max(2, size * 6 / 40); };
+  int size = 40;
+  for (; size > HeadingMinSize; size -= 4) {
+    if (const auto resized = ResizedFont(font, size)) SetImageFont(resized);
+    if (TextWidth(text) <= width) break;
+  }
+  if (const auto resized = ResizedFont(font, size)) SetImageFont(resized);
+  int height = 0;
+  if (TextWidth(text) <= width) {
+    DrawTextButton(text, -1, y, shadow(size), false);
+    height = TextHeight(text);
+  } else {
+    for (const std::string& line : WrapText(text, width, 2, [](std::string_view s) { return TextWidth(s); })) {
+      DrawTextButton(line, -1, y + height, shadow(size), false);
+      height += TextHeight(line);
+    }
+  }
+  SetImageFont(font);
+  return height;
 }
 
 } // namespace vorlamix

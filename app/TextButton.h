@@ -28,5 +28,11 @@ bool IsMouseOver(int x, int y, std::string_view text);
 // darker and two pixels right and down instead (pressed). A button that
 // cannot act now is drawn grey and never shifts.
 void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool hoverShift, bool enabled = true);
+// A game's name as a heading centred at y, in the current font (the title
+// font) as large as fits the window's width, down to HeadingMinSize pixels;
+// a name still too wide goes on two lines, the second ending in "…". Leaves
+// the current font as it was. Gives the heading's height in pixels.
+constexpr int HeadingMinSize = 24;
+int DrawHeading(std::string_view text, int y);
 
 } // namespace vorlamix

@@ -1,5 +1,6 @@
 #include "assets/Assets.h"
 
+#include "platform/Graphics.h"
 #include "platform/Stream.h"
 
 #include <cstddef>
@@ -8,16 +9,20 @@
 namespace vorlamix {
 
 namespace assets {
-extern const uint8_t CaptureIt[];
+extern const uint8_t* const CaptureIt;
 extern const size_t CaptureItSize;
-extern const uint8_t Arial[];
+extern const uint8_t* const Arial;
 extern const size_t ArialSize;
-extern const uint8_t LLRecor[];
+extern const uint8_t* const LLRecor;
 extern const size_t LLRecorSize;
-extern const uint8_t Background[];
+extern const uint8_t* const Background;
 extern const size_t BackgroundSize;
-extern const uint8_t Music[];
+extern const uint8_t* const Music;
 extern const size_t MusicSize;
+extern const uint8_t* const DroidFallback;
+extern const size_t DroidFallbackSize;
+extern const uint8_t* const DejaVuSans;
+extern const size_t DejaVuSansSize;
 } // namespace assets
 
 void RegisterAssets() {
@@ -27,6 +32,12 @@ void RegisterAssets() {
   RegisterEmbedded("incbin/LL_RECOR.ttf", {LLRecor, LLRecorSize});
   RegisterEmbedded("incbin/background.png", {Background, BackgroundSize});
   RegisterEmbedded("incbin/Dubstep_drop_example.ogg", {Music, MusicSize});
+  RegisterEmbedded("incbin/DroidSansFallback.ttf", {DroidFallback, DroidFallbackSize});
+  RegisterEmbedded("incbin/DejaVuSans.ttf", {DejaVuSans, DejaVuSansSize});
+  // What a font lacks comes from these, in order: Latin, Greek, Cyrillic and
+  // Hebrew; Chinese, Japanese and Korean; Arabic (and many symbols).
+  SetFallbackFonts({"incbin::incbin/Arial.ttf", "incbin::incbin/DroidSansFallback.ttf",
+                    "incbin::incbin/DejaVuSans.ttf"});
 }
 
 } // namespace vorlamix

@@ -2,9 +2,10 @@
 
 namespace vorlamix {
 
-// Makes the five built-in files openable as "incbin::incbin/<name>":
-// "Capture it.ttf", "Arial.ttf", "LL_RECOR.ttf", "background.png" and
-// "Dubstep_drop_example.ogg".
+// Makes the built-in files openable as "incbin::incbin/<name>": "Capture
+// it.ttf", "Arial.ttf", "LL_RECOR.ttf", "background.png",
+// "Dubstep_drop_example.ogg", "DroidSansFallback.ttf" and
+// "DejaVuSans.ttf"; the last three text fonts become every font's fallbacks.
 void RegisterAssets();
 
 } // namespace vorlamix

@@ -40,6 +40,18 @@ const char* BaseLetters(char32_t c) {
   return "";
 }
 
+// Greek and Cyrillic capitals by their small letters (all two bytes in UTF-8
+// either way), so "мор" finds "Мор. Утопия".
+char32_t LowerGreekCyrillic(char32_t c) {
+  if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) return c + 0x20;
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 0x25;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 0x3F;
+  return c;
+}
+
 } // namespace
 
 std::optional<TListOrder> ParseListOrder(std::string_view word) {
@@ -66,6 +78,11 @@ std::string NameKey(std::string_view utf8) {
       const char32_t c = char32_t(byte & 0x1F) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
       if (const char* base = BaseLetters(c); *base) {
         key += base;
+        i += 2;
+        continue;
+      }
+      if (const char32_t lower = LowerGreekCyrillic(c); lower != c) {
+        key += {char(0xC0 | lower >> 6), char(0x80 | (lower & 0x3F))};
         i += 2;
         continue;
       }

@@ -15,8 +15,10 @@ std::optional<TListOrder> ParseListOrder(std::string_view word);
 // Set at start-up (main thread).
 extern TListOrder ListOrder;
 
-// A name as the list compares it: lower case, the accents of Latin letters
-// dropped ("Ärger" -> "arger", "Æon" -> "aeon"); other characters as they are.
+// A name as the list compares it: lower case (Latin, Greek, Cyrillic), the
+// accents of Latin letters dropped ("Ärger" -> "arger", "Æon" -> "aeon");
+// other characters as they are, so Chinese, Japanese and Korean names sort by
+// code point and a typed prefix finds them byte for byte.
 std::string NameKey(std::string_view utf8);
 
 // The place in GameList of the list's row `row`, or -1 past its end. The

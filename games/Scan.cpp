@@ -263,7 +263,7 @@ void CreateSteamList() {
       ++leftOut.Hidden;
       continue;
     }
-    const std::string& name = m.Name.empty() && common ? common->Name : m.Name;
+    const std::string name = CutName(m.Name.empty() && common ? common->Name : m.Name);
     games.push_back({.AppId = m.AppId, .Name = name, .TitleCardAllowed = commons.has_value(), .LastUpdated = m.LastUpdated});
   }
   int hiddenShortcuts = 0;
@@ -272,7 +272,7 @@ void CreateSteamList() {
       ++hiddenShortcuts;
       continue;
     }
-    games.push_back({.AppId = shortcut.AppId, .Name = shortcut.Name, .NonSteam = true,
+    games.push_back({.AppId = shortcut.AppId, .Name = CutName(shortcut.Name), .NonSteam = true,
                      .TitleCardAllowed = true});
   }
   // Games of the library not installed, after the installed ones: only what
@@ -282,7 +282,7 @@ void CreateSteamList() {
       const auto found = commons->find(id);
       if (found == commons->end() || !IsPlayableType(found->second.Type)) continue;
       if (user.Collections && user.Collections->Hidden.count(id)) continue;
-      const std::string& name = found->second.Name.empty() ? std::to_string(id) : found->second.Name;
+      const std::string name = CutName(found->second.Name.empty() ? std::to_string(id) : found->second.Name);
       games.push_back({.AppId = id, .Name = name, .TitleCardAllowed = true, .NotInstalled = true});
     }
 

@@ -7,6 +7,7 @@
 
 #include "platform/Graphics.h"
 #include "platform/Image.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <tuple>
@@ -25,7 +26,14 @@ std::atomic<int> ScanGamesTotal{0};
 
 float StripScale(const TBanner& banner) { return StripBannerHeight / float(std::max(1, banner.Height())); }
 
-int TSteamApp::Create(TAppId appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId, name)); }
+std::string CutName(std::string_view name) {
+  return std::string(name.size() <= MaxNameBytes ? name : name.substr(0, CharacterStart(name, MaxNameBytes)));
+}
+
+int TSteamApp::Create(TAppId appId, const std::string& name) {
+  const std::string cut = CutName(name);
+  return Add(appId, cut, GetHeaderImage(appId, cut));
+}
 
 uint64_t TSteamApp::GameId() const {
   return NonSteam ? ShortcutGameId(AppID) : uint64_t{AppID};
@@ -39,7 +47,7 @@ int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const 
                    bool titleCard, bool notInstalled, int64_t lastUpdated) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
-  app->AppName = name;
+  app->AppName = CutName(name);
   app->NonSteam = nonSteam;
   app->TitleCard = titleCard;
   app->NotInstalled = notInstalled;
@@ -122,6 +130,7 @@ int TSteamApp::DrawHeaderImage() {
 namespace {
 
 constexpr float HighlightBarLeft = 6.0f, HighlightBarWidth = 630.0f; // px, clear of the Back button
+constexpr int ListNameWidth = 622; // px from the row's left (10) to the bar's right end, less a margin
 
 } // namespace
 
@@ -140,22 +149,27 @@ int TSteamApp::DrawGameList() {
       SetColor(255, 200, 60);
     }
     else if (dimmed) SetColor(110, 110, 110);
-    DrawText(app.AppName, 10.0f, float(110 + line));
     // A quiet mark after the name tells games added to Steam by the player,
     // games not installed and games shown by a title card from the others.
-    if (app.NonSteam || app.NotInstalled || app.TitleCard) {
-      float x = 10.0f + float(TextWidth(app.AppName)) + 8.0f;
-      for (const auto& [shown, mark, mr, mg, mb] : {std::tuple{app.NonSteam != 0, "non-Steam", 110, 170, 200},
-                                                    std::tuple{app.NotInstalled != 0, "not installed", 200, 160, 90},
-                                                    std::tuple{app.TitleCard != 0, "title card", 150, 150, 150}}) {
-        if (!shown) continue;
-        const std::string text = std::string("\xC2\xB7 ") + mark;
-        SetColor(mr, mg, mb);
-        DrawText(text, x, float(110 + line));
-        x += float(TextWidth(text)) + 8.0f;
-      }
-      SetColor(r, g, b);
+    const std::tuple<bool, const char*, int, int, int> marks[] = {
+        {app.NonSteam != 0, "\xC2\xB7 non-Steam", 110, 170, 200},
+        {app.NotInstalled != 0, "\xC2\xB7 not installed", 200, 160, 90},
+        {app.TitleCard != 0, "\xC2\xB7 title card", 150, 150, 150}};
+    int marksWidth = 0;
+    for (const auto& [shown, mark, mr, mg, mb] : marks)
+      if (shown) marksWidth += 8 + TextWidth(mark);
+    // The name and its marks stay on the row's bar: a longer name ends in "…".
+    const std::string name = FitText(app.AppName, std::max(120, ListNameWidth - marksWidth));
+    DrawText(name, 10.0f, float(110 + line));
+    float x = 10.0f + float(TextWidth(name));
+    for (const auto& [shown, mark, mr, mg, mb] : marks) {
+      if (!shown) continue;
+      x += 8.0f;
+      SetColor(mr, mg, mb);
+      DrawText(mark, x, float(110 + line));
+      x += float(TextWidth(mark));
     }
+    if (marksWidth > 0) SetColor(r, g, b);
     if (i == GameListHighlight || dimmed) SetColor(r, g, b);
   }
   return 0;

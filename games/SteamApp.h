@@ -19,6 +19,12 @@
 
 namespace vorlamix {
 
+// A game's name is kept to this many bytes, cut between characters where the
+// scan takes it: no screen shows more, and no later step pays for a name of
+// megabytes from a damaged or hostile file.
+constexpr size_t MaxNameBytes = 256;
+std::string CutName(std::string_view name);
+
 class TSteamApp {
 public:
   TAppId AppID = 0; // for a non-Steam game, its shortcut id

@@ -18,31 +18,31 @@ constexpr int FooterSize = 30;
 constexpr int Margin = 22;       // pixels left and right of the name
 constexpr int FooterHeight = 52; // the darker band at the card's foot
 constexpr int MaxNameLines = 3;
-constexpr size_t MaxNameBytes = 200;
+constexpr size_t MaxCardNameBytes = 200;
 
 TRgb Darker(TRgb c, int percent) {
   return {uint8_t(c.R * percent / 100), uint8_t(c.G * percent / 100), uint8_t(c.B * percent / 100)};
 }
 
-// Where a UTF-8 text may be cut: never inside a character.
-size_t CharacterStart(std::string_view text, size_t at) {
-  while (at > 0 && at < text.size() && (static_cast<uint8_t>(text[at]) & 0xC0) == 0x80) --at;
-  return at;
-}
-
 // The longest start of `text` (cut between characters) that fits `maxWidth`
-// with `tail` after it; at least one character.
+// with `tail` after it; at least one character. Widths grow with the cut, so
+// a binary search finds it in a few measures, even for a long name.
 size_t FittingCut(std::string_view text, std::string_view tail, int maxWidth,
                   const std::function<int(std::string_view)>& width) {
-  size_t cut = text.size();
-  while (cut > 0 && width(std::string(text.substr(0, cut)) + std::string(tail)) > maxWidth)
-    cut = CharacterStart(text, cut - 1);
-  if (cut == 0) { // not even one character fits: take one anyway
-    cut = 1;
-    while (cut < text.size() && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) ++cut;
+  std::vector<size_t> cuts;
+  for (size_t at = 1; at <= text.size(); ++at)
+    if (CharacterStart(text, at) == at) cuts.push_back(at);
+  if (cuts.empty()) return 0;
+  size_t low = 0, high = cuts.size() - 1;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    if (width(std::string(text.substr(0, cuts[middle])) + std::string(tail)) <= maxWidth) low = middle;
+    else high = middle - 1;
   }
-  return cut;
+  return cuts[low]; // not even one character fits: one is taken anyway
 }
+
+constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
 
 } // namespace
 
@@ -94,8 +94,8 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLi
     }
     if (last) {
       const std::string_view kept = cut > 0 ? rest.substr(0, cut) : rest;
-      const size_t fit = FittingCut(kept, "...", maxWidth, width);
-      lines.push_back(std::string(trim(kept.substr(0, fit))) + "...");
+      const size_t fit = FittingCut(kept, Ellipsis, maxWidth, width);
+      lines.push_back(std::string(trim(kept.substr(0, fit))) + std::string(Ellipsis));
       break;
     }
     if (cut == 0) cut = FittingCut(rest, "", maxWidth, width); // one word too wide: cut inside it
@@ -118,7 +118,7 @@ TCanvasFont* TTitleCards::Font(int pixelSize) {
 std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name, std::string_view footer) {
   // Wrapping measures the name many times over: a name from a file can be of
   // any length, and no card shows more than this of it anyway.
-  if (name.size() > MaxNameBytes) name = name.substr(0, CharacterStart(name, MaxNameBytes));
+  if (name.size() > MaxCardNameBytes) name = name.substr(0, CharacterStart(name, MaxCardNameBytes));
   const TRgb background = TitleCardColour(appId);
   auto canvas = TCanvas::Create(TitleCardWidth, TitleCardHeight, background, HeaderImageLimits);
   if (!canvas) return nullptr;
@@ -135,7 +135,7 @@ std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name,
     const int lineHeight = font->LineHeight();
     const int blockHeight = lineHeight * int(wrapped.size());
     const bool fits = blockHeight <= nameHeight - 16 &&
-                      std::none_of(wrapped.begin(), wrapped.end(), [](const std::string& l) { return l.ends_with("..."); });
+                      std::none_of(wrapped.begin(), wrapped.end(), [](const std::string& l) { return l.ends_with(Ellipsis); });
     if (!fits && size != NameSizes[std::size(NameSizes) - 1]) continue;
     int baseline = (nameHeight - blockHeight) / 2 + font->Ascent();
     for (const std::string& line : wrapped) {

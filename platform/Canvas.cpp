@@ -4,6 +4,7 @@
 #include "platform/Stream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vorlamix {
 
@@ -14,7 +15,7 @@ void ReturnPictureBytes(int64_t bytes);
 std::unique_ptr<TCanvasFont> TCanvasFont::Load(std::string_view name, int pixelSize) {
   auto bytes = LoadBytes(name);
   if (!bytes) return nullptr;
-  auto font = TFont::Load(std::move(*bytes), pixelSize, true);
+  auto font = TFont::Load(std::move(*bytes), pixelSize, true, std::string(name));
   if (!font) return nullptr;
   return std::unique_ptr<TCanvasFont>(new TCanvasFont(std::move(font)));
 }
@@ -48,11 +49,11 @@ void TCanvas::Fill(int x, int y, int w, int h, TRgb colour) {
 }
 
 void TCanvas::Text(TCanvasFont& font, std::string_view text, int x, int baseline, TRgb colour) {
-  float pen = float(x);
-  for (size_t at = 0; at < text.size();) {
-    const TGlyph& glyph = font.Font->Glyph(NextCodepoint(text, &at));
+  TFont& shaper = *font.Font;
+  for (const TPlacedGlyph& placed : shaper.Layout(text).Glyphs) {
+    const TGlyph& glyph = shaper.Glyph(placed.Face, placed.Index);
     if (!glyph.Present) continue;
-    const int left = int(pen) + glyph.Left, top = baseline - glyph.Top;
+    const int left = x + int(placed.X) + glyph.Left, top = baseline + int(std::lround(placed.Y)) - glyph.Top;
     for (int gy = 0; gy < glyph.Height; ++gy) {
       const int row = top + gy;
       if (row < 0 || row >= H) continue;
@@ -65,7 +66,6 @@ void TCanvas::Text(TCanvasFont& font, std::string_view text, int x, int baseline
         p[0] = mix(p[0], colour.R), p[1] = mix(p[1], colour.G), p[2] = mix(p[2], colour.B);
       }
     }
-    pen = float(int(pen + glyph.Advance));
   }
 }
 

@@ -231,7 +231,11 @@ void DrawImage(TImage& image, float x, float y) {
 std::shared_ptr<TFont> LoadImageFont(std::string_view name, int pixelSize, bool smooth) {
   auto bytes = LoadBytes(name);
   if (!bytes) return nullptr;
-  return TFont::Load(std::move(*bytes), pixelSize, smooth);
+  return TFont::Load(std::move(*bytes), pixelSize, smooth, std::string(name));
+}
+
+std::shared_ptr<TFont> ResizedFont(const std::shared_ptr<TFont>& font, int pixelSize) {
+  return font ? font->AtSize(pixelSize) : nullptr;
 }
 
 void SetImageFont(std::shared_ptr<TFont> font) { State().Font = std::move(font); }
@@ -241,21 +245,34 @@ void DrawText(std::string_view text, float x, float y) {
   auto& s = State();
   if (!s.Renderer || !s.Font) return;
   TFont& font = *s.Font;
-  float pen = 0;
-  for (size_t at = 0; at < text.size();) {
-    TGlyph& glyph = font.Glyph(NextCodepoint(text, &at));
+  for (const TPlacedGlyph& placed : font.Layout(text).Glyphs) {
+    TGlyph& glyph = font.Glyph(placed.Face, placed.Index);
     if (!glyph.Present) continue;
     UploadGlyph(glyph);
     if (glyph.Texture)
-      DrawTexture(glyph.Texture, x + (pen + float(glyph.Left)) * s.ScaleX, y + float(font.Ascent() - glyph.Top) * s.ScaleY,
-                  float(glyph.Width) * s.ScaleX, float(glyph.Height) * s.ScaleY);
-    pen = std::trunc(pen + glyph.Advance);
+      DrawTexture(glyph.Texture, x + (placed.X + float(glyph.Left)) * s.ScaleX,
+                  y + (placed.Y + float(font.Ascent() - glyph.Top)) * s.ScaleY, float(glyph.Width) * s.ScaleX,
+                  float(glyph.Height) * s.ScaleY);
   }
 }
 
 int TextWidth(std::string_view text) {
   const auto& font = State().Font;
   return font ? font->Width(text) : 0;
+}
+
+std::string FitText(std::string_view text, int width) {
+  const auto& font = State().Font;
+  return font ? font->Fit(text, width) : std::string(text);
+}
+
+std::vector<TTextRun> TextRuns(std::string_view text) {
+  std::vector<TTextRun> runs;
+  const auto& font = State().Font;
+  if (!font) return runs;
+  for (const TShapedRun& run : font->Layout(text).Runs)
+    runs.push_back({font->FaceName(run.Face), run.Text, run.RightToLeft, run.Clusters, run.ShapedClusters, run.Glyphs});
+  return runs;
 }
 
 int TextHeight(std::string_view) {

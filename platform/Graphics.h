@@ -50,11 +50,35 @@ std::shared_ptr<TFont> LoadImageFont(std::string_view name, int pixelSize, bool 
 void SetImageFont(std::shared_ptr<TFont> font);
 std::shared_ptr<TFont> GetImageFont();
 // Texts are UTF-8 where they form valid UTF-8; any other byte stands for the
-// character with its own code, so plain 8-bit text draws as before.
+// character with its own code, so plain 8-bit text draws as before. Every
+// script is shaped (Arabic joined, marks placed) and put in display order
+// (right-to-left runs reversed); a character the font lacks comes from the
+// fallback fonts or the system's, and one no font has draws as a box.
 void DrawText(std::string_view text, float x, float y);
-// The glyphs' advances added one by one, the running sum cut to whole pixels
-// after each; a character without a glyph adds nothing.
+// The shaped glyphs' advances added one by one, the running sum cut to whole
+// pixels after each.
 int TextWidth(std::string_view text);
+// The longest start of `text`, cut between characters, that fits `width`
+// pixels in the current font with "…" after it; the text itself when it fits.
+std::string FitText(std::string_view text, int width);
+// The font at another pixel size, made once and kept by the font.
+std::shared_ptr<TFont> ResizedFont(const std::shared_ptr<TFont>& font, int pixelSize);
+// Fonts tried, in order, for characters a font lacks (names as LoadBytes
+// takes them), and whether the system's fonts are asked after them.
+void SetFallbackFonts(std::vector<std::string> names);
+void UseSystemFonts(bool use);
+// How the current font shapes a text, run by run in display order: which
+// font drew it ("box" for characters no font has), its characters in reading
+// order, its direction, and its clusters and glyphs.
+struct TTextRun {
+  std::string Font;
+  std::string Text;
+  bool RightToLeft = false;
+  int Clusters = 0;       // characters with their marks
+  int ShapedClusters = 0; // clusters the glyphs cover
+  std::vector<uint32_t> Glyphs;
+};
+std::vector<TTextRun> TextRuns(std::string_view text);
 // The line height of the current font, the same for every text.
 int TextHeight(std::string_view text);
 

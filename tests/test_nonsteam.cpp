@@ -97,7 +97,7 @@ TEST(TitleCard, NamesWrapAtWordsCutLongWordsAndEndInDotsWhenTheyGoOn) {
       {"The Elder Scrolls Online", {"The Elder", "Scrolls", "Online"}},
       {"Supercalifragilistic", {"Supercalif", "ragilistic"}},
       {"One Two Three Four Five Six", {"One Two", "Three Four", "Five Six"}},
-      {"One Two Three Four Five Six Seven", {"One Two", "Three Four", "Five Si..."}},
+      {"One Two Three Four Five Six Seven", {"One Two", "Three Four", "Five Si\xE2\x80\xA6"}},
       {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
       {"", {}},
   };
