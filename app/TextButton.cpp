@@ -39,27 +39,39 @@ void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool 
   }
 }
 
+namespace {
+constexpr int HeadingMargin = 16; // pixels kept clear at either side
+}
+
+THeading LayOutHeading(std::string_view text) {
+  const std::shared_ptr<TFont> font = GetImageFont();
+  const int width = GraphicsWidth() - 2 * HeadingMargin;
+  THeading heading;
+  for (heading.Size = 40;; heading.Size -= 4) {
+    if (const auto resized = ResizedFont(font, heading.Size)) SetImageFont(resized);
+    if (TextWidth(text) <= width) {
+      heading.Lines = {std::string(text)};
+      break;
+    }
+    if (heading.Size - 4 < HeadingMinSize) {
+      heading.Lines = WrapText(text, width, 2, [](std::string_view s) { return TextWidth(s); });
+      break;
+    }
+  }
+  SetImageFont(font);
+  return heading;
+}
+
 int DrawHeading(std::string_view text, int y) {
   const std::shared_ptr<TFont> font = GetImageFont();
-  constexpr int Margin = 16; // pixels kept clear at either side
-  const int width = GraphicsWidth() - 2 * Margin;
+  const THeading heading = LayOutHeading(text);
+  if (const auto resized = ResizedFont(font, heading.Size)) SetImageFont(resized);
   // The shadow keeps its proportion: 6 pixels at the full 40.
-  const auto shadow = [](int size) { return std::max(2, size * 6 / 40); };
-  int size = 40;
-  for (; size > HeadingMinSize; size -= 4) {
-    if (const auto resized = ResizedFont(font, size)) SetImageFont(resized);
-    if (TextWidth(text) <= width) break;
-  }
-  if (const auto resized = ResizedFont(font, size)) SetImageFont(resized);
+  const int shadow = std::max(2, heading.Size * 6 / 40);
   int height = 0;
-  if (TextWidth(text) <= width) {
-    DrawTextButton(text, -1, y, shadow(size), false);
-    height = TextHeight(text);
-  } else {
-    for (const std::string& line : WrapText(text, width, 2, [](std::string_view s) { return TextWidth(s); })) {
-      DrawTextButton(line, -1, y + height, shadow(size), false);
-      height += TextHeight(line);
-    }
+  for (const std::string& line : heading.Lines) {
+    DrawTextButton(line, -1, y + height, shadow, false);
+    height += TextHeight(line);
   }
   SetImageFont(font);
   return height;

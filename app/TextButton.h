@@ -4,7 +4,9 @@
 #include "platform/System.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlamix {
 
@@ -34,5 +36,11 @@ void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool 
 // the current font as it was. Gives the heading's height in pixels.
 constexpr int HeadingMinSize = 24;
 int DrawHeading(std::string_view text, int y);
+// How DrawHeading lays the text out: the font's pixel size and the lines.
+struct THeading {
+  int Size = 40;
+  std::vector<std::string> Lines;
+};
+THeading LayOutHeading(std::string_view text);
 
 } // namespace vorlamix

@@ -3,7 +3,9 @@
 // games loaded, the time from process start to the first presented frame,
 // and libraries of 500 and 10,000 games whose pictures are all in Steam's
 // picture cache: the time to a full strip, the peak resident memory, and
-// every frame's time while the strip scrolls through 10,000 games.
+// every frame's time while the strip scrolls through 10,000 games; the games
+// list's frame with 20 rows of Latin names, and with 20 of Chinese and
+// Japanese ones.
 #include "app/Globals.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -44,15 +46,23 @@ long PeakResidentKiB() {
   return 0;
 }
 
-void LoadGames() {
-  static bool loaded = false;
-  if (loaded) return;
-  loaded = true;
+// The window, fonts and music, as the program has them before its first scan.
+void Started() {
+  static bool started = false;
+  if (started) return;
+  started = true;
   TOptions options;
   options.Store = "http::127.0.0.1:1";
   Startup(options);
   Graphics(800, 600, 0);
   FrameTimer = std::make_unique<TTimer>(1000);
+}
+
+void LoadGames() {
+  static bool loaded = false;
+  if (loaded) return;
+  loaded = true;
+  Started();
   test::TTempDir library;
   for (int i = 0; i < Games; ++i)
     library.Write("Steam/steamapps/appmanifest_" + std::to_string(i + 1) + ".acf",
@@ -74,6 +84,32 @@ void FrameWith500Games(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = double(PeakResidentKiB()) / 1024.0;
 }
 BENCHMARK(FrameWith500Games)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The games list as the player sees it (the background, 20 rows, the
+// buttons), unpaced: names of typical lengths in Latin letters, or in Chinese
+// and Japanese (drawn by the built-in fallback font).
+void ListFrame(benchmark::State& state) {
+  Started();
+  TSteamApp::DeleteGameList();
+  const bool cjk = state.range(0) == 1;
+  const char* const latin[] = {"Counter-Strike 2", "The Witcher 3: Wild Hunt", "Stardew Valley", "Hades",
+                               "Portal 2", "Baldur's Gate 3", "Terraria", "Disco Elysium - The Final Cut",
+                               "Hollow Knight", "Sid Meier's Civilization VI"};
+  const char* const cjkNames[] = {"戦場のヴァルキュリア", "仙剑奇侠传七", "大神 絶景版", "黑神话：悟空", "原神",
+                                  "龍が如く 維新！極", "逆转裁判123 成步堂精选集", "三國志14",
+                                  "ペルソナ5 ザ・ロイヤル", "牧場物語 オリーブタウンと希望の大地"};
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = (cjk ? cjkNames : latin)[i % 10] + std::string(i < 10 ? "" : " II");
+    TSteamApp::Add(uint32_t(1000 + i), name, TBanner::TitleCard(uint32_t(1000 + i), name, "No picture"));
+  }
+  ShowGameList = 1;
+  for (int i = 0; i < 5; ++i) RunFrame(); // the glyphs made and uploaded
+  for (auto _ : state) RunFrame();
+  ShowGameList = 0;
+  TSteamApp::DeleteGameList();
+  state.SetLabel(cjk ? "20 Chinese and Japanese names" : "20 Latin names");
+}
+BENCHMARK(ListFrame)->Arg(0)->Arg(1)->ArgNames({"cjk"})->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Lets the peak resident size (VmHWM) start again from the present one.
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }

@@ -1,5 +1,7 @@
 #include "platform/Input.h"
 
+#include "platform/Text.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -97,11 +99,17 @@ int TakeWheel() { return std::exchange(Input().Wheel, 0); }
 std::string TakeTypedText() { return std::exchange(Input().Typed, {}); }
 
 void PostText(std::string_view text) {
-  SDL_Event event{};
-  event.type = SDL_TEXTINPUT;
-  text = text.substr(0, sizeof event.text.text - 1);
-  std::copy(text.begin(), text.end(), event.text.text);
-  SDL_PushEvent(&event);
+  // One event holds 31 bytes: a longer text comes in pieces cut between
+  // characters, as SDL hands on a long input-method commit.
+  while (!text.empty()) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    size_t size = std::min(text.size(), sizeof event.text.text - 1);
+    if (size < text.size()) size = std::max<size_t>(1, CharacterStart(text, size));
+    std::copy(text.begin(), text.begin() + long(size), event.text.text);
+    SDL_PushEvent(&event);
+    text.remove_prefix(size);
+  }
 }
 
 void PostKey(TControl key) {

@@ -50,7 +50,7 @@ std::string TakeTypedText();
 // press, a wheel step and a virtual gamepad that SDL treats as a real one.
 void PostKey(TControl key);
 void PostWheel(int steps);
-// Text as typed, up to 31 bytes an event.
+// Text as typed, in events of up to 31 bytes cut between characters.
 void PostText(std::string_view text);
 // Plugs in a virtual gamepad; false when SDL cannot make one.
 bool AttachVirtualGamepad();

@@ -435,6 +435,40 @@ TEST_F(ListSearch, SortByNameIgnoresCaseAndAccentsAndKeepsNewestFirstAmongEquals
   EXPECT_EQ(Highlighted(), "Portal") << "and the highlight stays on its game";
 }
 
+// Names in other scripts: a prefix typed through an input method finds its
+// game, Cyrillic without case, and sorting by name puts them after Latin by
+// code point.
+TEST_F(ListSearch, NamesInOtherScriptsAreFoundByTheirStartAndSortedStably) {
+  int id = 20;
+  for (const char* name : {"戦場のヴァルキュリア", "大神 絶景版", "Мор. Утопия", "검은사막", "戦国無双"})
+    AddRecord(Record(id++, name, 10, 10));
+  RunFrame();
+  TypeAndRun("戦場");
+  EXPECT_EQ(Highlighted(), "戦場のヴァルキュリア");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  TypeAndRun("мор");
+  EXPECT_EQ(Highlighted(), "Мор. Утопия") << "Cyrillic found without case";
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  TypeAndRun("戦");
+  EXPECT_EQ(Highlighted(), "戦国無双") << "newest first among the names that start alike";
+  ListOrder = TListOrder::Name;
+  const std::vector<std::string> rows = Rows();
+  const std::vector<std::string> tail(rows.end() - 5, rows.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"Мор. Утопия", "大神 絶景版", "戦国無双", "戦場のヴァルキュリア", "검은사막"}));
+}
+
+// A search holds 64 bytes at most, cut between characters: 22 kana of three
+// bytes each keep 21, and 21 Backspaces take them all back.
+TEST_F(ListSearch, ALongSearchIsCutBetweenCharacters) {
+  std::string typed;
+  for (int i = 0; i < 22; ++i) typed += "ア";
+  TypeAndRun(typed);
+  for (int i = 0; i < 21; ++i) KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 1) << "the search emptied, the list still open";
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(ShowGameList, 0) << "no stray byte of a cut character was left in the search";
+}
+
 TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {
   const std::string file = UserConfigFolder() + "/vorlamix.conf";
   MakeFolders(UserConfigFolder());

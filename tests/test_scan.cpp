@@ -6,6 +6,8 @@
 #include "tests/support/FakeSteam.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace vorlamix {
@@ -182,6 +184,25 @@ TEST_F(Scan, TheListsOrdersFollowLastUpdatedAndLastPlayed) {
   EXPECT_EQ(rows(), (std::vector<std::string>{"New", "Old", "Undated"})) << "the order changed back";
   const std::lock_guard guard(GameListLock);
   PickData = {};
+}
+
+// A name is cut once, where the scan takes it, between characters: no later
+// step (the list, the search, a card) pays for a name of a megabyte.
+TEST_F(Scan, NamesAreCutBetweenCharactersWhereTheScanTakesThem) {
+  std::string wide; // three bytes a character
+  while (wide.size() < (size_t{1} << 20)) wide += "語";
+  const std::string ascii(300, 'n');
+  Root.Write("Steam/steamapps/appmanifest_10.acf", Manifest("10", wide));
+  Root.Write("Steam/steamapps/appmanifest_20.acf", Manifest("20", ascii));
+  Root.Write("Steam/steamapps/appmanifest_30.acf", Manifest("30", "Portal 2"));
+  for (const int id : {10, 20, 30}) Store.SetImage(id, 460);
+  RunScan();
+  std::vector<std::string> names = Names();
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "Portal 2");
+  EXPECT_EQ(names[1], std::string(MaxNameBytes, 'n'));
+  EXPECT_EQ(names[2], wide.substr(0, MaxNameBytes / 3 * 3)) << "the last whole character kept, none split";
 }
 
 TEST_F(Scan, LibraryWithoutSteamappsIsListedAndSkipped) {

@@ -97,6 +97,48 @@ TEST_F(Ui, OnlyMinusOneCentres) {
             }));
 }
 
+// A game's name above the zoom and on the confirm card: as large as fits,
+// then two lines ending in "…", never past the window's sides.
+TEST_F(Ui, AHeadingShrinksToFitThenWrapsToTwoLinesEndingInAnEllipsis) {
+  std::string long200;
+  while (long200.size() < 200) long200 += "Ultimate Deluxe Edition ";
+  long200.resize(200);
+  std::string cjk;
+  for (int i = 0; i < 9; ++i) cjk += "戦場のヴァルキュリア";
+  struct TCase {
+    std::string Name;
+    int MinSize, MaxSize;
+    size_t Lines;
+    bool Ellipsis;
+  } cases[] = {
+      {"Portal 2", 40, 40, 1, false},
+      {"The Legend of Heroes: Trails of Cold Steel IV - Deluxe", HeadingMinSize + 4, 36, 1, false},
+      {long200, HeadingMinSize, HeadingMinSize, 2, true},
+      {cjk, HeadingMinSize, HeadingMinSize, 2, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const THeading heading = LayOutHeading(c.Name);
+    EXPECT_GE(heading.Size, c.MinSize);
+    EXPECT_LE(heading.Size, c.MaxSize);
+    ASSERT_EQ(heading.Lines.size(), c.Lines);
+    EXPECT_EQ(heading.Lines.back().ends_with("\xE2\x80\xA6"), c.Ellipsis);
+    SetImageFont(ResizedFont(TitleFont, heading.Size));
+    for (const std::string& line : heading.Lines) EXPECT_LE(TextWidth(line), 800 - 32) << line;
+    SetImageFont(TitleFont);
+  }
+  // Drawn: ink on both lines, none at the window's sides.
+  const auto frame = Draw([&] { DrawHeading(long200, 10); });
+  int left = 800, right = -1, top = 600, bottom = -1;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (At(frame, x, y) != 0) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  EXPECT_GE(left, 8);
+  EXPECT_LE(right, 792);
+  EXPECT_GT(bottom - top, 40) << "two lines of text";
+  EXPECT_EQ(GetImageFont(), TitleFont) << "the font is as it was";
+}
+
 TEST_F(Ui, HoverShiftMovesTheTextButNotTheShadow) {
   MousePosX = 101, MousePosY = 101;
   const auto hovered = Draw([] { DrawTextButton("Start", 100, 100, 6, true); });

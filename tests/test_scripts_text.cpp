@@ -1,0 +1,235 @@
+// Names in every script, drawn with the built-in fonts alone (no system font
+// is asked), into a real offscreen window: each leaves ink, none loses a
+// character, Arabic joins and reads right to left, and a character no font
+// has is a box. Runs under Wine as well, where no system font is needed.
+#include "assets/Assets.h"
+#include "platform/Canvas.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorlamix {
+namespace {
+
+constexpr const char* TitleFontName = "incbin::incbin/Capture it.ttf"; // Latin only
+constexpr const char* ListFontName = "incbin::incbin/Arial.ttf";       // adds Greek, Cyrillic, Hebrew
+constexpr const char* CjkFontName = "incbin::incbin/DroidSansFallback.ttf";
+constexpr const char* ArabicFontName = "incbin::incbin/DejaVuSans.ttf";
+
+class ScriptsText : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    RegisterAssets();
+    UseSystemFonts(false);
+    ASSERT_TRUE(Graphics(800, 600, 0)) << "the offscreen window did not open";
+    Title = LoadImageFont(TitleFontName, 40, true);
+    List = LoadImageFont(ListFontName, 16, true);
+    ASSERT_TRUE(Title && List);
+  }
+  static void TearDownTestSuite() {
+    Title.reset();
+    List.reset();
+    UseSystemFonts(true);
+  }
+
+  // Pixels of the drawn frame, in the rows [top, bottom), that are not black.
+  struct TInk {
+    int Count = 0, Left = 800, Right = -1;
+  };
+  static TInk InkIn(int top, int bottom) {
+    const std::vector<uint8_t> rgba = ReadFramePixels();
+    TInk ink;
+    for (int y = std::max(0, top); y < std::min(600, bottom); ++y)
+      for (int x = 0; x < 800; ++x) {
+        const uint8_t* p = &rgba[(size_t(y) * 800 + size_t(x)) * 4];
+        if (p[0] + p[1] + p[2] < 96) continue;
+        ++ink.Count;
+        ink.Left = std::min(ink.Left, x);
+        ink.Right = std::max(ink.Right, x);
+      }
+    return ink;
+  }
+
+  static std::string Joined(const std::vector<TTextRun>& runs) {
+    std::string text;
+    for (const TTextRun& run : runs) text += run.Text;
+    return text;
+  }
+
+  static inline std::shared_ptr<TFont> Title, List;
+};
+
+struct TName {
+  const char* Script;
+  const char* Text;
+  const char* DrawnBy; // the font that draws its letters in the title font's chain
+};
+
+const TName Names[] = {
+    {"Japanese kana and kanji", "戦場のヴァルキュリア", CjkFontName},
+    {"Simplified Chinese", "仙剑奇侠传七", CjkFontName},
+    {"Korean Hangul", "검은사막", CjkFontName},
+    {"Cyrillic", "Мор Утопия", ListFontName},
+    {"Greek", "Ωμέγα Πρωτόκολλο", ListFontName},
+    {"Arabic", "لعبة الصحراء", ArabicFontName},
+    {"Hebrew", "משחק המדבר", ListFontName},
+    {"Latin with accents", "Ça Ärger Ñandú", TitleFontName},
+};
+
+TEST_F(ScriptsText, EveryScriptIsShapedByAFontThatHasItAndLosesNoCharacter) {
+  SetImageFont(Title);
+  for (const TName& name : Names) {
+    SCOPED_TRACE(name.Script);
+    const std::vector<TTextRun> runs = TextRuns(name.Text);
+    ASSERT_FALSE(runs.empty());
+    bool drawnByExpected = false;
+    for (const TTextRun& run : runs) {
+      EXPECT_NE(run.Font, "box") << "\"" << run.Text << "\" has a character no font drew";
+      // Each cluster the run was cut into comes out as glyphs, and no glyph is
+      // the font's "missing" glyph (index 0).
+      EXPECT_EQ(run.ShapedClusters, run.Clusters) << run.Text;
+      EXPECT_GE(int(run.Glyphs.size()), run.Clusters) << run.Text;
+      EXPECT_EQ(std::count(run.Glyphs.begin(), run.Glyphs.end(), 0u), 0) << run.Text;
+      drawnByExpected |= run.Font == name.DrawnBy && run.Text.size() > 2;
+    }
+    EXPECT_TRUE(drawnByExpected) << "first run drawn by " << runs[0].Font;
+    // Reading order again, run by run: nothing is lost or doubled.
+    std::vector<TTextRun> reading = runs;
+    if (runs.front().RightToLeft) std::reverse(reading.begin(), reading.end());
+    EXPECT_EQ(Joined(reading), name.Text);
+  }
+}
+
+TEST_F(ScriptsText, EveryScriptLeavesInkInItsRowAndGrowsWithItsLength) {
+  for (const auto& [font, size] : {std::pair{Title, 40}, std::pair{List, 16}}) {
+    SetImageFont(font);
+    const int lineHeight = TextHeight("x");
+    SetColor(255, 255, 255);
+    Cls();
+    int y = 4;
+    std::vector<int> rows;
+    for (const TName& name : Names) {
+      DrawText(name.Text, 10, float(y));
+      rows.push_back(y);
+      y += lineHeight;
+    }
+    for (size_t i = 0; i < std::size(Names); ++i) {
+      SCOPED_TRACE(Names[i].Script);
+      const int width = TextWidth(Names[i].Text);
+      const TInk ink = InkIn(rows[i], rows[i] + lineHeight);
+      EXPECT_GT(ink.Count, width / 2) << "the row is (nearly) blank";
+      // The ink spans the measured width, give or take a glyph's overhang.
+      EXPECT_NEAR(ink.Right - ink.Left, width, size / 2 + 2);
+      const std::string twice = std::string(Names[i].Text) + " " + Names[i].Text;
+      EXPECT_GT(TextWidth(twice), 2 * width) << "twice the name is over twice as wide";
+    }
+  }
+}
+
+TEST_F(ScriptsText, ArabicJoinsAndReadsRightToLeft) {
+  SetImageFont(List);
+  const std::string word = "لعبة"; // lam, ain, beh, teh marbuta
+  const std::vector<TTextRun> runs = TextRuns(word);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].RightToLeft);
+  EXPECT_EQ(runs[0].Font, ArabicFontName);
+  ASSERT_EQ(runs[0].Glyphs.size(), 4u);
+  // Each letter alone is its isolated form; joined, the word's letters take
+  // their initial, medial and final forms instead.
+  std::vector<uint32_t> isolated;
+  for (size_t at = 0; at < word.size(); at += 2) isolated.push_back(TextRuns(word.substr(at, 2))[0].Glyphs[0]);
+  int joined = 0;
+  for (size_t i = 0; i < 4; ++i) joined += runs[0].Glyphs[3 - i] != isolated[i];
+  EXPECT_EQ(joined, 4) << "every letter of the word is joined to its neighbour";
+
+  // Hebrew does not join: its glyphs are the letters' own, last letter first.
+  const std::string hebrew = "שלום";
+  const std::vector<TTextRun> hebrewRuns = TextRuns(hebrew);
+  ASSERT_EQ(hebrewRuns.size(), 1u);
+  std::vector<uint32_t> letters;
+  for (size_t at = 0; at < hebrew.size(); at += 2) letters.push_back(TextRuns(hebrew.substr(at, 2))[0].Glyphs[0]);
+  std::reverse(letters.begin(), letters.end());
+  EXPECT_EQ(hebrewRuns[0].Glyphs, letters);
+}
+
+TEST_F(ScriptsText, MixedNamesKeepTheirPartsInOrder) {
+  SetImageFont(Title);
+  struct TCase {
+    const char* Text;
+    std::vector<std::string> Runs; // in display order
+  };
+  const TCase cases[] = {
+      {"Half-Life 2: 半条命", {"Half-Life 2: ", "半条命"}},
+      // A right-to-left word inside a left-to-right name stays where it is.
+      {"Play لعبة now", {"Play ", "لعبة", " ", "now"}},
+      // A Hebrew name reads from the right: its number, after it in reading
+      // order, is drawn left of it (the space between goes with the Hebrew).
+      {"משחק 2", {"2", "משחק "}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> shown;
+    for (const TTextRun& run : TextRuns(c.Text)) shown.push_back(run.Text);
+    EXPECT_EQ(shown, c.Runs) << c.Text;
+  }
+  // "Half-Life 2: " is the title font's own, the Chinese the built-in fallback's.
+  const std::vector<TTextRun> runs = TextRuns("Half-Life 2: 半条命");
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].Font, TitleFontName);
+  EXPECT_EQ(runs[1].Font, CjkFontName);
+  EXPECT_GT(TextWidth("Half-Life 2: 半条命"), TextWidth("Half-Life 2: ") + 2 * 40);
+}
+
+TEST_F(ScriptsText, ACharacterNoFontHasIsABoxNeverNothing) {
+  SetImageFont(List);
+  const std::string unassigned = "\xCD\xB8"; // U+0378, no character at all
+  const std::string name = "A" + unassigned + "B";
+  const std::vector<TTextRun> runs = TextRuns(name);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[1].Font, "box");
+  EXPECT_GT(TextWidth(name), TextWidth("AB") + 4) << "the box takes room";
+  SetColor(255, 255, 255);
+  Cls();
+  DrawText(unassigned, 100, 100);
+  const TInk ink = InkIn(100, 100 + TextHeight("x"));
+  EXPECT_GT(ink.Count, 12) << "the box is drawn";
+  EXPECT_GE(ink.Left, 100);
+}
+
+TEST_F(ScriptsText, ALongNameFitsItsWidthEndingInAnEllipsis) {
+  SetImageFont(List);
+  std::string name;
+  while (name.size() < 600) name += "戦場のヴァルキュリア Valkyria ";
+  const std::string fitted = FitText(name, 300);
+  EXPECT_LE(TextWidth(fitted), 300);
+  EXPECT_GT(TextWidth(fitted), 300 - 40) << "no more is cut than needed";
+  ASSERT_TRUE(fitted.ends_with("\xE2\x80\xA6"));
+  EXPECT_EQ(name.compare(0, fitted.size() - 3, fitted, 0, fitted.size() - 3), 0) << "cut between characters";
+  EXPECT_EQ(FitText("Portal 2", 300), "Portal 2") << "a name that fits is itself";
+}
+
+TEST_F(ScriptsText, ATitleCardsCanvasDrawsEveryScript) {
+  auto font = TCanvasFont::Load(ListFontName, 24);
+  ASSERT_TRUE(font);
+  const TImageLimits limits;
+  for (const TName& name : Names) {
+    SCOPED_TRACE(name.Script);
+    auto canvas = TCanvas::Create(460, 60, {0, 0, 0}, limits);
+    ASSERT_TRUE(canvas);
+    canvas->Text(*font, name.Text, 10, 40, {255, 255, 255});
+    const std::shared_ptr<TImage> image = canvas->Finish();
+    ASSERT_TRUE(image);
+    int ink = 0;
+    const std::vector<uint8_t>& rgba = image->Pixels();
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) ink += rgba[i] + rgba[i + 1] + rgba[i + 2] >= 96;
+    EXPECT_GT(ink, font->Width(name.Text) / 2);
+  }
+}
+
+} // namespace
+} // namespace vorlamix
