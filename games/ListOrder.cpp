@@ -82,7 +82,7 @@ std::string NameKey(std::string_view utf8) {
         continue;
       }
       if (const char32_t lower = LowerGreekCyrillic(c); lower != c) {
-        key += {char(0xC0 | lower >> 6), char(0x80 | (lower & 0x3F))};
+        AppendUtf8(key, lower);
         i += 2;
         continue;
       }

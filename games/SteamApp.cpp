@@ -30,10 +30,7 @@ std::string CutName(std::string_view name) {
   return std::string(name.size() <= MaxNameBytes ? name : name.substr(0, CharacterStart(name, MaxNameBytes)));
 }
 
-int TSteamApp::Create(TAppId appId, const std::string& name) {
-  const std::string cut = CutName(name);
-  return Add(appId, cut, GetHeaderImage(appId, cut));
-}
+int TSteamApp::Create(TAppId appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId, name)); }
 
 uint64_t TSteamApp::GameId() const {
   return NonSteam ? ShortcutGameId(AppID) : uint64_t{AppID};
@@ -47,7 +44,7 @@ int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const 
                    bool titleCard, bool notInstalled, int64_t lastUpdated) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
-  app->AppName = CutName(name);
+  app->AppName = name;
   app->NonSteam = nonSteam;
   app->TitleCard = titleCard;
   app->NotInstalled = notInstalled;

@@ -1,6 +1,8 @@
 #include "platform/Font.h"
 
+#include "platform/Graphics.h"
 #include "platform/Stream.h"
+#include "platform/Text.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -363,8 +365,13 @@ void UseSystemFonts(bool use) {
 }
 
 std::shared_ptr<TFont> TFont::Load(std::vector<char> bytes, int pixelSize, bool smooth, std::string name) {
+  return Open(std::make_shared<const std::vector<char>>(std::move(bytes)), pixelSize, smooth, std::move(name));
+}
+
+std::shared_ptr<TFont> TFont::Open(std::shared_ptr<const std::vector<char>> bytes, int pixelSize, bool smooth,
+                                   std::string name) {
   std::shared_ptr<TFont> font(new TFont());
-  font->Bytes = std::make_shared<const std::vector<char>>(std::move(bytes));
+  font->Bytes = std::move(bytes);
   font->Name = std::move(name);
   font->Smooth = smooth;
   font->Size = pixelSize;
@@ -393,7 +400,7 @@ TFont::~TFont() {
 std::shared_ptr<TFont> TFont::AtSize(int pixelSize) {
   if (pixelSize == Size) return shared_from_this();
   auto& font = Sizes[pixelSize];
-  if (!font) font = Load(std::vector<char>(*Bytes), pixelSize, Smooth, Name);
+  if (!font) font = Open(Bytes, pixelSize, Smooth, Name); // the same bytes, another face on them
   return font;
 }
 
@@ -558,15 +565,7 @@ TLayout TFont::Shape(std::string_view text) {
     run.Face = span.Face;
     run.RightToLeft = span.Level % 2 == 1;
     run.Clusters = span.Clusters;
-    for (size_t i = span.Start; i < span.End; ++i) {
-      const uint32_t cp = cps[i];
-      if (cp < 0x80) run.Text.push_back(char(cp));
-      else if (cp < 0x800) run.Text += {char(0xC0 | cp >> 6), char(0x80 | (cp & 0x3F))};
-      else if (cp < 0x10000) run.Text += {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
-      else
-        run.Text += {char(0xF0 | cp >> 18), char(0x80 | (cp >> 12 & 0x3F)), char(0x80 | (cp >> 6 & 0x3F)),
-                     char(0x80 | (cp & 0x3F))};
-    }
+    for (size_t i = span.Start; i < span.End; ++i) AppendUtf8(run.Text, cps[i]);
     TFace* face = span.Face == BoxFace ? nullptr : FaceAt(span.Face);
     if (!face) {
       // One box per cluster that no font has.

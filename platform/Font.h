@@ -3,7 +3,8 @@
 // to platform/.
 //
 // A font draws every character some font has: where its own face lacks one,
-// the fallback faces are tried in order (SetFallbackFonts), then the system's
+// the fallback faces are tried in order (SetFallbackFonts in Graphics.h),
+// then the system's
 // fonts; a character none has is drawn as a box. Right-to-left scripts are put
 // in display order. A font and what it hands out belong to one thread at a
 // time; the fallback list is shared and guarded.
@@ -88,6 +89,8 @@ public:
 
 private:
   TFont() = default;
+  static std::shared_ptr<TFont> Open(std::shared_ptr<const std::vector<char>> bytes, int pixelSize, bool smooth,
+                                     std::string name);
   TLayout Shape(std::string_view text);
   TFace* FaceAt(int face);
   void FollowFallbacks();
@@ -109,13 +112,6 @@ private:
   std::unordered_map<uint64_t, TGlyph> Glyphs;
   std::unordered_map<int, std::shared_ptr<TFont>> Sizes;
 };
-
-// The fonts tried, in order, for characters a font's own face lacks: names as
-// LoadBytes takes them, loaded when first needed.
-void SetFallbackFonts(std::vector<std::string> names);
-// Whether the system's fonts (fontconfig; the Windows font folder) are asked
-// for characters no fallback has. On by default.
-void UseSystemFonts(bool use);
 
 // Decodes one character: a valid UTF-8 sequence, else the byte itself.
 uint32_t NextCodepoint(std::string_view text, size_t* at);
