@@ -41,6 +41,11 @@ constexpr const char* Usage =
     "                     Free to Play, Early Access\n"
     "  --min-review N     pick only games at least N % of whose Steam reviews are\n"
     "                     positive: --min-review 80\n"
+    "  --players WHO      pick only games played so, by Steam's own categories;\n"
+    "                     give it again for more (any of them): 'single',\n"
+    "                     'multi' (any multiplayer), 'coop', 'split-screen' (one\n"
+    "                     screen, shared), 'online' or 'remote-play' (Remote Play\n"
+    "                     Together): --players split-screen --controller full\n"
     "  --no-repeat        never pick one of the last 10 games picked while others\n"
     "                     remain (kept in last-picks.txt in the settings folder)\n"
     "  --sort ORDER       the games list by 'name' (without case and accents),\n"
@@ -62,13 +67,16 @@ constexpr const char* Usage =
     "overrides vorlamix.conf either way.\n"
     "\n"
     "The filters read Steam's own data (appinfo.vdf) and narrow the pick alone:\n"
-    "every game is still shown, those outside them dimmed in the list. Games\n"
-    "added to Steam by hand have no such data and are left out by a filter.\n"
+    "every game is still shown, those outside them dimmed in the list. A game\n"
+    "must pass each filter given. Games added to Steam by hand have no such\n"
+    "data and are left out by a filter, as are games Steam gives no categories\n"
+    "by --players.\n"
     "\n"
     "The options can be kept in vorlamix.conf in the settings folder\n"
     "($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
     "Windows) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
     "'controller = full', 'genre = RPG, Indie', 'min-review = 80',\n"
+    "'players = coop, split-screen',\n"
     "'no-repeat = yes', 'sort = name', 'fullscreen = yes', 'confirm = yes' and\n"
     "'not-installed = yes';\n"
     "the command line has the last word. The music's on/off is kept there too\n"
@@ -112,6 +120,11 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
     for (const std::string& name : options.Genres) filters.Genres.push_back(GenreId(name).value_or(0));
   }
   if (options.MinReview) filters.MinReview = *options.MinReview;
+  if (!options.Players.empty()) {
+    filters.Players.clear();
+    for (const std::string& word : options.Players)
+      if (const auto who = ParsePlayers(word)) filters.Players.push_back(*who);
+  }
   pick.NoRepeat = options.NoRepeat.value_or(pick.NoRepeat);
   pick.Confirm = options.Confirm.value_or(pick.Confirm);
   pick.NotInstalled = options.NotInstalled.value_or(pick.NotInstalled);
@@ -147,7 +160,8 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     if (arg == "-V") arg = "--version";
     const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
                             arg == "--prefer" || arg == "--collection" ||
-                            arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review" || arg == "--sort";
+                            arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review" || arg == "--sort" ||
+                            arg == "--players";
     if (arg == "--help" || arg == "--version") {
       if (inlineValue) return Fail(arg + " takes no value");
       if (arg == "--help") std::fputs(Usage, stdout);
@@ -208,6 +222,9 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     } else if (arg == "--genre") {
       if (!GenreId(value)) return Fail("--genre takes one of " + GenreNames() + ", not '" + value + "'");
       options.Genres.push_back(value);
+    } else if (arg == "--players") {
+      if (!ParsePlayers(value)) return Fail("--players takes one of " + PlayersWords() + ", not '" + value + "'");
+      options.Players.push_back(value);
     } else if (arg == "--sort") {
       if (!ParseListOrder(value)) return Fail("--sort takes newest, name or played, not '" + value + "'");
       options.Sort = value;

@@ -20,6 +20,7 @@ struct TOptions {
   std::string Controller;                // --controller full|partial ("" when not given)
   std::vector<std::string> Genres;       // --genre NAME, once for each
   std::optional<int> MinReview;          // --min-review N
+  std::vector<std::string> Players;      // --players WHO, once for each
   std::optional<bool> NoRepeat;          // --no-repeat / --repeat
   std::string Sort;                      // --sort name|newest ("" when not given)
   std::optional<bool> Fullscreen;        // --fullscreen / --no-fullscreen

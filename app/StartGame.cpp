@@ -120,6 +120,8 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
     for (const int id : facts->second.Genres)
       if (const std::string name = GenreName(id); !name.empty()) genres += (genres.empty() ? "" : ", ") + name;
     if (!genres.empty()) lines.push_back(genres);
+    if (const auto& categories = facts->second.Categories)
+      if (std::string players = PlayersLine(*categories); !players.empty()) lines.push_back(std::move(players));
     lines.push_back(std::string("Steam Deck: ") + DeckText(facts->second.DeckCategory));
     if (const int percent = facts->second.ReviewPercentage; percent >= 0)
       lines.push_back("Reviews: " + std::to_string(percent) + " % positive");

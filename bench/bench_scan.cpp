@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <dirent.h>
@@ -222,7 +223,9 @@ void NotInstalledLibrary(benchmark::State& state) {
     std::vector<test::TAppInfoEntry> apps;
     for (uint32_t i = 0; i < 5000; ++i) {
       const uint32_t id = 200000 + i;
-      apps.push_back({id, i % 7 ? "Game" : "Tool"});
+      // Categories as real apps carry them: a handful each, a few past 60.
+      apps.push_back({.AppId = id, .Type = i % 7 ? "Game" : "Tool",
+                      .Categories = i % 3 ? std::vector<int>{2, 22, 23, 28, 29, 62} : std::vector<int>{1, 2, 9, 38, 39, 44, 62}});
       d->Write("Steam/appcache/librarycache/" + std::to_string(id) + "/header.jpg", picture);
       if (i % 100 == 0)
         d->Write("Steam/steamapps/appmanifest_" + std::to_string(id) + ".acf",
@@ -237,6 +240,8 @@ void NotInstalledLibrary(benchmark::State& state) {
   StoreBase = store.Base();
   FreshCache();
   PickSettings.NotInstalled = state.range(0) != 0;
+  PickSettings.Filters.Players.clear();
+  if (state.range(1) != 0) PickSettings.Filters.Players = {TPlayers::Coop};
   const long before = StatusKiB("VmRSS:");
   ResetPeakResident();
   for (auto _ : state) {
@@ -244,12 +249,24 @@ void NotInstalledLibrary(benchmark::State& state) {
     CreateSteamList();
   }
   state.counters["games"] = double(GameList.size());
+  {
+    const std::lock_guard guard(GameListLock);
+    state.counters["pickable"] = double(std::count_if(GameList.begin(), GameList.end(), [](const auto& app) {
+      return PassesFilters(*app, PickSettings.Filters);
+    }));
+  }
   state.counters["requests"] = double(store.RequestCount()) / double(state.iterations());
   state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
   PickSettings.NotInstalled = false;
+  PickSettings.Filters.Players.clear();
   TSteamApp::DeleteGameList();
 }
-BENCHMARK(NotInstalledLibrary)->Arg(0)->Arg(1)->ArgNames({"not_installed"})->Unit(benchmark::kMillisecond)->UseRealTime();
+// With --players coop beside it: the categories are read in the same pass.
+BENCHMARK(NotInstalledLibrary)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"not_installed", "players_coop"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor under that: the same file copied to nowhere, as cat to /dev/null
 // does it (128 KiB reads).

@@ -196,6 +196,10 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
       }))
     return false;
   if (filters.MinReview >= 0 && facts.ReviewPercentage < filters.MinReview) return false;
+  if (!filters.Players.empty() &&
+      (!facts.Categories || std::none_of(filters.Players.begin(), filters.Players.end(),
+                                         [&](TPlayers who) { return PlayedBy(who, *facts.Categories); })))
+    return false;
   return true;
 }
 
@@ -256,6 +260,20 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
     if (nonSteam > 0 && !said) {
       said = true;
       Say("The filters leave out " + GameCount(nonSteam, "non-Steam game") + ": Steam keeps no data on them");
+    }
+  }
+  if (!settings.Filters.Players.empty()) {
+    // Said once too: Steam games whose categories appinfo does not give.
+    static bool said = false;
+    const auto unknown = static_cast<size_t>(std::count_if(GameList.begin(), GameList.end(), [](const auto& app) {
+      if (app->NonSteam) return false;
+      const auto facts = PickData.Facts.find(app->AppID);
+      return facts == PickData.Facts.end() || !facts->second.Categories;
+    }));
+    if (unknown > 0 && !said) {
+      said = true;
+      Say("The players filter leaves out " + GameCount(unknown, "Steam game") +
+          " whose categories Steam's app data does not give");
     }
   }
   if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself

@@ -3,6 +3,7 @@
 // never-pick list, one Steam collection, and a lean towards games not played
 // (or not played for long). Without any of them every game is as likely as
 // any other.
+#include "games/Players.h"
 #include "steamlib/AppId.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/SteamUser.h"
@@ -34,8 +35,10 @@ struct TPickFilters {
   TControllerFilter Controller = TControllerFilter::Any;
   std::vector<int> Genres; // Steam genre ids: a game with any of them passes (none: every game)
   int MinReview = -1;      // 0 to 100; -1: none
+  std::vector<TPlayers> Players; // a game played in any of these ways passes (none: every game)
   bool Active() const {
-    return Deck != TDeckFilter::Any || Controller != TControllerFilter::Any || !Genres.empty() || MinReview >= 0;
+    return Deck != TDeckFilter::Any || Controller != TControllerFilter::Any || !Genres.empty() || MinReview >= 0 ||
+           !Players.empty();
   }
 };
 
@@ -73,7 +76,8 @@ inline constexpr int MaxStaleMonths = 24;
 // The game's weight in the pick (0: never picked) at `nowUnix` seconds.
 int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& settings);
 // Whether the filters admit the game. Games the player added to Steam, and
-// games appinfo says nothing of, have no data: an active filter leaves them out.
+// games appinfo says nothing of, have no data: an active filter leaves them
+// out, and so does the players filter a game appinfo gives no categories.
 bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 
 // Steam's genre ids by name ("RPG" -> 3), compared without case; the names

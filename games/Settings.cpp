@@ -31,6 +31,7 @@ constexpr const char* SettingsFileHeader =
     "# controller = full       only games with full controller support, or partial (--controller)\n"
     "# genre = RPG, Indie      only games of these Steam genres (--genre)\n"
     "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
+    "# players = coop, split-screen   only games played so: single, multi, coop, split-screen, online, remote-play (--players)\n"
     "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
     "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
@@ -70,6 +71,15 @@ bool TakeLine(std::string_view key, std::string_view value, TSettings& settings)
       const auto id = GenreId(name);
       if (id) filters.Genres.push_back(*id);
       taken = taken && id.has_value();
+    }
+    return taken;
+  } else if (key == "players") {
+    // Words split by commas, each compared as --players compares them.
+    bool taken = true;
+    for (const std::string& word : Split(value, ',')) {
+      const auto who = ParsePlayers(Trim(word));
+      if (who) filters.Players.push_back(*who);
+      taken = taken && who.has_value();
     }
     return taken;
   } else return false;

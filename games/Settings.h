@@ -36,8 +36,8 @@ inline constexpr size_t MaxPlayerFileBytes = size_t{1} << 20;
 
 // The defaults with what vorlamix.conf sets over them: "prefer =
 // unplayed|stale|uniform", "collection = NAME", "deck = verified|playable",
-// "controller = full|partial", "genre = NAME" (one line each, or names split
-// by commas), "min-review = N", "no-repeat", "confirm", "not-installed",
+// "controller = full|partial", "genre = NAME" and "players = WHO" (one line
+// each, or names split by commas), "min-review = N", "no-repeat", "confirm", "not-installed",
 // "fullscreen" and "muted" (each yes or no), "sort = name|newest". A later line overrides an
 // earlier one. Unknown lines and values are passed over with a line saying
 // so; a missing file sets nothing.

@@ -128,6 +128,34 @@ namespace {
 
 constexpr float HighlightBarLeft = 6.0f, HighlightBarWidth = 630.0f; // px, clear of the Back button
 constexpr int ListNameWidth = 622; // px from the row's left (10) to the bar's right end, less a margin
+constexpr int TwoPadsWidth = 31;    // px of the split-screen mark
+
+// Two small gamepads side by side, 31 x 9 px with their top at `y`: a game
+// two can play on one screen. Each is a body in the current colour with a
+// d-pad and two buttons in black, and two grips below.
+void DrawTwoPads(float x, float y) {
+  int r = 0, g = 0, b = 0;
+  GetColor(&r, &g, &b);
+  for (const float left : {x, x + 17.0f}) {
+    SetColor(r, g, b);
+    FillRect(left + 1.0f, y, 12.0f, 1.0f);        // the body's rounded top
+    FillRect(left, y + 1.0f, 14.0f, 5.0f);        // body
+    FillRect(left, y + 6.0f, 4.0f, 3.0f);         // grips
+    FillRect(left + 10.0f, y + 6.0f, 4.0f, 3.0f);
+    SetColor(0, 0, 0);
+    FillRect(left + 2.0f, y + 3.0f, 3.0f, 1.0f);  // d-pad
+    FillRect(left + 3.0f, y + 2.0f, 1.0f, 3.0f);
+    FillRect(left + 9.0f, y + 2.0f, 1.0f, 1.0f);  // buttons
+    FillRect(left + 11.0f, y + 4.0f, 1.0f, 1.0f);
+  }
+  SetColor(r, g, b);
+}
+
+bool SplitScreenGame(const TSteamApp& app) {
+  if (app.NonSteam) return false;
+  const auto facts = PickData.Facts.find(app.AppID);
+  return facts != PickData.Facts.end() && facts->second.Categories && SharedScreen(*facts->second.Categories);
+}
 
 } // namespace
 
@@ -152,13 +180,19 @@ int TSteamApp::DrawGameList() {
         {app.NonSteam != 0, "\xC2\xB7 non-Steam", 110, 170, 200},
         {app.NotInstalled != 0, "\xC2\xB7 not installed", 200, 160, 90},
         {app.TitleCard != 0, "\xC2\xB7 title card", 150, 150, 150}};
-    int marksWidth = 0;
+    const bool twoPads = SplitScreenGame(app);
+    int marksWidth = twoPads ? 8 + TwoPadsWidth : 0;
     for (const auto& [shown, mark, mr, mg, mb] : marks)
       if (shown) marksWidth += 8 + TextWidth(mark);
     // The name and its marks stay on the row's bar: a longer name ends in "…".
     const std::string name = FitText(app.AppName, std::max(120, ListNameWidth - marksWidth));
     DrawText(name, 10.0f, float(110 + line));
     float x = 10.0f + float(TextWidth(name));
+    if (twoPads) {
+      // In the name's own colour, dimmed with it.
+      DrawTwoPads(x + 8.0f, float(110 + line) + 5.0f);
+      x += float(8 + TwoPadsWidth);
+    }
     for (const auto& [shown, mark, mr, mg, mb] : marks) {
       if (!shown) continue;
       x += 8.0f;

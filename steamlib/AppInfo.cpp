@@ -47,7 +47,7 @@ bool ReadKey(TReader& r, const TFormat& format, std::string_view* key) {
 }
 
 // Where the walk stands: the sections whose values are taken.
-enum TPath { Elsewhere, Root, AppInfo, Common, DeckCompatibility, GenreList };
+enum TPath { Elsewhere, Root, AppInfo, Common, DeckCompatibility, GenreList, CategoryList };
 
 // A small whole number written as a string or as a 32-bit integer.
 std::optional<int> SmallNumber(std::string_view text) {
@@ -74,13 +74,19 @@ void TakeValue(TPath path, std::string_view key, std::optional<int> number, std:
     // A real app names a handful; a list past this is no real one.
     if (number && *number > 0 && common->Genres.size() < 64) common->Genres.push_back(*number);
     break;
+  case CategoryList:
+    // "category_N" set to 1 (a 0 is no category). Real apps carry a few dozen
+    // at most; a list past this is no real one.
+    if (number == 1 && key.size() > 9 && EqualNoCase(key.substr(0, 9), "category_") && common->Categories->size() < 256)
+      if (const auto id = SmallNumber(key.substr(9)); id && *id > 0) common->Categories->push_back(*id);
+    break;
   default:
     break;
   }
 }
 
 // Walks one section's children up to its end byte. `path` is where the walk
-// stands on appinfo -> common (and the two sections inside it the filters
+// stands on appinfo -> common (and the three sections inside it the filters
 // read); what is found there goes to `common`.
 // A value of a type not known here cannot be stepped over: the walk stops
 // there and the caller skips the rest of the entry by its size.
@@ -99,6 +105,12 @@ TWalk WalkSection(TReader& r, const TFormat& format, int depth, TPath path, TApp
       else if (path == AppInfo && EqualNoCase(key, "common")) inner = Common;
       else if (path == Common && EqualNoCase(key, "steam_deck_compatibility")) inner = DeckCompatibility;
       else if (path == Common && EqualNoCase(key, "genres")) inner = GenreList;
+      else if (path == Common && EqualNoCase(key, "category")) {
+        // Only common/category itself: common/steam_deck_compatibility/category
+        // is the Deck rating, a value that may share its key string.
+        inner = CategoryList;
+        if (!common->Categories) common->Categories.emplace();
+      }
       if (const TWalk walk = WalkSection(r, format, depth + 1, inner, common); walk != TWalk::Done) return walk;
       break;
     }

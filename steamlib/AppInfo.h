@@ -27,6 +27,11 @@ struct TAppCommon {
   std::vector<int> Genres;
   // review_percentage, 0 to 100; -1 when missing.
   int ReviewPercentage = -1;
+  // category: Steam's store category ids (2 Single-player, 9 Co-op, 44 Remote
+  // Play Together, ...), in the order written. Nothing when the app has no
+  // such section (unknown); an empty list when the section is there but
+  // empty (tools, betas: none).
+  std::optional<std::vector<int>> Categories;
   bool operator==(const TAppCommon&) const = default;
 };
 using TAppCommons = std::map<uint32_t, TAppCommon>;

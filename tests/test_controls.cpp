@@ -594,10 +594,11 @@ TEST_F(Confirm, ShowInSteamOpensTheGamesPage) {
 }
 
 // The card's lines: what Steam's files say of the game.
-TEST_F(Confirm, TheCardSaysHoursReviewsDeckAndGenres) {
+TEST_F(Confirm, TheCardSaysHoursReviewsDeckGenresAndHowItIsPlayed) {
   {
     const std::lock_guard guard(GameListLock);
-    PickData.Facts[2] = {.Type = "game", .DeckCategory = 3, .Genres = {1, 73, 42}, .ReviewPercentage = 87};
+    PickData.Facts[2] = {.Type = "game", .DeckCategory = 3, .Genres = {1, 73, 42}, .ReviewPercentage = 87,
+                         .Categories = std::vector<int>{62, 1, 38, 2, 44}};
     PickData.Plays[2] = {.LastPlayed = 1765000000, .PlaytimeMinutes = 1200};
     PickData.Plays[3] = {.LastPlayed = 0, .PlaytimeMinutes = 45};
   }
@@ -606,7 +607,9 @@ TEST_F(Confirm, TheCardSaysHoursReviewsDeckAndGenres) {
       if (app->AppID == id) return app;
     return std::shared_ptr<TSteamApp>();
   };
-  EXPECT_EQ(CardLines(*game(2)), (std::vector<std::string>{"Action, Violent", "Steam Deck: Verified",
+  EXPECT_EQ(CardLines(*game(2)), (std::vector<std::string>{"Action, Violent",
+                                                           "Single-player \u00B7 Online Co-op \u00B7 Remote Play Together",
+                                                           "Steam Deck: Verified",
                                                            "Reviews: 87 % positive", "Played 20 hours",
                                                            "Last played 2025-12-06"}));
   EXPECT_EQ(CardLines(*game(3)), (std::vector<std::string>{"Played 45 minutes"}));

@@ -51,18 +51,98 @@ TEST(AppInfoFacts, TheFiltersDataInEveryFormatAsNumbersOrText) {
   }
 }
 
+// common/category as Steam writes it, in every format: the Deck's rating,
+// whose key string the indexed format shares, stays apart.
+TEST(AppInfoFacts, CategoriesInEveryFormatAndTheDecksCategoryApart) {
+  for (const uint32_t magic : {0x07564427u, 0x07564428u, 0x07564429u}) {
+    const std::string file = test::AppInfoFile(
+        magic, {{.AppId = 10, .Type = "game", .DeckCategory = 3, .Categories = std::vector<int>{62, 2, 38, 81}},
+                {.AppId = 20, .Type = "game", .Categories = std::vector<int>{24, 1}, .NumbersAsText = true},
+                {.AppId = 30, .Type = "tool", .Categories = std::vector<int>{}},
+                {.AppId = 40, .Type = "game", .DeckCategory = 2}});
+    const auto commons = ReadAppCommon(file, {10, 20, 30, 40});
+    ASSERT_TRUE(commons) << std::hex << magic;
+    EXPECT_EQ(commons->at(10).Categories, std::vector<int>({62, 2, 38, 81})) << "as written, ids past 80 kept";
+    EXPECT_EQ(commons->at(10).DeckCategory, 3) << "the Deck's category is no store category";
+    EXPECT_EQ(commons->at(20).Categories, std::vector<int>({24, 1})) << "a \"1\" written as text";
+    EXPECT_EQ(commons->at(30).Categories, std::vector<int>{}) << "an empty section: no categories";
+    EXPECT_EQ(commons->at(40).Categories, std::nullopt) << "no section: unknown";
+    EXPECT_EQ(commons->at(40).DeckCategory, 2);
+  }
+}
+
+TEST(AppInfoFacts, ACategorySetToZeroOrNamedOddlyIsNone) {
+  // One entry by hand: category_9 = 0, category_x = 1, category_ = 1,
+  // category_38 = 1, each as a 32-bit integer.
+  std::string file = test::AppInfoFile(0x07564428, {{.AppId = 10, .Type = "game", .Categories = std::vector<int>{}}});
+  const std::string empty = std::string("category") + '\0' + '\x08';
+  const size_t at = file.find(empty);
+  ASSERT_NE(at, std::string::npos);
+  std::string values;
+  for (const auto& [key, value] : {std::pair{"category_9", 0}, {"category_x", 1}, {"category_", 1}, {"category_38", 1}})
+    values += std::string(1, '\x02') + key + '\0' + char(value) + std::string(3, '\0');
+  file.insert(at + 9, values);
+  // The entry's size grows by as much.
+  const size_t sizeAt = 8 + 4;
+  uint32_t size = 0;
+  for (int i = 0; i < 4; ++i) size |= uint32_t(uint8_t(file[sizeAt + i])) << (8 * i);
+  size += uint32_t(values.size());
+  for (int i = 0; i < 4; ++i) file[sizeAt + i] = char(size >> (8 * i));
+  const auto commons = ReadAppCommon(file, {10});
+  ASSERT_TRUE(commons);
+  EXPECT_EQ(commons->at(10).Categories, std::vector<int>{38});
+}
+
+TEST(Players, TheWordsTakeTheirCategoriesAndTheCardNamesThem) {
+  struct TCase {
+    std::vector<int> categories;
+    std::set<TPlayers> playedBy;
+    std::string line;
+  };
+  using enum TPlayers;
+  const TCase cases[] = {
+      {{2, 1, 38, 24, 44}, {Single, Multi, Coop, SplitScreen, Online, RemotePlay},
+       "Single-player \u00B7 Online Co-op \u00B7 Split screen \u00B7 Remote Play Together"},
+      {{2}, {Single}, "Single-player"},
+      {{1}, {Multi}, "Multi-player"},
+      {{1, 9, 48}, {Multi, Coop}, "LAN Co-op"},
+      {{49, 36, 27}, {Multi, Online}, "Online PvP \u00B7 Cross-platform"},
+      {{39, 37}, {Multi, Coop, SplitScreen}, "Split screen PvP \u00B7 Split screen Co-op"},
+      {{20}, {Multi, Online}, "MMO"},
+      {{44}, {Multi, RemotePlay}, "Remote Play Together"},
+      {{62, 22, 23, 200}, {}, ""},
+      {{}, {}, ""},
+  };
+  for (const TCase& c : cases) {
+    std::set<TPlayers> playedBy;
+    for (const TPlayers who : {Single, Multi, Coop, SplitScreen, Online, RemotePlay})
+      if (PlayedBy(who, c.categories)) playedBy.insert(who);
+    EXPECT_EQ(playedBy, c.playedBy) << testing::PrintToString(c.categories);
+    EXPECT_EQ(PlayersLine(c.categories), c.line) << testing::PrintToString(c.categories);
+    EXPECT_EQ(SharedScreen(c.categories), c.playedBy.count(SplitScreen) != 0);
+  }
+  EXPECT_EQ(ParsePlayers("Split-Screen"), SplitScreen);
+  EXPECT_EQ(ParsePlayers("REMOTE-PLAY"), RemotePlay);
+  EXPECT_EQ(ParsePlayers("couch"), std::nullopt);
+  EXPECT_EQ(PlayersWords(), "single, multi, coop, split-screen, online, remote-play");
+}
+
 class Filters : public test::PickTest {
 protected:
-  // Five games: 10 verified, full pad, Action and RPG, 92 %; 20 playable,
-  // partial pad, Adventure, 75 %; 30 unsupported, no pad, RPG and Indie,
-  // 60 %; 40 unknown to appinfo; 50 added to Steam by the player.
+  // Five games: 10 verified, full pad, Action and RPG, 92 %, single-player
+  // and online co-op; 20 playable, partial pad, Adventure, 75 %, split screen
+  // and Remote Play Together; 30 unsupported, no pad, RPG and Indie, 60 %,
+  // an empty category section; 40 unknown to appinfo; 50 added to Steam by
+  // the player.
   static void AddFive() {
     for (const int id : {10, 20, 30, 40, 50}) AddRecord(Record(id, "Game " + std::to_string(id), 10, 10));
     GameList.front()->NonSteam = 1; // 50, the newest
     const std::lock_guard guard(GameListLock);
-    PickData.Facts[10] = {.DeckCategory = 3, .ControllerSupport = "full", .Genres = {1, 3}, .ReviewPercentage = 92};
-    PickData.Facts[20] = {.DeckCategory = 2, .ControllerSupport = "partial", .Genres = {25}, .ReviewPercentage = 75};
-    PickData.Facts[30] = {.DeckCategory = 1, .Genres = {3, 23}, .ReviewPercentage = 60};
+    PickData.Facts[10] = {.DeckCategory = 3, .ControllerSupport = "full", .Genres = {1, 3}, .ReviewPercentage = 92,
+                          .Categories = std::vector<int>{2, 1, 38, 62}};
+    PickData.Facts[20] = {.DeckCategory = 2, .ControllerSupport = "partial", .Genres = {25}, .ReviewPercentage = 75,
+                          .Categories = std::vector<int>{24, 37, 44}};
+    PickData.Facts[30] = {.DeckCategory = 1, .Genres = {3, 23}, .ReviewPercentage = 60, .Categories = std::vector<int>{}};
   }
   static std::set<int> Admitted(const TPickFilters& filters) {
     std::set<int> ids;
@@ -92,6 +172,17 @@ TEST_F(Filters, EachFilterAdmitsItsGradeAndTheBetterOnesAndTheyCombine) {
       {"--min-review 75: the bound itself passes", {.MinReview = 75}, {10, 20}},
       {"--min-review 0 still needs a percentage", {.MinReview = 0}, {10, 20, 30}},
       {"--deck playable --genre RPG: both", {.Deck = TDeckFilter::Playable, .Genres = {3}}, {10}},
+      {"--players single", {.Players = {TPlayers::Single}}, {10}},
+      {"--players multi", {.Players = {TPlayers::Multi}}, {10, 20}},
+      {"--players coop", {.Players = {TPlayers::Coop}}, {10}},
+      {"--players split-screen", {.Players = {TPlayers::SplitScreen}}, {20}},
+      {"--players online", {.Players = {TPlayers::Online}}, {10}},
+      {"--players remote-play", {.Players = {TPlayers::RemotePlay}}, {20}},
+      {"--players single --players split-screen: any of them",
+       {.Players = {TPlayers::Single, TPlayers::SplitScreen}}, {10, 20}},
+      {"--players split-screen --controller full: both", {.Controller = TControllerFilter::Full,
+                                                          .Players = {TPlayers::SplitScreen}}, {}},
+      {"--players multi --deck verified: both", {.Deck = TDeckFilter::Verified, .Players = {TPlayers::Multi}}, {10}},
   };
   for (const TCase& c : cases) EXPECT_EQ(Admitted(c.filters), c.admitted) << c.what;
 }
@@ -120,6 +211,45 @@ TEST_F(Filters, ThePickComesUpOnlyAmongAdmittedGamesEachAtItsWeight) {
     PickData.Collection = std::set<uint32_t>{10, 30};
   }
   EXPECT_EQ(Picked(200), std::set<int>{10}) << "and so does the collection";
+}
+
+TEST_F(Filters, ThePlayersFilterSaysOnceWhichSteamGamesItKnowsNothingOf) {
+  AddFive();
+  PickSettings.Filters.Players = {TPlayers::Multi};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Picked(300), (std::set<int>{10, 20}));
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string line =
+      "The players filter leaves out 1 Steam game whose categories Steam's app data does not give\r\n";
+  const size_t at = said.find(line);
+  ASSERT_NE(at, std::string::npos) << "40 alone: 30's empty section says it has none; " << said;
+  EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "once in 300 picks: " << said;
+}
+
+TEST_F(Filters, ASplitScreenGameHasTwoPadsAfterItsNameInTheList) {
+  AddFive();
+  ShowGameList = 1;
+  PostMouseMove(600, 300); // no highlight
+  test::TFrameGrab grab;
+  RunFrame();
+  // Newest first: 50, 40, 30, 20, 10 on lines from y 110, 20 px apart. A
+  // pad's body is 14 px wide in the name's colour, solid 6 px and 10 px below
+  // the row's top and with its d-pad and buttons in black between, which no
+  // letter of the list's font draws.
+  auto run = [&](int x, int y) {
+    for (int dx = 0; dx < 14; ++dx)
+      if (test::At(grab.Pixels, x + dx, y) != 0xFFFFFFu) return false;
+    return true;
+  };
+  auto hasPads = [&](int line) {
+    const int top = 110 + 20 * line;
+    for (int x = 10; x < 400; ++x)
+      if (run(x, top + 6) && run(x, top + 10) && test::At(grab.Pixels, x + 3, top + 8) == 0u &&
+          run(x + 17, top + 6))
+        return true;
+    return false;
+  };
+  for (int line = 0; line < 5; ++line) EXPECT_EQ(hasPads(line), line == 3) << "line " << line;
 }
 
 TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
@@ -183,7 +313,8 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
   MakeFolders(UserConfigFolder());
   ASSERT_TRUE(ReplaceFile(UserConfigFolder() + "/vorlamix.conf",
                           "deck = playable\ncontroller = full\ngenre = RPG, free-to-play\ngenre = Indie\n"
-                          "min-review = 80\nmin-review = 101\ndeck = great\nno-repeat = yes\n"));
+                          "min-review = 80\nmin-review = 101\ndeck = great\nno-repeat = yes\n"
+                          "players = coop, Split-Screen\nplayers = couch\n"));
   testing::internal::CaptureStdout();
   const TSettings settings = LoadSettings();
   const std::string said = testing::internal::GetCapturedStdout();
@@ -193,9 +324,11 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
   EXPECT_EQ(f.Genres, (std::vector<int>{3, 37, 23}));
   EXPECT_EQ(f.MinReview, 80);
   EXPECT_TRUE(settings.Pick.NoRepeat);
+  EXPECT_EQ(f.Players, (std::vector<TPlayers>{TPlayers::Coop, TPlayers::SplitScreen}));
   EXPECT_NE(said.find("passed over \"min-review = 101\""), std::string::npos) << said;
   EXPECT_NE(said.find("passed over \"deck = great\""), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(said.find("passed over \"players = couch\""), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
 }
 
 TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
@@ -248,7 +381,8 @@ TEST_F(Filters, ADamagedLastPicksFileIsSetAsideNeverLost) {
 TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
   TOptions options;
   ASSERT_EQ(ParseOptions({"--deck", "verified", "--controller=partial", "--genre", "rpg", "--genre", "Free to Play",
-                          "--min-review", "70", "--no-repeat", "--sort", "name", "--fullscreen"},
+                          "--min-review", "70", "--no-repeat", "--sort", "name", "--fullscreen", "--players",
+                          "coop", "--players=REMOTE-PLAY"},
                          options),
             TParse::Run);
   EXPECT_EQ(options.NoRepeat, true);
@@ -258,6 +392,13 @@ TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
   EXPECT_EQ(options.Controller, "partial");
   EXPECT_EQ(options.Genres, (std::vector<std::string>{"rpg", "Free to Play"}));
   EXPECT_EQ(options.MinReview, 70);
+  EXPECT_EQ(options.Players, (std::vector<std::string>{"coop", "REMOTE-PLAY"}));
+  EXPECT_EQ(WithOptions({}, options).Pick.Filters.Players, (std::vector<TPlayers>{TPlayers::Coop, TPlayers::RemotePlay}));
+  TSettings fromFile;
+  fromFile.Pick.Filters.Players = {TPlayers::Single};
+  TOptions none;
+  EXPECT_EQ(WithOptions(fromFile, none).Pick.Filters.Players, std::vector<TPlayers>{TPlayers::Single})
+      << "the file's words stand when the command line gives none";
   for (const std::vector<std::string>& bad : {std::vector<std::string>{"--deck", "unsupported"},
                                              {"--controller", "none"},
                                              {"--genre", "Puzzle"},
@@ -265,6 +406,7 @@ TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
                                              {"--min-review", "-1"},
                                              {"--min-review", "8O"},
                                              {"--sort", "random"},
+                                             {"--players", "couch"},
                                              {"--deck"}}) {
     TOptions refused;
     testing::internal::CaptureStderr();
@@ -288,7 +430,8 @@ TEST_F(Filters, AScanHandsAppInfosDataToThePickAndMentionsDeckOnceOnADeck) {
     root.Write("Steam/appcache/librarycache/" + std::to_string(id) + "/header.jpg", test::SolidPng(100, 9, 9, 9));
   }
   root.Write("Steam/appcache/appinfo.vdf",
-             test::AppInfoFile(0x07564429, {{.AppId = 620, .Type = "game", .DeckCategory = 3, .Genres = {1}},
+             test::AppInfoFile(0x07564429, {{.AppId = 620, .Type = "game", .DeckCategory = 3, .Genres = {1},
+                                             .Categories = std::vector<int>{2, 39}},
                                             {.AppId = 440, .Type = "game", .ControllerSupport = "full"},
                                             {.AppId = 730, .Type = "game", .DeckCategory = 3}}));
   MentionDeckFilter = true;
@@ -300,6 +443,7 @@ TEST_F(Filters, AScanHandsAppInfosDataToThePickAndMentionsDeckOnceOnADeck) {
     const std::lock_guard guard(GameListLock);
     EXPECT_EQ(PickData.Facts.size(), 2u) << "the listed games only, not 730";
     EXPECT_EQ(PickData.Facts.at(620).DeckCategory, 3);
+    EXPECT_EQ(PickData.Facts.at(620).Categories, std::vector<int>({2, 39}));
     EXPECT_EQ(PickData.Facts.at(440).ControllerSupport, "full");
   }
   PickSettings.Filters.Deck = TDeckFilter::Verified;

@@ -73,6 +73,11 @@ std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) 
       for (size_t i = 0; i < app.Genres.size(); ++i) number(std::to_string(i), app.Genres[i]);
       kv.push_back(0x08);
     }
+    if (app.Categories) {
+      section("category");
+      for (const int id : *app.Categories) number("category_" + std::to_string(id), 1);
+      kv.push_back(0x08);
+    }
     if (app.UnknownTypeAfterType) kv.push_back(0x0C), keys.Key(kv, "future"), kv += std::string(7, '\x5A');
     kv.push_back(0x08);
     section("extended");

@@ -22,6 +22,10 @@ struct TAppInfoEntry {
   std::string ControllerSupport;
   std::vector<int> Genres;
   std::optional<int> ReviewPercentage;
+  // common/category: "category_N" set to 1 for each id, after the Deck's
+  // section (whose "category" key the indexed format shares). An empty list
+  // writes an empty section.
+  std::optional<std::vector<int>> Categories;
   bool NumbersAsText = false;
   std::string Name; // "" writes "App <id>"
 };
