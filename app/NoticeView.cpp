@@ -5,6 +5,7 @@
 #include "games/Notices.h"
 #include "platform/Graphics.h"
 #include "platform/System.h"
+#include "platform/TextFit.h"
 
 #include <string>
 #include <vector>
@@ -34,32 +35,10 @@ TNotice Showing() {
   return Millisecs() - Card.SinceMs < NoticeCardMs ? newest : TNotice{};
 }
 
-// The text cut into lines that fit between `left` and `right` in the current
-// font, at spaces where it can; the last of `maxLines` ends in "..." when
-// more would follow.
-std::vector<std::string> Wrapped(const std::string& text, int width, size_t maxLines) {
-  std::vector<std::string> lines;
-  std::string rest = text;
-  while (!rest.empty() && lines.size() < maxLines) {
-    size_t take = rest.size();
-    while (take > 1 && TextWidth(rest.substr(0, take)) > width) {
-      const size_t space = rest.rfind(' ', take - 1);
-      take = space != std::string::npos && space > 0 ? space : take - 1;
-    }
-    // Never inside a UTF-8 character.
-    while (take < rest.size() && take > 1 && (static_cast<unsigned char>(rest[take]) & 0xC0) == 0x80) --take;
-    lines.push_back(rest.substr(0, take));
-    rest = rest.substr(take);
-    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-  }
-  if (!rest.empty() && !lines.empty()) {
-    std::string& last = lines.back();
-    while (!last.empty() && TextWidth(last + "...") > width) last.pop_back();
-    while (!last.empty() && (static_cast<unsigned char>(last.back()) & 0xC0) == 0x80) last.pop_back();
-    if (!last.empty() && static_cast<unsigned char>(last.back()) >= 0xC0) last.pop_back();
-    last += "...";
-  }
-  return lines;
+// The text in lines of `width` pixels in the current font; the last of
+// `maxLines` ends in "…" when more would follow.
+std::vector<std::string> Wrapped(const std::string& text, int width, int maxLines) {
+  return WrapText(text, width, maxLines, [](std::string_view piece) { return TextWidth(piece); });
 }
 
 } // namespace

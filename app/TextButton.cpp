@@ -1,6 +1,6 @@
 #include "app/TextButton.h"
 
-#include "games/TitleCard.h"
+#include "platform/TextFit.h"
 #include "platform/Graphics.h"
 
 #include <algorithm>

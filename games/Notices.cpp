@@ -32,6 +32,16 @@ void Notify(std::string_view text) {
   while (list.Items.size() > MaxNotices) list.Items.pop_front();
 }
 
+std::string QuotedLine(std::string_view line) {
+  size_t at = 0;
+  for (size_t characters = 0; at < line.size() && characters < QuotedCharacters; ++characters) {
+    size_t next = at + 1;
+    while (next < line.size() && CharacterStart(line, next) != next) ++next;
+    at = next;
+  }
+  return at == line.size() ? std::string(line) : std::string(line.substr(0, at)) + "\xE2\x80\xA6";
+}
+
 void Say(std::string_view line) {
   Print(line);
   Notify(line);

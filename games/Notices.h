@@ -18,6 +18,12 @@ void Say(std::string_view line);
 // standard error, or one for the window alone).
 void Notify(std::string_view text);
 
+// A line of the player's to quote in a notice: at most QuotedCharacters
+// characters of it, and "…" when there was more. A notice is read at a
+// glance; a 16 KB line in a file must not become a 16 KB notice.
+inline constexpr size_t QuotedCharacters = 80;
+std::string QuotedLine(std::string_view line);
+
 struct TNotice {
   uint64_t Serial = 0; // counts up from 1 for each notice added
   std::string Text;

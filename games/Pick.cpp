@@ -335,7 +335,7 @@ void LoadNeverPick() {
   if (const auto& bad = read->Parsed.BadLines; !bad.empty()) {
     const auto& [number, text] = bad.front();
     Say("The never-pick list " + NativePath(file) + " has " + std::to_string(bad.size()) + " damaged line" +
-          (bad.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" + text + "\")" +
+          (bad.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" + QuotedLine(text) + "\")" +
           (read->Kept ? ": kept aside as " + NativePath(read->Aside) + "; " : "; ") + std::to_string(ids.size()) +
           " games stay on the list");
   }

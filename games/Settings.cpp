@@ -108,6 +108,10 @@ TSettings LoadSettings() {
   }
   const std::string_view text = WithoutByteOrderMark({bytes->data(), bytes->size()});
   TReadStream stream{std::vector<char>(text.begin(), text.end())};
+  // Keys given on more than one line, in their first order: the last line
+  // counts (and is the one RememberMuted rewrites). "genre" and "players"
+  // lines add up instead.
+  std::vector<std::pair<std::string, int>> repeated;
   while (!stream.Eof()) {
     const std::string raw = stream.ReadLine();
     const std::string_view line = Trim(raw);
@@ -115,9 +119,19 @@ TSettings LoadSettings() {
     const size_t equals = line.find('=');
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
-    if (!TakeLine(key, value, settings))
-      Say("Settings: passed over \"" + std::string(line) + "\" in " + NativePath(file));
+    if (!TakeLine(key, value, settings)) {
+      Say("Settings: passed over \"" + QuotedLine(line) + "\" in " + NativePath(file));
+      continue;
+    }
+    if (key == "genre" || key == "players") continue;
+    const auto seen = std::find_if(repeated.begin(), repeated.end(), [&](const auto& k) { return k.first == key; });
+    if (seen == repeated.end()) repeated.emplace_back(std::string(key), 1);
+    else ++seen->second;
   }
+  for (const auto& [key, lines] : repeated)
+    if (lines > 1)
+      Say("Settings: \"" + key + "\" is set on " + std::to_string(lines) + " lines of " + NativePath(file) +
+          ": the last one counts");
   return settings;
 }
 
@@ -129,21 +143,22 @@ void RememberMuted(bool muted) {
   if (!bytes && PathExists(file)) return; // there but unreadable: left alone, never replaced
   std::string text = bytes ? std::string(bytes->data(), bytes->size()) : std::string();
   const std::string line = std::string("muted = ") + (muted ? "yes" : "no");
-  // The first "muted" line is replaced where it stands; without one, a line is added.
-  bool replaced = false;
-  for (size_t at = 0; at < text.size() && !replaced;) {
+  // The last "muted" line, the one LoadSettings reads, is replaced where it
+  // stands; without one, a line is added.
+  size_t lastAt = std::string::npos, lastEnd = 0;
+  for (size_t at = 0; at < text.size();) {
     const size_t end = std::min(text.find('\n', at), text.size());
     const std::string_view current = Trim(std::string_view(text).substr(at, end - at));
     const size_t equals = current.find('=');
-    if (equals != std::string_view::npos && Trim(current.substr(0, equals)) == "muted") {
-      const bool crlf = end > at && text[end - 1] == '\r';
-      text.replace(at, end - at - (crlf ? 1 : 0), line);
-      replaced = true;
-    }
+    if (equals != std::string_view::npos && Trim(current.substr(0, equals)) == "muted") lastAt = at, lastEnd = end;
     at = end + 1;
   }
+  if (lastAt != std::string::npos) {
+    const bool crlf = lastEnd > lastAt && text[lastEnd - 1] == '\r';
+    text.replace(lastAt, lastEnd - lastAt - (crlf ? 1 : 0), line);
+  }
   if (!bytes) text = SettingsFileHeader;
-  if (!replaced) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
+  if (lastAt == std::string::npos) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
   if (!ReplaceFile(file, text, 0644))
     std::fprintf(stderr, "vorlamix: cannot keep the music setting in %s\n", NativePath(file).c_str());
 }

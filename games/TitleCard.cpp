@@ -2,6 +2,7 @@
 
 #include "games/SteamApp.h"
 #include "platform/Text.h"
+#include "platform/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,30 +20,12 @@ constexpr int Margin = 22;       // pixels left and right of the name
 constexpr int FooterHeight = 52; // the darker band at the card's foot
 constexpr int MaxNameLines = 3;
 constexpr size_t MaxCardNameBytes = 200;
+constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
 
 TRgb Darker(TRgb c, int percent) {
   return {uint8_t(c.R * percent / 100), uint8_t(c.G * percent / 100), uint8_t(c.B * percent / 100)};
 }
 
-// The longest start of `text` (cut between characters) that fits `maxWidth`
-// with `tail` after it; at least one character. Widths grow with the cut, so
-// a binary search finds it in a few measures, even for a long name.
-size_t FittingCut(std::string_view text, std::string_view tail, int maxWidth,
-                  const std::function<int(std::string_view)>& width) {
-  std::vector<size_t> cuts;
-  for (size_t at = 1; at <= text.size(); ++at)
-    if (CharacterStart(text, at) == at) cuts.push_back(at);
-  if (cuts.empty()) return 0;
-  size_t low = 0, high = cuts.size() - 1;
-  while (low < high) {
-    const size_t middle = (low + high + 1) / 2;
-    if (width(std::string(text.substr(0, cuts[middle])) + std::string(tail)) <= maxWidth) low = middle;
-    else high = middle - 1;
-  }
-  return cuts[low]; // not even one character fits: one is taken anyway
-}
-
-constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
 
 } // namespace
 
@@ -68,41 +51,6 @@ TRgb TitleCardColour(uint32_t appId) {
   const double m = value - chroma;
   const auto byte = [m](double c) { return uint8_t(std::lround((c + m) * 255.0)); };
   return {byte(r), byte(g), byte(b)};
-}
-
-std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLines,
-                                  const std::function<int(std::string_view)>& width) {
-  std::vector<std::string> lines;
-  std::string_view rest = text;
-  const auto trim = [](std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-  };
-  rest = trim(rest);
-  while (!rest.empty() && int(lines.size()) < maxLines) {
-    const bool last = int(lines.size()) == maxLines - 1;
-    if (width(rest) <= maxWidth) {
-      lines.emplace_back(rest);
-      break;
-    }
-    // The most whole words that fit.
-    size_t cut = 0;
-    for (size_t space = rest.find(' '); space != std::string_view::npos; space = rest.find(' ', space + 1)) {
-      if (width(rest.substr(0, space)) > maxWidth) break;
-      cut = space;
-    }
-    if (last) {
-      const std::string_view kept = cut > 0 ? rest.substr(0, cut) : rest;
-      const size_t fit = FittingCut(kept, Ellipsis, maxWidth, width);
-      lines.push_back(std::string(trim(kept.substr(0, fit))) + std::string(Ellipsis));
-      break;
-    }
-    if (cut == 0) cut = FittingCut(rest, "", maxWidth, width); // one word too wide: cut inside it
-    lines.emplace_back(trim(rest.substr(0, cut)));
-    rest = trim(rest.substr(cut));
-  }
-  return lines;
 }
 
 TCanvasFont* TTitleCards::Font(int pixelSize) {

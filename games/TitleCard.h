@@ -37,10 +37,5 @@ private:
   bool FontMissing = false;
 };
 
-// The name broken into lines of at most `maxWidth` pixels, at word breaks
-// where it can be, within a word where a word alone is too wide; at most
-// `maxLines`, the last one ending in "…" when the name goes on.
-std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLines,
-                                  const std::function<int(std::string_view)>& width);
 
 } // namespace vorlamix

@@ -1,4 +1,5 @@
 #include "platform/Font.h"
+#include "platform/TextFit.h"
 
 #include "platform/Graphics.h"
 #include "platform/Stream.h"
@@ -23,30 +24,27 @@ namespace vorlamix {
 void ReleaseTexture(void* texture);
 
 uint32_t NextCodepoint(std::string_view text, size_t* at) {
+  // A byte that starts no well-formed sequence (a stray continuation byte, a
+  // Latin-1 letter, a cut or overlong sequence) is one character of its own,
+  // U+FFFD, so a damaged name still shows where it is damaged.
+  constexpr uint32_t Replacement = 0xFFFD;
   const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
   const size_t i = *at;
   const uint8_t b0 = byte(i);
+  *at = i + 1;
+  if (b0 < 0x80) return b0;
   int extra = 0;
-  uint32_t cp = b0, min = 0;
+  uint32_t cp = 0, min = 0;
   if (b0 >= 0xC2 && b0 <= 0xDF) extra = 1, cp = b0 & 0x1F, min = 0x80;
   else if (b0 >= 0xE0 && b0 <= 0xEF) extra = 2, cp = b0 & 0x0F, min = 0x800;
   else if (b0 >= 0xF0 && b0 <= 0xF4) extra = 3, cp = b0 & 0x07, min = 0x10000;
-  if (extra == 0 || i + extra >= text.size()) {
-    *at = i + 1;
-    return b0;
-  }
+  if (extra == 0 || i + extra >= text.size()) return Replacement;
   for (int k = 1; k <= extra; ++k) {
     const uint8_t b = byte(i + k);
-    if ((b & 0xC0) != 0x80) {
-      *at = i + 1;
-      return b0;
-    }
+    if ((b & 0xC0) != 0x80) return Replacement;
     cp = cp << 6 | (b & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    *at = i + 1;
-    return b0;
-  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Replacement;
   *at = i + 1 + extra;
   return cp;
 }
@@ -312,6 +310,9 @@ bool CommonScript(hb_script_t s) {
 FT_Int32 LoadFlags(bool smooth) { return FT_LOAD_DEFAULT | (smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO); }
 
 constexpr size_t MaxLayouts = 4096;
+// The shaped texts a font keeps, in bytes: a few long texts (a notice quoting
+// a damaged file) must not hold more than the thousands of names do.
+constexpr size_t MaxLayoutBytes = size_t{8} << 20;
 
 } // namespace
 
@@ -483,6 +484,7 @@ void TFont::FollowFallbacks() {
   if (generation == FallbackGeneration) return;
   FallbackGeneration = generation;
   Layouts.clear();
+  LayoutBytes = 0;
   Fitted.clear();
   for (auto& [key, glyph] : Glyphs)
     if (glyph.Texture) ReleaseTexture(glyph.Texture);
@@ -497,8 +499,13 @@ const TLayout& TFont::Layout(std::string_view text) {
   const auto found = Layouts.find(text);
   if (found != Layouts.end()) return found->second;
   // Texts that change every frame (a counter, a search) must not pile up.
-  if (Layouts.size() >= MaxLayouts) Layouts.clear();
-  return Layouts.emplace(std::string(text), Shape(text)).first->second;
+  if (Layouts.size() >= MaxLayouts || LayoutBytes > MaxLayoutBytes) {
+    Layouts.clear();
+    LayoutBytes = 0;
+  }
+  TLayout layout = Shape(text);
+  LayoutBytes += text.size() + layout.Glyphs.size() * sizeof(TPlacedGlyph) + layout.Runs.size() * sizeof(TShapedRun);
+  return Layouts.emplace(std::string(text), std::move(layout)).first->second;
 }
 
 TLayout TFont::Shape(std::string_view text) {
@@ -650,15 +657,17 @@ TGlyph& TFont::Glyph(int face, uint32_t index) {
 
 std::string TFont::Fit(std::string_view text, int width) {
   FollowFallbacks();
-  if (Width(text) <= width) return std::string(text);
-  std::string key = std::to_string(width) + ':';
-  key.append(text);
+  // A text past the window is never shaped whole: it cannot fit.
+  const size_t window = std::min(text.size(), size_t(std::max(width, 1)) * FitBytesPerPixel + 64);
+  if (window == text.size() && Width(text) <= width) return std::string(text);
+  std::string key = std::to_string(width) + (window < text.size() ? "+:" : ":");
+  key.append(text.substr(0, window));
   if (const auto found = Fitted.find(key); found != Fitted.end()) return found->second;
   if (Fitted.size() >= MaxLayouts) Fitted.clear();
   // Cuts fall between clusters: never inside a character, never between a
   // letter and its marks.
   std::vector<size_t> cuts{0};
-  for (size_t at = 0; at < text.size();) {
+  for (size_t at = 0; at < window;) {
     const size_t before = at;
     const uint32_t cp = NextCodepoint(text, &at);
     if (before > 0 && !Attaches(cp) && !Ignorable(cp)) cuts.push_back(before);

@@ -108,12 +108,14 @@ private:
   bool Smooth = true;
   int Size = 0, AscentPx = 0, HeightPx = 0;
   std::unordered_map<std::string, TLayout, TTextHash, std::equal_to<>> Layouts;
+  size_t LayoutBytes = 0; // what Layouts holds, roughly: its texts and glyphs
   std::unordered_map<std::string, std::string, TTextHash, std::equal_to<>> Fitted;
   std::unordered_map<uint64_t, TGlyph> Glyphs;
   std::unordered_map<int, std::shared_ptr<TFont>> Sizes;
 };
 
-// Decodes one character: a valid UTF-8 sequence, else the byte itself.
+// Decodes one character: a valid UTF-8 sequence, else U+FFFD for its first
+// byte alone.
 uint32_t NextCodepoint(std::string_view text, size_t* at);
 
 } // namespace vorlamix

@@ -3,6 +3,7 @@
 // offscreen window.
 #include "app/Controls.h"
 #include "games/ListOrder.h"
+#include "games/Notices.h"
 #include "app/StartGame.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
@@ -467,6 +468,48 @@ TEST_F(ListSearch, ALongSearchIsCutBetweenCharacters) {
   EXPECT_EQ(ShowGameList, 1) << "the search emptied, the list still open";
   KeyAndRun(TControl::Backspace);
   EXPECT_EQ(ShowGameList, 0) << "no stray byte of a cut character was left in the search";
+}
+
+// A key on two lines: the last is read, so the last is the one the music
+// button rewrites, and the repeat is said.
+TEST_F(Controls, TheMutedLineThatIsReadIsTheOneWritten) {
+  const std::string file = UserConfigFolder() + "/vorlamix.conf";
+  MakeFolders(UserConfigFolder());
+  ASSERT_TRUE(ReplaceFile(file, "muted = no\r\nsort = name\r\nmuted = yes\r\n"));
+  ClearNotices();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(LoadSettings().Show.Muted) << "the last line counts";
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("\"muted\" is set on 2 lines of"), std::string::npos) << said;
+  EXPECT_EQ(LatestNotice().Text, said.substr(0, said.size() - 2)) << "said in the window too";
+  testing::internal::CaptureStdout();
+  RememberMuted(false);
+  const bool muted = LoadSettings().Show.Muted;
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(test::ReadWholeFile(file), "muted = no\r\nsort = name\r\nmuted = no\r\n");
+  EXPECT_FALSE(muted) << "unmuted stays unmuted at the next start";
+  std::filesystem::remove(file);
+}
+
+// A damaged line of a megabyte is quoted in a notice by its first 80
+// characters, so the notice is read at a glance and drawn in no time.
+TEST_F(Controls, ALongBadLineIsQuotedShort) {
+  const std::string file = UserConfigFolder() + "/vorlamix.conf";
+  MakeFolders(UserConfigFolder());
+  std::string line = "sort = ";
+  while (line.size() < 16000) line += "\xE6\x88\xA6";
+  ASSERT_TRUE(ReplaceFile(file, line + "\n"));
+  ClearNotices();
+  testing::internal::CaptureStdout();
+  LoadSettings();
+  testing::internal::GetCapturedStdout();
+  const std::string notice = LatestNotice().Text;
+  const std::string quoted = QuotedLine(line);
+  EXPECT_EQ(quoted, line.substr(0, 7 + 73 * 3) + "\xE2\x80\xA6") << "80 characters, cut between them";
+  EXPECT_NE(notice.find("passed over \"" + quoted + "\""), std::string::npos) << notice;
+  EXPECT_LT(notice.size(), 400u);
+  EXPECT_EQ(QuotedLine("deck = great"), "deck = great");
+  std::filesystem::remove(file);
 }
 
 TEST_F(Controls, TheMusicsOnOffIsKeptInTheSettingsFileAndNothingElseChanges) {

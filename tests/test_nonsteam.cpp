@@ -2,6 +2,7 @@
 // shortcuts.vdf, and the title card drawn for a game without a picture.
 #include "assets/Assets.h"
 #include "games/TitleCard.h"
+#include "platform/TextFit.h"
 #include "platform/Canvas.h"
 #include "steamlib/Shortcuts.h"
 #include "tests/support/ShortcutsWriter.h"
@@ -102,6 +103,31 @@ TEST(TitleCard, NamesWrapAtWordsCutLongWordsAndEndInDotsWhenTheyGoOn) {
       {"", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(WrapText(c.Name, 100, 3, width), c.Lines) << c.Name;
+}
+
+// A megabyte without a space (a damaged line quoted, a hostile name): the cut
+// is found by a binary search over a window of the text, never by measuring
+// every prefix nor the whole.
+TEST(TitleCard, AMegabyteWithoutASpaceWrapsInAFewMeasuresOfLineSizedPieces) {
+  for (const std::string& text : {std::string(1 << 20, 'x'), std::string(1 << 20, '\x80'), [] {
+         std::string words;
+         while (words.size() < (1 << 20)) words += "ab ";
+         return words;
+       }()}) {
+    int measures = 0;
+    size_t longest = 0;
+    const auto width = [&](std::string_view s) {
+      ++measures;
+      longest = std::max(longest, s.size());
+      return int(s.size()) * 10;
+    };
+    const std::vector<std::string> lines = WrapText(text, 100, 3, width);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_LE(width(line), 100) << line;
+    EXPECT_TRUE(lines.back().ends_with("\xE2\x80\xA6"));
+    EXPECT_LT(measures, 150);
+    EXPECT_LE(longest, 100u * FitBytesPerPixel + 64 + 3) << "no piece past the window is measured";
+  }
 }
 
 class TitleCards : public ::testing::Test {

@@ -293,3 +293,18 @@ TEST(GameRecords, GetLibraryFoldersPrintsTheCount) {
 
 } // namespace
 } // namespace vorlamix
+
+namespace vorlamix {
+namespace {
+
+// A damaged manifest name (300 stray bytes): cut to its bytes' limit, never
+// emptied, so its row can be seen and clicked.
+TEST(CutName, ADamagedNameIsCutNotEmptied) {
+  EXPECT_EQ(CutName(std::string(300, '\x80')), std::string(MaxNameBytes, '\x80'));
+  std::string kana;
+  while (kana.size() < 300) kana += "\xE6\x88\xA6";
+  EXPECT_EQ(CutName(kana).size(), 255u) << "85 whole characters";
+}
+
+} // namespace
+} // namespace vorlamix

@@ -5,7 +5,9 @@
 #include "assets/Assets.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
+#include "platform/Font.h"
 #include "platform/Image.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,49 @@ TEST_F(ScriptsText, ACharacterNoFontHasIsABoxNeverNothing) {
   EXPECT_GE(ink.Left, 100);
 }
 
+// A damaged name (a Latin-1 byte, stray continuation bytes, a cut sequence):
+// each byte that starts no character is one U+FFFD, drawn, never eaten.
+TEST_F(ScriptsText, InvalidBytesAreCharactersDrawnAsReplacementMarks) {
+  struct TCase {
+    std::string bytes;
+    std::vector<uint32_t> decoded;
+  };
+  const TCase cases[] = {
+      {"Caf\xE9", {'C', 'a', 'f', 0xFFFD}},
+      {"\x80\x80", {0xFFFD, 0xFFFD}},
+      {"\xE6\x88x", {0xFFFD, 0xFFFD, 'x'}},
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}}, // overlong "/"
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}}, // a surrogate
+      {"\xE6\x88\xA6", {0x6226}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<uint32_t> decoded;
+    for (size_t at = 0; at < c.bytes.size();) decoded.push_back(NextCodepoint(c.bytes, &at));
+    EXPECT_EQ(decoded, c.decoded) << testing::PrintToString(c.bytes);
+  }
+  SetImageFont(List);
+  const std::string damaged(300, '\x80');
+  EXPECT_GT(TextWidth(damaged.substr(0, 3)), TextWidth("") + 12) << "three marks take room";
+  SetColor(255, 255, 255);
+  Cls();
+  DrawText(damaged.substr(0, 3), 100, 100);
+  EXPECT_GT(InkIn(100, 100 + TextHeight("x")).Count, 20) << "and are drawn";
+}
+
+TEST(CharacterStart, NeverCutsInsideACharacterAndAStrayByteIsOne) {
+  const std::string kana = "\xE6\x88\xA6\xE5\xA0\xB4"; // 戦場
+  EXPECT_EQ(CharacterStart(kana, 1), 0u);
+  EXPECT_EQ(CharacterStart(kana, 2), 0u);
+  EXPECT_EQ(CharacterStart(kana, 3), 3u);
+  EXPECT_EQ(CharacterStart(kana, 5), 3u);
+  EXPECT_EQ(CharacterStart(kana, 6), 6u) << "the end";
+  const std::string stray(300, '\x80');
+  EXPECT_EQ(CharacterStart(stray, 256), 256u) << "a run of stray bytes is cut anywhere";
+  EXPECT_EQ(CharacterStart("\xF0\x9F\x98\x80\x80\x80", 5), 5u) << "past a whole emoji, a stray byte";
+  EXPECT_EQ(CharacterStart("\xF0\x9F\x98\x80", 3), 0u);
+  EXPECT_EQ(CharacterStart("a\xC3\xA9", 2), 1u);
+}
+
 TEST_F(ScriptsText, ALongNameFitsItsWidthEndingInAnEllipsis) {
   SetImageFont(List);
   std::string name;
@@ -211,6 +256,11 @@ TEST_F(ScriptsText, ALongNameFitsItsWidthEndingInAnEllipsis) {
   ASSERT_TRUE(fitted.ends_with("\xE2\x80\xA6"));
   EXPECT_EQ(name.compare(0, fitted.size() - 3, fitted, 0, fitted.size() - 3), 0) << "cut between characters";
   EXPECT_EQ(FitText("Portal 2", 300), "Portal 2") << "a name that fits is itself";
+  const std::string megabyte(1 << 20, 'x');
+  const std::string cut = FitText(megabyte, 300);
+  EXPECT_LE(TextWidth(cut), 300);
+  EXPECT_GT(TextWidth(cut), 300 - 20);
+  EXPECT_TRUE(cut.ends_with("\xE2\x80\xA6")) << "a megabyte without a space is cut too";
 }
 
 TEST_F(ScriptsText, ATitleCardsCanvasDrawsEveryScript) {

@@ -49,11 +49,12 @@ TEST_F(Ui, TextWidthAddsWholePixelAdvancesAndSkipsMissingGlyphs) {
   EXPECT_GT(TextHeight(""), 10);
 }
 
-TEST_F(Ui, NamesAreMeasuredAsUtf8WithByteFallback) {
+TEST_F(Ui, NamesAreMeasuredAsUtf8AndAStrayByteIsAReplacementMark) {
   SetImageFont(ListFont);
   EXPECT_EQ(TextWidth("Caf\xC3\xA9"), TextWidth("Caf") + TextWidth("\xC3\xA9"));
   EXPECT_LT(TextWidth("\xC3\xA9"), TextWidth("\xC3") + TextWidth("\xA9")) << "one glyph, not two";
-  EXPECT_EQ(TextWidth("\xE9"), TextWidth("\xC3\xA9")) << "a lone Latin-1 byte stands for itself";
+  EXPECT_EQ(TextWidth("\xE9"), TextWidth("\xEF\xBF\xBD")) << "a lone Latin-1 byte is one U+FFFD";
+  EXPECT_GT(TextWidth("\xE9"), 4) << "and takes room";
 }
 
 TEST_F(Ui, MouseRectanglesAreOpen) {

@@ -1,0 +1,24 @@
+#pragma once
+// Text broken into lines of a width, for every screen and for pictures drawn
+// off the window alike: the width of a piece is the caller's measure (the
+// window's font, a canvas font). One line that must fit is FitText's job.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlamix {
+
+// How far into a text a fit or a wrap looks for its cut, in bytes for each
+// pixel of the width: no glyph of the program's fonts is under a pixel wide
+// for four bytes of text, so the cut is always inside this window.
+inline constexpr size_t FitBytesPerPixel = 4;
+
+// The text broken into lines of at most `maxWidth` pixels, at word breaks
+// where it can be, within a word where a word alone is too wide; at most
+// `maxLines`, the last one ending in "…" when the name goes on.
+std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLines,
+                                  const std::function<int(std::string_view)>& width);
+
+} // namespace vorlamix
