@@ -54,7 +54,7 @@ std::optional<TCachedPicture> TPictureCache::Load(TAppId appId) const {
 bool TPictureCache::Store(TAppId appId, std::span<const char> bytes) const {
   if (Folder.empty() || appId == 0) return false;
   if (MakeFolders(Folder) && ReplaceFile(FileFor(appId), {bytes.data(), bytes.size()}, 0644)) return true;
-  std::fprintf(stderr, "vorlamix: cannot keep the picture of %d in %s\n", appId, NativePath(Folder).c_str());
+  std::fprintf(stderr, "vorlamix: cannot keep the picture of %u in %s\n", static_cast<unsigned>(appId), NativePath(Folder).c_str());
   return false;
 }
 

@@ -13,6 +13,7 @@
 #include "steamlib/SteamUser.h"
 
 #include <algorithm>
+#include <charconv>
 #include <bitset>
 #include <cstdio>
 #include <map>
@@ -71,7 +72,11 @@ TManifest ReadManifest(const std::string& path) {
     } else if (entry.VarName == "name") {
       m.Name = std::string(entry.VarEntry);
     } else if (entry.VarName == "LastUpdated") {
-      m.LastUpdated = std::max(0, ToInt(entry.VarEntry));
+      // Unix seconds, past 2038 too: read in 64 bits; anything else is none.
+      int64_t seconds = 0;
+      const std::string_view text = Trim(entry.VarEntry);
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+      m.LastUpdated = error == std::errc() && end == text.data() + text.size() && seconds > 0 ? seconds : 0;
     } else if (entry.VarName == "StateFlags") {
       m.StateFlags = std::string(entry.VarEntry);
     } else if (entry.VarName == "installdir") {

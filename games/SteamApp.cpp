@@ -16,7 +16,7 @@ namespace vorlamix {
 
 std::deque<std::shared_ptr<TSteamApp>> GameList;
 double StripOffset = 0.0;
-int32_t StripWidth = 0;
+int64_t StripWidth = 0;
 std::mutex GameListLock;
 uint32_t GameListGeneration = 0;
 int GameListTop = 0;
@@ -25,6 +25,11 @@ std::atomic<int> ScanGamesDone{0};
 std::atomic<int> ScanGamesTotal{0};
 
 float StripScale(const TBanner& banner) { return StripBannerHeight / float(std::max(1, banner.Height())); }
+
+float StripPlaceWidth(const TBanner& banner) {
+  const float natural = StripScale(banner) * float(std::max(0, banner.Width()));
+  return std::clamp(natural, StripBannerHeight / MaxStripAspect, StripBannerHeight * MaxStripAspect);
+}
 
 std::string CutName(std::string_view name) {
   return std::string(name.size() <= MaxNameBytes ? name : name.substr(0, CharacterStart(name, MaxNameBytes)));
@@ -57,8 +62,7 @@ int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const 
   GameList.push_front(app);
   // The whole sum is cut each time, so fractions never pile up: a 460 x 215
   // header grows the strip by 138, a 920 x 430 one by 138 as well.
-  StripWidth = static_cast<int32_t>(float(StripWidth) + StripScale(*app->AppHeaderImage) *
-                                                            float(app->AppHeaderImage->Width()));
+  StripWidth = static_cast<int64_t>(double(StripWidth) + double(StripPlaceWidth(*app->AppHeaderImage)));
   return 0;
 }
 
@@ -71,11 +75,19 @@ constexpr double LookAheadPixels = 800.0;
 // One banner of the strip at (x, y), at its strip scale: its pixels when
 // they are ready, a plain frame of its size in its card's colour until then.
 void DrawBanner(TBannerCache& banners, const std::shared_ptr<const TBanner>& banner, float x, float y) {
-  const float w = float(banner->Width()), h = float(banner->Height()), scale = StripScale(*banner);
+  const float scale = StripScale(*banner);
+  // The picture at strip scale, shrunk to fit a place narrower than it and
+  // centred in one wider.
+  const float naturalW = scale * float(banner->Width()), naturalH = scale * float(banner->Height());
+  const float placeW = StripPlaceWidth(*banner), fit = std::min(1.0f, placeW / std::max(naturalW, 1e-6f));
+  // At least a pixel each way, so even a 4096 x 1 picture shows as a line.
+  const float w = std::max(1.0f, naturalW * fit), h = std::max(1.0f, naturalH * fit);
+  x += (placeW - w) / 2.0f;
+  y += (StripBannerHeight - h) / 2.0f;
   if (const auto image = banners.Get(banner)) {
     // A picture that became its title card may differ in size from the
     // banner's place in the strip; it is fitted to the place.
-    SetScale(scale * w / float(image->Width()), scale * h / float(image->Height()));
+    SetScale(w / float(std::max(1, image->Width())), h / float(std::max(1, image->Height())));
     DrawImage(*image, x, y);
     return;
   }
@@ -83,7 +95,7 @@ void DrawBanner(TBannerCache& banners, const std::shared_ptr<const TBanner>& ban
   GetColor(&r, &g, &b);
   const TRgb colour = TitleCardColour(banner->Id());
   SetColor(colour.R * r / 255, colour.G * g / 255, colour.B * b / 255);
-  FillRect(x, y, scale * w, scale * h);
+  FillRect(x, y, w, h);
   SetColor(r, g, b);
 }
 
@@ -101,9 +113,9 @@ int TSteamApp::DrawHeaderImage() {
     }
     const double right = GraphicsWidth();
     // Near the strip's end the first banners come in again from the right.
-    const bool wrapNear = StripOffset + StripWidth < right + LookAheadPixels;
+    const bool wrapNear = StripOffset + double(StripWidth) < right + LookAheadPixels;
     for (const auto& app : GameList) {
-      const double x = app->PosX + StripOffset, w = StripScale(*app->AppHeaderImage) * app->AppHeaderImage->Width();
+      const double x = double(app->PosX) + StripOffset, w = StripPlaceWidth(*app->AppHeaderImage);
       if (x < right && x + w > 0) {
         // Games the pick leaves out (never-pick, the filters) are drawn dimmed.
         const bool dimmed = NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, PickSettings.Filters);
@@ -113,7 +125,7 @@ int TSteamApp::DrawHeaderImage() {
         DrawBanner(banners, app->AppHeaderImage, static_cast<float>(x), 100.0f);
         SetColor(r, g, b);
       }
-      else if ((x >= right && x < right + LookAheadPixels) || (wrapNear && app->PosX < LookAheadPixels))
+      else if ((x >= right && x < right + LookAheadPixels) || (wrapNear && double(app->PosX) < LookAheadPixels))
         banners.Prefetch(app->AppHeaderImage);
       StripOffset -= 0.01;
     }

@@ -32,7 +32,7 @@ public:
   // Its size and where its picture lives; the pixels are made when it is seen.
   std::shared_ptr<const TBanner> AppHeaderImage;
   uint8_t AppActive = 0;
-  int32_t PosX = 0;  // left edge within the strip, before scrolling
+  int64_t PosX = 0;  // left edge within the strip, before scrolling
   int32_t AppNr = 0; // 1 for the first game found, counting up
   // A game the player added to Steam (a shortcut): Steam starts it by the
   // 64-bit GameId made from its shortcut id.
@@ -76,6 +76,13 @@ public:
 inline constexpr float StripBannerHeight = 64.5f;
 // The scale a banner is drawn at in the strip (0.3 for a 215 px tall one).
 float StripScale(const TBanner& banner);
+// A banner's place in the strip is at most this many times as wide as it is
+// tall, and at least its reciprocal: a 4096 x 1 picture in a cache takes a
+// wide banner's place, not 264,192 px of the strip. The picture is fitted
+// inside its place, centred.
+inline constexpr float MaxStripAspect = 4.0f;
+// The width of the banner's place in the strip, in pixels.
+float StripPlaceWidth(const TBanner& banner);
 
 // GameList (newest first), StripOffset and StripWidth are changed by the scan
 // thread while the main thread draws them: both hold GameListLock for that.
@@ -83,7 +90,7 @@ extern std::deque<std::shared_ptr<TSteamApp>> GameList;
 // In pixels; a double, so the 0.01 px step per banner still moves it at the
 // far end of the longest strip the slots allow (a float stops near -262,144).
 extern double StripOffset;
-extern int32_t StripWidth;
+extern int64_t StripWidth; // pixels; 64 bits, so no sum of widths overflows
 extern std::mutex GameListLock;
 // Counts the times GameList was emptied (under GameListLock): a place in the
 // list means the same game only within one generation.

@@ -164,7 +164,10 @@ TEST_F(Scan, TheListsOrdersFollowLastUpdatedAndLastPlayed) {
   Root.Write("Steam/steamapps/appmanifest_10.acf", manifest("10", "Old", "1600000000"));
   Root.Write("Steam/steamapps/appmanifest_20.acf", manifest("20", "New", "1700000000"));
   Root.Write("Steam/steamapps/appmanifest_30.acf", manifest("30", "Undated", ""));
-  for (const int id : {10, 20, 30}) Store.SetImage(id, 460);
+  // Past 2038 (and past 2^32: a 32-bit read wraps it to 1,377,968,128, 2013).
+  Root.Write("Steam/steamapps/appmanifest_40.acf", manifest("40", "Future", "5672935424"));
+  Root.Write("Steam/steamapps/appmanifest_50.acf", manifest("50", "Damaged date", "17x"));
+  for (const int id : {10, 20, 30, 40, 50}) Store.SetImage(id, 460);
   RunScan();
   const auto rows = [] {
     std::vector<std::string> names;
@@ -172,16 +175,23 @@ TEST_F(Scan, TheListsOrdersFollowLastUpdatedAndLastPlayed) {
     for (int row = 0; row < int(GameList.size()); ++row) names.push_back(GameList[size_t(ListRowPlace(row))]->AppName);
     return names;
   };
-  EXPECT_EQ(rows(), (std::vector<std::string>{"New", "Old", "Undated"}));
+  // Undated games (a damaged date is none) come after, as found.
+  const auto newest = [&] {
+    std::vector<std::string> names = rows();
+    std::sort(names.begin() + 3, names.end());
+    return names;
+  };
+  EXPECT_EQ(newest(), (std::vector<std::string>{"Future", "New", "Old", "Damaged date", "Undated"}));
   {
     const std::lock_guard guard(GameListLock);
     PickData.Plays[10] = {.LastPlayed = 1750000000, .PlaytimeMinutes = 5};
     PickData.Plays[30] = {.LastPlayed = 1760000000, .PlaytimeMinutes = 5};
   }
   ListOrder = TListOrder::Played;
-  EXPECT_EQ(rows(), (std::vector<std::string>{"Undated", "Old", "New"}));
+  const std::vector<std::string> played = rows();
+  EXPECT_EQ(std::vector<std::string>(played.begin(), played.begin() + 2), (std::vector<std::string>{"Undated", "Old"}));
   ListOrder = TListOrder::Newest;
-  EXPECT_EQ(rows(), (std::vector<std::string>{"New", "Old", "Undated"})) << "the order changed back";
+  EXPECT_EQ(newest(), (std::vector<std::string>{"Future", "New", "Old", "Damaged date", "Undated"})) << "the order changed back";
   const std::lock_guard guard(GameListLock);
   PickData = {};
 }
@@ -230,7 +240,7 @@ protected:
     }
     Root.Write("Steam/steamapps/libraryfolders.vdf", list + "}\n");
   }
-  struct TRecord { int AppNr, PosX; std::string Name; bool operator==(const TRecord&) const = default; };
+  struct TRecord { int AppNr; int64_t PosX; std::string Name; bool operator==(const TRecord&) const = default; };
   std::vector<TRecord> Records() const {
     std::vector<TRecord> out;
     for (const auto& app : GameList) out.push_back({app->AppNr, app->PosX, app->AppName});

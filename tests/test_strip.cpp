@@ -64,13 +64,17 @@ TEST(StripHeights, EveryBannerHasOneHeightWhateverItsSize) {
     uint32_t Rgb;
     int Left, Right; // its place in the strip, px
   };
-  const TCase cases[] = {{920, 430, 0xFF0000, 0, 138}, {460, 215, 0x00FF00, 138, 276}, {292, 136, 0x0000FF, 276, 414}};
+  const TCase cases[] = {{920, 430, 0xFF0000, 0, 138}, {460, 215, 0x00FF00, 138, 276}, {292, 136, 0x0000FF, 276, 414},
+                         // A 4096 x 1 picture (a damaged cache file) takes a
+                         // place 4 times as wide as tall, its picture fitted
+                         // inside, centred: one pixel row at y 131.
+                         {4096, 1, 0xFFFF00, 414, 672}};
   TAppId id = 0;
   for (const TCase& c : cases) {
     ++id;
     TSteamApp::Add(id, "Game", TBanner::FromImage(id, "Game", solid(c.W, c.H, uint8_t(c.Rgb >> 16), uint8_t(c.Rgb >> 8), uint8_t(c.Rgb))));
   }
-  EXPECT_EQ(StripWidth, 414);
+  EXPECT_EQ(StripWidth, 414 + 258);
   SetColor(255, 255, 255);
   test::DrawStripUntilReady();
   Cls();
@@ -79,13 +83,21 @@ TEST(StripHeights, EveryBannerHasOneHeightWhateverItsSize) {
   const auto frame = test::FrameRgb();
   for (const TCase& c : cases) {
     const int mid = (c.Left + c.Right) / 2;
+    if (c.H == 1) {
+      EXPECT_EQ(test::At(frame, mid, 131), c.Rgb) << "the wide picture in the middle of its place";
+      EXPECT_NE(test::At(frame, mid, 110), c.Rgb);
+      EXPECT_EQ(test::At(frame, c.Left + 2, 131), c.Rgb);
+      EXPECT_EQ(test::At(frame, c.Right - 2, 131), c.Rgb);
+      EXPECT_NE(test::At(frame, c.Right + 2, 131), c.Rgb) << "and no further";
+      continue;
+    }
     EXPECT_EQ(test::At(frame, mid, 101), c.Rgb) << c.W << " x " << c.H << ": its top at y 100";
     EXPECT_EQ(test::At(frame, mid, 163), c.Rgb) << c.W << " x " << c.H << ": down to y 164";
     EXPECT_NE(test::At(frame, mid, 166), c.Rgb) << c.W << " x " << c.H << ": and no further";
     EXPECT_EQ(test::At(frame, c.Left + 2, 130), c.Rgb) << c.W << " x " << c.H << " starts at " << c.Left;
     EXPECT_EQ(test::At(frame, c.Right - 2, 130), c.Rgb) << c.W << " x " << c.H << " ends at " << c.Right;
   }
-  EXPECT_NE(test::At(frame, 417, 130), 0x0000FFu) << "the strip ends at 414";
+  EXPECT_NE(test::At(frame, 417, 130), 0x0000FFu) << "the blue banner ends at 414";
   TSteamApp::DeleteGameList();
 }
 
