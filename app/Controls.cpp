@@ -1,5 +1,8 @@
 #include "app/Controls.h"
 
+#include "app/TextButton.h"
+#include "platform/Graphics.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <utility>
@@ -12,27 +15,43 @@ using TRow = std::pair<TControl, TAction>;
 using C = TControl;
 using A = TAction;
 
-// Escape ends the program from the menu and the list (the frame's own end
-// test does the same) and during a zoom that launches; before a card it only
-// goes back, and so does every way out of the card.
+// Escape ends the program from the menu and during a zoom that launches; in
+// the list and its Notices view it goes back one screen, as B and Backspace
+// do; before a card it only goes back, and so does every way out of the card.
 constexpr TRow MenuRows[] = {
     {C::Space, A::Start},      {C::Return, A::Start},   {C::PadA, A::Start},    {C::PadStart, A::Start},
     {C::L, A::OpenList},       {C::PadY, A::OpenList},  {C::R, A::Refresh},     {C::PadX, A::Refresh},
     {C::M, A::Music},          {C::PadBack, A::Music},  {C::F11, A::Fullscreen}, {C::Escape, A::EndProgram},
+    {C::N, A::OpenNotices},
 };
 // Letters are typed into the search, so only F11 and the pad's Back/View
-// switch anything outside the list; Space is Start until a search is typed.
+// switch anything outside the list. Space never picks here: outside a
+// search it does nothing, inside one it is typed.
 constexpr TRow ListRows[] = {
-    {C::Backspace, A::Back},   {C::PadB, A::Back},       {C::Up, A::Up},         {C::PadUp, A::Up},
-    {C::Down, A::Down},        {C::PadDown, A::Down},    {C::PageUp, A::PageUp}, {C::PadLeftShoulder, A::PageUp},
-    {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown}, {C::Home, A::Home}, {C::End, A::End},
-    {C::Return, A::Choose},    {C::PadA, A::Choose},     {C::Space, A::Start},   {C::PadStart, A::Start},
-    {C::PadX, A::NeverPick},   {C::PadBack, A::Music},   {C::F11, A::Fullscreen}, {C::Escape, A::EndProgram},
+    {C::Backspace, A::Back},   {C::PadB, A::Back},       {C::Escape, A::Back},   {C::Up, A::Up},
+    {C::PadUp, A::Up},         {C::Down, A::Down},       {C::PadDown, A::Down},  {C::PageUp, A::PageUp},
+    {C::PadLeftShoulder, A::PageUp}, {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown},
+    {C::Home, A::Home},        {C::End, A::End},         {C::Return, A::Choose}, {C::PadA, A::Choose},
+    {C::PadStart, A::Start},   {C::PadX, A::NeverPick},  {C::PadY, A::OpenNotices}, {C::PadBack, A::Music},
+    {C::F11, A::Fullscreen},
 };
 // While a search is typed the list's rows hold but these: Backspace mends
 // the search and Space is part of it.
 constexpr TRow ListSearchRows[] = {
     {C::Backspace, A::Erase}, {C::Space, A::None},
+};
+// The Notices view covers the names: its keys scroll it or close it, and
+// none of them acts on a name it hides.
+constexpr TRow NoticesRows[] = {
+    {C::Backspace, A::Back}, {C::PadB, A::Back},     {C::Escape, A::Back},   {C::Return, A::Back},
+    {C::Space, A::Back},     {C::PadA, A::Back},     {C::PadY, A::Back},     {C::Up, A::Up},
+    {C::PadUp, A::Up},       {C::Down, A::Down},     {C::PadDown, A::Down},  {C::PageUp, A::PageUp},
+    {C::PadLeftShoulder, A::PageUp}, {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown},
+    {C::Home, A::Home},      {C::End, A::End},       {C::PadBack, A::Music}, {C::F11, A::Fullscreen},
+};
+// Steam has the game: Escape and B end the wait at once.
+constexpr TRow HandOverRows[] = {
+    {C::Escape, A::EndProgram}, {C::PadB, A::EndProgram}, {C::Backspace, A::EndProgram},
 };
 constexpr TRow ZoomRows[] = {
     {C::Escape, A::EndProgram},
@@ -62,11 +81,19 @@ TAction ActionFor(TScreen screen, TControl control) {
   case TScreen::Menu: return Look(MenuRows, control);
   case TScreen::List: return Look(ListRows, control);
   case TScreen::ListSearch: return Look(ListSearchRows, control, Look(ListRows, control));
+  case TScreen::Notices: return Look(NoticesRows, control);
   case TScreen::Zoom: return Look(ZoomRows, control);
   case TScreen::ConfirmZoom: return Look(ConfirmZoomRows, control, A::Keep);
   case TScreen::Card: return Look(CardRows, control);
+  case TScreen::HandOver: return Look(HandOverRows, control);
   }
   return A::None;
+}
+
+void LeaveScreen() {
+  DropPendingInput();
+  DropPendingClicks();
+  MouseClicked = MouseRightClicked = 0;
 }
 
 } // namespace vorlamix

@@ -10,15 +10,18 @@ enum class TScreen {
   Menu,
   List,       // the games list
   ListSearch, // the games list while a search is being typed
+  Notices,    // the games list's Notices view, over the names
   Zoom,       // the chosen game's zoom, launched after it
   ConfirmZoom, // the zoom before a --confirm card
   Card,       // the --confirm card
+  HandOver,   // the wait after a game was handed to Steam
 };
 
 enum class TAction {
   None,
   Start,       // pick a game
   OpenList,
+  OpenNotices, // the Notices view (from the menu through the list)
   Refresh,
   Back,        // to the menu
   EndProgram,
@@ -40,5 +43,10 @@ enum class TAction {
 };
 
 TAction ActionFor(TScreen screen, TControl control);
+
+// What every screen calls as it is left: the keys, pad buttons, wheel steps,
+// typed text and clicks not yet acted on are dropped, so nothing pressed
+// during one screen (a zoom, a card) acts on the next.
+void LeaveScreen();
 
 } // namespace vorlamix

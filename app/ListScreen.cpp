@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/ListOrder.h"
+#include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
@@ -89,14 +90,15 @@ int NameUnderMouse(int count) {
   if (MousePosY < ListY || MousePosY >= ListY + GameListRows * LineHeight || MousePosX < ListX) return -1;
   const int index = GameListTop + (MousePosY - ListY) / LineHeight;
   if (index >= count) return -1;
-  const auto app = GameAt(index);
-  return app && MousePosX < ListX + TextWidth(app->AppName) ? index : -1;
+  // What is clickable is what the row draws: its name as cut, and its marks.
+  return MousePosX < ListX + TSteamApp::ListRowWidth(index) ? index : -1;
 }
 
 // Type-ahead: the letters typed in the list, which the highlight follows to
-// the first name that starts with them. A second without typing starts a
-// new search.
-constexpr uint32_t TypeAheadResetMs = 1000;
+// the first name that starts with them. Three seconds without typing end the
+// search (its line fades out over the last), and the next letter starts a
+// new one; until then Backspace and Space mend it.
+constexpr uint32_t TypeAheadResetMs = 3000, TypeAheadFadeMs = 1000;
 struct TTypeAhead {
   std::string Typed;
   uint32_t LastMs = 0;
@@ -129,7 +131,7 @@ void FollowTyping(const std::string& typed, int count) {
   if (typed.empty()) return;
   if (!TypeAhead.Active(now)) TypeAhead.Typed.clear();
   for (const char c : typed) {
-    if (c == ' ' && TypeAhead.Typed.empty()) continue; // a Space outside a search is Start
+    if (c == ' ' && TypeAhead.Typed.empty()) continue; // no search begins with a space
     if (static_cast<unsigned char>(c) >= 0x20) TypeAhead.Typed.push_back(c);
   }
   // A search holds 64 bytes at most, cut between characters (an input
@@ -150,6 +152,21 @@ void EraseTyped(int count) {
   if (!typed.empty()) FindTyped(count);
 }
 
+// Under the list, while any row is dimmed: what the two greys mean.
+void DrawDimLegend() {
+  if (!TSteamApp::AnyListRowDimmed()) return;
+  float x = 150.0f;
+  for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, "never picked (X, right-click)"},
+                                 std::pair{TListDim::Filtered, "left out by a filter"}}) {
+    const TRgb c = ListDimColour(dim);
+    SetColor(c.R, c.G, c.B);
+    FillRect(x, 515.0f, 10.0f, 10.0f);
+    DrawText(text, x + 14.0f, 511.0f);
+    x += 14.0f + float(TextWidth(text)) + 16.0f;
+  }
+  SetColor(255, 255, 255);
+}
+
 } // namespace
 
 void EndListSearch() { TypeAhead = {}; }
@@ -162,13 +179,27 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
 
   FollowGames();
   const int count = GameCount();
-  // The mouse highlights a name when it moves onto it; keys move it from there.
-  static int lastX = -1, lastY = -1;
-  const int hovered = NoticesViewShown ? -1 : NameUnderMouse(count); // no names under the notices
-  if (MousePosX != lastX || MousePosY != lastY) GameListHighlight = hovered;
-  lastX = MousePosX, lastY = MousePosY;
+  if (NoticesViewShown) {
+    // The notices cover the names: no key, click or letter acts on a name.
+    RunNoticesView(controls, wheel);
+    RunNoticesButton();
+    RememberGames();
+    return;
+  }
+  // The wheel first, so the row under the pointer is the one now drawn there.
   GameListTop -= wheel * 3;
+  ClampView(count, false);
+  // The highlight follows the pointer only when it enters another row (or
+  // the wheel brings another row under it): a nudge of the mouse leaves a
+  // highlight the keys moved where it is.
+  static int lastX = -1, lastY = -1, lastHovered = -1;
+  const int hovered = NameUnderMouse(count);
+  const bool moved = MousePosX != lastX || MousePosY != lastY;
+  if ((moved || wheel != 0) && hovered >= 0 && hovered != lastHovered) GameListHighlight = hovered;
+  if (moved || wheel != 0) lastHovered = hovered;
+  lastX = MousePosX, lastY = MousePosY;
   std::shared_ptr<TSteamApp> chosen = MouseClicked != 0 && hovered >= 0 ? GameAt(hovered) : nullptr;
+  if (chosen) GameListHighlight = hovered;
   bool start = false;
   FollowTyping(typed, count);
   // A right-click (X on a gamepad) takes a game out of the pick, or back in.
@@ -181,6 +212,9 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     switch (ActionFor(screen, control)) {
     case TAction::Back:
       ShowGameList = 0;
+      break;
+    case TAction::OpenNotices:
+      NoticesViewShown = !Notices().empty();
       break;
     case TAction::Erase:
       EraseTyped(count);
@@ -221,8 +255,13 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     }
   }
   ClampView(count, false);
-  if (NoticesViewShown) DrawNoticesView();
-  else TSteamApp::DrawGameList();
+  if (NoticesViewShown) {
+    RunNoticesView({}, 0);
+    RunNoticesButton();
+    RememberGames();
+    return;
+  }
+  TSteamApp::DrawGameList();
   RunNoticesButton();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
@@ -231,15 +270,17 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
                               std::to_string(std::min(count, GameListTop + GameListRows)) + " of " + std::to_string(count);
     DrawText(where, float(ListX), 530.0f);
   }
-  // The search as it is typed, under the list.
-  if (TypeAhead.Active(Millisecs())) {
-    const std::string shown = "Search: " + TypeAhead.Typed;
-    SetColor(255, 200, 60);
-    DrawText(shown, float(ListX), 552.0f);
+  DrawDimLegend();
+  // The search as it is typed, under the list, fading out over its last second.
+  if (const uint32_t since = Millisecs() - TypeAhead.LastMs; TypeAhead.Active(Millisecs())) {
+    const uint32_t left = TypeAheadResetMs - since;
+    const int shade = left >= TypeAheadFadeMs ? 255 : int(255 * left / TypeAheadFadeMs);
+    SetColor(255 * shade / 255, 200 * shade / 255, 60 * shade / 255);
+    DrawText("Search: " + TypeAhead.Typed, float(ListX), 552.0f);
     SetColor(255, 255, 255);
   }
   RememberGames();
-  if (chosen && ShowGameList == 1) LaunchGame(*chosen);
+  if (chosen && ShowGameList == 1) ChooseGame(chosen);
   if (start && ShowGameList == 1) StartGame();
 }
 

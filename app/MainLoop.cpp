@@ -4,6 +4,7 @@
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
+#include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/Settings.h"
@@ -126,6 +127,9 @@ void DrawNoSteam() {
   SetImageFont(font);
 }
 
+// Escape on the menu: the program ends when the frame is over.
+bool EndAfterFrame = false;
+
 void RunMenuScreen(const std::vector<TControl>& controls) {
   SetColor(255, 255, 255);
   TSteamApp::DrawHeaderImage();
@@ -150,6 +154,14 @@ void RunMenuScreen(const std::vector<TControl>& controls) {
       break;
     case TAction::Refresh:
       Refresh();
+      break;
+    case TAction::OpenNotices:
+      // The list's Notices view, when there is any notice to show.
+      if (!Notices().empty()) ShowGameList = 1, NoticesViewShown = true;
+      break;
+    case TAction::EndProgram:
+      // At the frame's end, once it is presented.
+      EndAfterFrame = true;
       break;
     default:
       break;
@@ -221,7 +233,7 @@ void RunFrame() {
   if (FrameTimer) FrameTimer->Wait();
   // A closed window or a signal ends the program as Exit does: the user asked
   // for it, so the exit code is the ordinary 0.
-  if (EscapeHits() > 0 || QuitRequested()) EndProcess(0);
+  if (EndAfterFrame || QuitRequested()) EndProcess(0);
 }
 
 void MainLoop() {

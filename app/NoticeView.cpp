@@ -1,5 +1,6 @@
 #include "app/NoticeView.h"
 
+#include "app/Controls.h"
 #include "app/Globals.h"
 #include "app/TextButton.h"
 #include "games/Notices.h"
@@ -7,6 +8,7 @@
 #include "platform/System.h"
 #include "platform/TextFit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct TCardState {
   uint64_t Serial = 0;     // the notice shown, or last shown
   uint32_t SinceMs = 0;    // when it first showed
   uint64_t Dismissed = 0;  // the newest notice dismissed by a click
+  uint64_t Seen = 0;       // every notice up to this one has had its card
 };
 TCardState Card;
 
@@ -31,9 +34,25 @@ TCardState Card;
 TNotice Showing() {
   const TNotice newest = LatestNotice();
   if (newest.Serial == 0 || newest.Serial <= Card.Dismissed) return {};
-  if (newest.Serial != Card.Serial) Card = {newest.Serial, Millisecs(), Card.Dismissed};
-  return Millisecs() - Card.SinceMs < NoticeCardMs ? newest : TNotice{};
+  if (newest.Serial != Card.Serial) Card = {newest.Serial, Millisecs(), Card.Dismissed, Card.Seen};
+  if (Millisecs() - Card.SinceMs < NoticeCardMs) return newest;
+  Card.Seen = std::max(Card.Seen, Card.Serial);
+  return {};
 }
+
+// The notices that came with the one on the card and had no card of their
+// own: "+4 more".
+size_t MoreNotices(const TNotice& shown) {
+  const std::vector<TNotice> all = Notices();
+  const auto unseen = std::count_if(all.begin(), all.end(), [&](const TNotice& n) {
+    return n.Serial > Card.Seen && n.Serial != shown.Serial;
+  });
+  return static_cast<size_t>(unseen);
+}
+
+// The Notices view's first line shown, counted in wrapped lines.
+int ViewTop = 0;
+constexpr int ViewRows = 20, ViewWidth = 760;
 
 // The text in lines of `width` pixels in the current font; the last of
 // `maxLines` ends in "…" when more would follow.
@@ -49,6 +68,7 @@ void TakeNoticeClick() {
   if (shown.Serial == 0) return;
   if (MousePosX > CardX && MousePosX < CardX + CardW && MousePosY > CardY && MousePosY < CardY + CardH) {
     Card.Dismissed = shown.Serial;
+    Card.Seen = std::max(Card.Seen, shown.Serial);
     MouseClicked = 0;
   }
 }
@@ -62,8 +82,13 @@ void DrawNoticeCard() {
   FillRect(float(CardX), float(CardY), float(CardW), float(CardH));
   SetColor(255, 200, 60);
   FillRect(float(CardX), float(CardY), float(CardW), 2.0f);
+  // The others that came with it are counted, and N opens them all.
+  const size_t more = MoreNotices(shown);
+  const std::string moreText = more == 0 ? "" : "+" + std::to_string(more) + " more (N)";
+  const int moreWidth = more == 0 ? 0 : TextWidth(moreText) + 12;
+  if (more > 0) DrawText(moreText, float(TextRight - moreWidth + 12), float(CardY + CardH - LineHeight - 3));
   SetColor(255, 255, 255);
-  const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft, 2);
+  const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft - moreWidth, 2);
   float y = float(CardY) + (lines.size() == 1 ? 13.0f : 3.0f);
   for (const std::string& line : lines) {
     DrawText(line, float(TextLeft), y);
@@ -86,18 +111,43 @@ void RunNoticesButton() {
   if (IsMouseOver(420, 530, label)) NoticesViewShown = !NoticesViewShown;
 }
 
-void DrawNoticesView() {
+void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
   SetImageFont(ListFont);
-  SetColor(255, 255, 255);
+  // Every notice whole, newest first, a blank line between two.
+  std::vector<std::string> lines;
   const std::vector<TNotice> all = Notices();
-  float y = 110.0f;
-  // Newest first, as many as the list's place holds.
-  for (auto notice = all.rbegin(); notice != all.rend() && y < 510.0f; ++notice)
-    for (const std::string& line : Wrapped(notice->Text, 620, 2)) {
-      if (y >= 510.0f) break;
-      DrawText(line, 10.0f, y);
-      y += float(LineHeight);
+  for (auto notice = all.rbegin(); notice != all.rend(); ++notice) {
+    if (!lines.empty()) lines.emplace_back();
+    for (std::string& line : Wrapped(notice->Text, ViewWidth, 64)) lines.push_back(std::move(line));
+  }
+  const int count = static_cast<int>(lines.size());
+  ViewTop -= wheel * 3;
+  for (const TControl control : controls) {
+    switch (ActionFor(TScreen::Notices, control)) {
+    case TAction::Back: NoticesViewShown = false; break;
+    case TAction::Up: --ViewTop; break;
+    case TAction::Down: ++ViewTop; break;
+    case TAction::PageUp: ViewTop -= ViewRows; break;
+    case TAction::PageDown: ViewTop += ViewRows; break;
+    case TAction::Home: ViewTop = 0; break;
+    case TAction::End: ViewTop = count; break;
+    default: break;
     }
+  }
+  ViewTop = std::clamp(ViewTop, 0, std::max(0, count - ViewRows));
+  if (!NoticesViewShown) {
+    ViewTop = 0;
+    return;
+  }
+  SetColor(255, 255, 255);
+  float y = 110.0f;
+  for (int i = ViewTop; i < count && i < ViewTop + ViewRows; ++i, y += float(LineHeight)) DrawText(lines[size_t(i)], 10.0f, y);
+  if (count > ViewRows) {
+    // Where the view stands, in the list's own words for its names.
+    const std::string where = "lines " + std::to_string(ViewTop + 1) + "-" +
+                              std::to_string(std::min(count, ViewTop + ViewRows)) + " of " + std::to_string(count);
+    DrawText(where, 10.0f, 530.0f);
+  }
 }
 
 } // namespace vorlamix

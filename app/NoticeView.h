@@ -2,6 +2,10 @@
 // The notices in the window (games/Notices.h): the newest shows a few
 // seconds as a card under the title, gone at a click on it; the games list
 // keeps all of them behind its "Notices" button.
+#include "platform/Input.h"
+
+#include <vector>
+
 namespace vorlamix {
 
 // How long a notice's card stands, in milliseconds.
@@ -13,9 +17,11 @@ void TakeNoticeClick();
 // At the frame's end, over everything else.
 void DrawNoticeCard();
 // The games list's button, and the view of every notice it opens instead
-// of the names (shown while NoticesViewShown).
+// of the names (shown while NoticesViewShown): each notice whole, newest
+// first, scrolled by the wheel and the list's keys; Back, Enter or Space
+// close it.
 void RunNoticesButton();
-void DrawNoticesView();
+void RunNoticesView(const std::vector<TControl>& controls, int wheel);
 extern bool NoticesViewShown;
 
 } // namespace vorlamix

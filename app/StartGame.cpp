@@ -4,6 +4,7 @@
 #include "app/Globals.h"
 #include "app/TextButton.h"
 #include "games/Launch.h"
+#include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/SteamApp.h"
 #include "games/TitleCard.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,13 +71,12 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
     if (left(s) < 0 || frames >= MaxZoomFrames) done = true;
     SetScale(1, 1);
     DrawHeading(app.AppName, 10);
-    DrawTextButton("Starting Game....", -1, H - 50, 6, false);
+    DrawTextButton(app.NotInstalled ? "Installing Game...." : "Starting Game....", -1, H - 50, 6, false);
     Flip();
     s += 0.05f;
     if (FrameTimer) FrameTimer->Wait();
     PollSystem();
     if (QuitRequested()) EndProcess(0);
-    EscapeHits(); // Escape comes in order with the other keys, below
     for (const TControl control : TakeControls()) {
       switch (ActionFor(screen, control)) {
       case TAction::EndProgram:
@@ -149,8 +150,9 @@ namespace {
 
 // The chosen game's card: its banner, its name, what is known of it, and
 // three actions. Waits for one of them, a frame at a time.
-TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
-  Print("Shown: " + app.AppName + "(" + app.IdText() + ")");
+TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anotherLeft, std::optional<THandOver>& page,
+                            bool announce) {
+  if (announce) Print("Shown: " + app.AppName + "(" + app.IdText() + ")");
   TTitleCards cards;
   std::vector<std::string> decodeLines;
   const std::shared_ptr<TImage> picture = app.AppHeaderImage ? app.AppHeaderImage->Decode(cards, decodeLines) : nullptr;
@@ -165,7 +167,13 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     TakeWheel();
     TakeTypedText();
     if (QuitRequested()) EndProcess(0);
-    EscapeHits(); // Escape comes in order with the other keys, below
+    // The game's page, handed to Steam from this card: said here if the
+    // opener turns it down.
+    if (page && page->Poll() == THandOver::TState::Failed) {
+      note = "Steam could not show its page: " + page->Why();
+      Notify(note);
+      page.reset();
+    }
 
     Cls();
     SetColor(255, 255, 255);
@@ -190,7 +198,8 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     SetImageFont(TitleFont);
     const char* play = app.NotInstalled ? "Install" : "Play";
     DrawTextButton(play, 66, 526, 6, true);
-    DrawTextButton("Pick another", 226, 526, 6, true);
+    // Grey once every game that can be picked has been shown.
+    DrawTextButton("Pick another", 226, 526, 6, true, anotherLeft);
     DrawTextButton("Back", 546, 526, 6, true);
     // A game added to Steam by the player has no page there: grey.
     const int showX = (800 - TextWidth(ShowInSteamLabel)) / 2;
@@ -199,7 +208,7 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
     if (FrameTimer) FrameTimer->Wait();
 
     if (IsMouseOver(60, 520, play)) return TCardChoice::Play;
-    if (IsMouseOver(220, 520, "Pick another")) return TCardChoice::Another;
+    if (anotherLeft && IsMouseOver(220, 520, "Pick another")) return TCardChoice::Another;
     if (IsMouseOver(540, 520, "Back")) return TCardChoice::Back;
     if (!app.NonSteam && IsMouseOver(showX - 6, 464, ShowInSteamLabel)) return TCardChoice::ShowInSteam;
     while (!Pending.empty()) {
@@ -209,7 +218,8 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, const std::string& note) {
       case TAction::Play:
         return TCardChoice::Play;
       case TAction::Another:
-        return TCardChoice::Another;
+        if (anotherLeft) return TCardChoice::Another;
+        break;
       case TAction::Back:
         return TCardChoice::Back;
       case TAction::ShowInSteam:
@@ -232,52 +242,114 @@ int StartGame() {
   random.Seed(Millisecs());
   std::shared_ptr<TSteamApp> app = PickGame(random, PickSettings);
   if (!app) return 0;
+  return ChooseGame(std::move(app), true);
+}
+
+int ChooseGame(std::shared_ptr<TSteamApp> app, bool picked) {
+  static TRandom random;
+  random.Seed(Millisecs());
   if (!PickSettings.Confirm) {
-    if (PickSettings.NoRepeat) RememberPick(app->AppID);
-    LaunchGame(*app);
+    if (picked && PickSettings.NoRepeat) RememberPick(app->AppID);
+    LaunchGame(*app, picked);
+    return 0;
   }
   // --confirm: the game waits on its card; Pick another never shows a game
   // twice in one Start. Escape during a zoom goes back to the menu.
   Pending.clear();
   std::set<TAppId> shown;
   std::string note;
+  bool anotherLeft = true;
+  std::optional<THandOver> page;
   TZoomEnd zoom = TZoomEnd::Ran;
   PlayZoomAnimation(*app, &zoom);
+  bool announce = true; // "Shown:" once a card shows, not again after Show in Steam
   for (;;) {
     shown.insert(app->AppID);
-    const TCardChoice choice = zoom == TZoomEnd::Back ? TCardChoice::Back : ShowConfirmCard(*app, note);
+    const TCardChoice choice =
+        zoom == TZoomEnd::Back ? TCardChoice::Back : ShowConfirmCard(*app, note, anotherLeft, page, announce);
+    announce = true;
     switch (choice) {
     case TCardChoice::Play:
       if (PickSettings.NoRepeat) RememberPick(app->AppID);
       LaunchGame(*app, false);
+      // Back only when Steam could not be asked: the notice says why.
+      LeaveScreen();
+      return 0;
     case TCardChoice::ShowInSteam:
-      ShowInSteam(*app);
+      // The page is handed to Steam and the card stays: the player may
+      // still Play or Pick another.
+      page = ShowInSteam(*app);
+      note = page->Poll() == THandOver::TState::Failed ? "Steam could not show its page: " + page->Why()
+                                                        : "Its page is open in Steam";
+      if (page->Poll() == THandOver::TState::Failed) Notify(note), page.reset();
+      announce = false; // the same card again
+      break;
     case TCardChoice::Back:
       // Nothing pressed on the way out acts on the menu.
       Pending.clear();
-      TakeControls();
+      LeaveScreen();
       return 0;
     case TCardChoice::Another:
       if (auto next = PickGame(random, PickSettings, shown)) {
         app = std::move(next);
         note.clear();
+        page.reset();
         PlayZoomAnimation(*app, &zoom);
       } else {
         note = "No other game can be picked: each has been shown";
+        anotherLeft = false;
       }
       break;
     }
   }
 }
 
-void ShowInSteam(const TSteamApp& app) {
+THandOver ShowInSteam(const TSteamApp& app) {
   Print("Show in Steam: " + app.AppName + "(" + app.IdText() + ")");
   const std::string address = LibraryPageAddress(app.AppID);
   Print(address);
-  OpenUrl(address);
-  Delay(5000);
-  EndProcess(0);
+  return OpenUrl(address);
 }
+
+namespace {
+
+// How long the program stays after handing a game to Steam, in
+// milliseconds: Steam may take a moment to come up.
+constexpr uint32_t HandOverWaitMs = 5000;
+
+// The wait after the hand-over, a frame at a time: what was handed to Steam
+// and the seconds left. Escape, B and the window's close button end at
+// once. False when the opener failed meanwhile; an opener still running
+// when the wait is over counts as handed over (it may be Steam itself).
+bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
+  const std::string what = app.NotInstalled ? "Steam will install " + app.AppName : "Steam is starting " + app.AppName;
+  const uint32_t start = Millisecs();
+  for (uint32_t now = start; now - start < HandOverWaitMs; now = Millisecs()) {
+    if (handOver.Poll() == THandOver::TState::Failed) return false;
+    Cls();
+    SetColor(255, 255, 255);
+    if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
+    SetImageFont(TitleFont);
+    DrawHeading(app.AppName, 10);
+    SetImageFont(ListFont);
+    SetColor(255, 255, 255);
+    DrawText(what, float(400 - TextWidth(what) / 2), 280.0f);
+    const uint32_t left = (HandOverWaitMs - (now - start) + 999) / 1000;
+    const std::string closing = "Vorlamix closes in " + std::to_string(left) + " s (Escape closes it now)";
+    SetColor(200, 200, 200);
+    DrawText(closing, float(400 - TextWidth(closing) / 2), 310.0f);
+    Flip();
+    if (FrameTimer) FrameTimer->Wait();
+    else Delay(16);
+    PollSystem();
+    if (QuitRequested()) EndProcess(0);
+    for (const TControl control : TakeControls())
+      if (ActionFor(TScreen::HandOver, control) == TAction::EndProgram) EndProcess(0);
+  }
+  return true;
+}
+
+} // namespace
 
 void LaunchGame(const TSteamApp& app, bool zoom) {
   Print("Start Game: " + app.AppName + "(" + app.IdText() + ")");
@@ -287,9 +359,13 @@ void LaunchGame(const TSteamApp& app, bool zoom) {
   const std::string address = app.NotInstalled ? InstallAddress(app.AppID) : LaunchAddress(app.GameId());
   if (zoom) PlayZoomAnimation(app);
   Print(address);
-  OpenUrl(address);
-  Delay(5000);
-  EndProcess(0);
+  THandOver handOver = OpenUrl(address);
+  if (handOver.Poll() != THandOver::TState::Failed && WaitAfterHandOver(app, handOver)) EndProcess(0);
+  // Steam was not asked: said in the window, and the menu again.
+  Notify("Steam could not be asked to " + std::string(app.NotInstalled ? "install " : "start ") + app.AppName + ": " +
+         handOver.Why());
+  ShowGameList = 0;
+  LeaveScreen();
 }
 
 } // namespace vorlamix

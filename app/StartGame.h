@@ -1,5 +1,8 @@
 #pragma once
 // Start: the pick, the chosen game's zoom animation and its launch.
+#include "games/Launch.h"
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,14 +10,21 @@ namespace vorlamix {
 
 class TSteamApp;
 
-// Picks a game at random, shows its zoom animation, launches it and ends the
-// program; returns (0) only when there is no game. With --confirm the game
-// waits on a card after its zoom: Play launches it, Pick another picks again
-// (never a game shown already this time), Back returns (0) to the menu.
+// Picks a game at random and goes on as ChooseGame; returns (0) at once when
+// there is no game.
 int StartGame();
-// The same for a game chosen by the player (without the zoom when it has
-// been shown already).
-[[noreturn]] void LaunchGame(const TSteamApp& app, bool zoom = true);
+// Shows the game's zoom animation, launches it and ends the program. With
+// --confirm the game waits on a card after its zoom: Play launches it, Pick
+// another picks again (never a game shown already this time), Back returns
+// (0) to the menu. `picked`: a random pick (remembered by --no-repeat), not
+// the player's own choice from the list. Returns (0) too when Steam could
+// not be asked, which a notice then says.
+int ChooseGame(std::shared_ptr<TSteamApp> app, bool picked = false);
+// Launches the game (after its zoom, unless it has been shown already):
+// hands its address to Steam, waits a few seconds showing what was handed
+// over, and ends the program. Returns only when the hand-over failed, with a
+// notice saying why and the menu next.
+void LaunchGame(const TSteamApp& app, bool zoom = true);
 // How a zoom before a --confirm card ended: run to its end, or sent back to
 // the menu (Escape).
 enum class TZoomEnd { Ran, Back };
@@ -23,8 +33,8 @@ enum class TZoomEnd { Ran, Back };
 // played, when it was last played.
 std::vector<std::string> CardLines(const TSteamApp& app);
 // Opens the game's page in the Steam client's library (a Steam game only),
-// through the same batch file and opener as a launch, and ends as one does.
-[[noreturn]] void ShowInSteam(const TSteamApp& app);
+// through the same batch file and opener as a launch; the card stays.
+THandOver ShowInSteam(const TSteamApp& app);
 // The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
 // until it reaches past the window's left edge. Gives the number of frames.
 // Escape ends the program; with `end` (a zoom before a --confirm card) it

@@ -9,11 +9,22 @@
 
 namespace vorlamix {
 
-bool ShellOpen(std::string_view target) {
+THandOver ShellOpen(std::string_view target) {
   std::string error;
-  if (OpenWithSystem(target, error)) return true;
+  TChildWatch watch;
+  if (OpenWithSystem(target, error, &watch)) return THandOver::Going(watch);
   std::fprintf(stderr, "vorlamix: %s for %s\n", error.c_str(), std::string(target).c_str());
-  return false;
+  return THandOver::Failed(error);
+}
+
+THandOver::TState THandOver::Poll() {
+  if (State != TState::Going) return State;
+  const auto code = Watch.Ended();
+  if (!code) return State;
+  if (*code == 0) return State = TState::Done;
+  Reason = std::string(OpenerName()) + (*code < 0 ? " was ended by a signal" : " ended with exit code " + std::to_string(*code));
+  std::fprintf(stderr, "vorlamix: %s\n", Reason.c_str());
+  return State = TState::Failed;
 }
 
 std::string LaunchAddress(uint64_t gameId) { return "steam://rungameid/" + std::to_string(gameId); }
@@ -28,24 +39,14 @@ std::vector<std::string> BatchFileLines(std::string_view target) {
   return {"@ECHO off", "set temp_path=\"" + std::string(target) + "\"", "start \"\" %temp_path%"};
 }
 
-int OpenUrl(std::string_view target) {
+THandOver OpenUrl(std::string_view target) {
   std::string t(target);
   if (!t.empty() && (t.back() == '\\' || t.back() == '/')) t.pop_back();
-  if (FileType(t) == 2) {
-    ShellOpen(t);
-    return 0;
-  }
+  if (FileType(t) == 2) return ShellOpen(t);
   const std::string p = Lower(Left(t, 4));
-  if (p == "www.") {
-    ShellOpen(t);
-    return 0;
-  }
-  if (p == "http" && (Lower(Left(t, 5)) == "http:" || Lower(Left(t, 6)) == "https:")) {
-    ShellOpen(t);
-    return 0;
-  }
-  LaunchThroughBatchFile(BatchFilePath(), BatchFileLines(t), t);
-  return 0;
+  if (p == "www.") return ShellOpen(t);
+  if (p == "http" && (Lower(Left(t, 5)) == "http:" || Lower(Left(t, 6)) == "https:")) return ShellOpen(t);
+  return LaunchThroughBatchFile(BatchFilePath(), BatchFileLines(t), t);
 }
 
 } // namespace vorlamix

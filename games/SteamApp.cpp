@@ -169,7 +169,73 @@ bool SplitScreenGame(const TSteamApp& app) {
   return facts != PickData.Facts.end() && facts->second.Categories && SharedScreen(*facts->second.Categories);
 }
 
+// What a row of the list draws, from its left: the name, fitted, then its
+// marks. The same model answers what a click on the row hits.
+struct TRowMark {
+  const char* Text;
+  TRgb Colour;
+  bool Why = false; // says why the row is dimmed: in the row's colour, not dimmed again
+};
+struct TListRow {
+  std::string Name;
+  bool TwoPads = false;
+  std::vector<TRowMark> Marks;
+  TListDim Dim = TListDim::None;
+  int Width = 0; // px from the row's left to the end of its last mark
+};
+
+constexpr int MarkGap = 8; // px before each mark
+
+TListRow RowOf(const TSteamApp& app) {
+  TListRow row;
+  row.Dim = NeverPick.count(app.AppID) != 0             ? TListDim::NeverPick
+            : !PassesFilters(app, PickSettings.Filters) ? TListDim::Filtered
+                                                        : TListDim::None;
+  // A quiet mark after the name tells games added to Steam by the player,
+  // games not installed, games without a picture and, for a dimmed row, why
+  // the pick passes it over.
+  if (app.NonSteam) row.Marks.push_back({"\xC2\xB7 non-Steam", {110, 170, 200}});
+  if (app.NotInstalled) row.Marks.push_back({"\xC2\xB7 not installed", {200, 160, 90}});
+  if (app.TitleCard) row.Marks.push_back({"\xC2\xB7 no picture", {150, 150, 150}});
+  if (row.Dim == TListDim::NeverPick) row.Marks.push_back({"\xC2\xB7 never picked", ListDimColour(TListDim::NeverPick), true});
+  if (row.Dim == TListDim::Filtered) row.Marks.push_back({"\xC2\xB7 filtered out", ListDimColour(TListDim::Filtered), true});
+  row.TwoPads = SplitScreenGame(app);
+  int marksWidth = row.TwoPads ? MarkGap + TwoPadsWidth : 0;
+  for (const TRowMark& mark : row.Marks) marksWidth += MarkGap + TextWidth(mark.Text);
+  // The name and its marks stay on the row's bar: a longer name ends in "…".
+  row.Name = FitText(app.AppName, std::max(120, ListNameWidth - marksWidth));
+  row.Width = TextWidth(row.Name) + marksWidth;
+  return row;
+}
+
+// A mark's colour on a dimmed row: dimmed with it.
+TRgb Dimmed(TRgb c, TListDim dim) {
+  if (dim == TListDim::None) return c;
+  return {uint8_t(c.R * 55 / 100), uint8_t(c.G * 55 / 100), uint8_t(c.B * 55 / 100)};
+}
+
 } // namespace
+
+TRgb ListDimColour(TListDim dim) {
+  switch (dim) {
+  case TListDim::NeverPick: return {110, 110, 110};
+  case TListDim::Filtered: return {95, 110, 150};
+  default: return {255, 255, 255};
+  }
+}
+
+int TSteamApp::ListRowWidth(int row) {
+  const std::lock_guard guard(GameListLock);
+  const int place = ListRowPlace(row);
+  return place < 0 ? 0 : RowOf(*GameList[static_cast<size_t>(place)]).Width;
+}
+
+bool TSteamApp::AnyListRowDimmed() {
+  const std::lock_guard guard(GameListLock);
+  return std::any_of(GameList.begin(), GameList.end(), [](const auto& app) {
+    return NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, PickSettings.Filters);
+  });
+}
 
 int TSteamApp::DrawGameList() {
   int r = 0, g = 0, b = 0;
@@ -178,42 +244,32 @@ int TSteamApp::DrawGameList() {
   const int count = static_cast<int>(GameList.size());
   for (int i = std::max(0, GameListTop), line = 0; i < count && line < GameListRows * 20; ++i, line += 20) {
     const TSteamApp& app = *GameList[static_cast<size_t>(ListRowPlace(i))];
-    const bool dimmed = NeverPick.count(app.AppID) != 0 || !PassesFilters(app, PickSettings.Filters);
+    const TListRow row = RowOf(app);
+    const float y = float(110 + line);
     if (i == GameListHighlight) {
       // A bar under the highlighted row, so it shows beyond its text's colour.
       SetColor(90, 60, 20);
-      FillRect(HighlightBarLeft, float(110 + line), HighlightBarWidth, 20.0f);
+      FillRect(HighlightBarLeft, y, HighlightBarWidth, 20.0f);
       SetColor(255, 200, 60);
+    } else if (row.Dim != TListDim::None) {
+      const TRgb c = ListDimColour(row.Dim);
+      SetColor(c.R, c.G, c.B);
     }
-    else if (dimmed) SetColor(110, 110, 110);
-    // A quiet mark after the name tells games added to Steam by the player,
-    // games not installed and games shown by a title card from the others.
-    const std::tuple<bool, const char*, int, int, int> marks[] = {
-        {app.NonSteam != 0, "\xC2\xB7 non-Steam", 110, 170, 200},
-        {app.NotInstalled != 0, "\xC2\xB7 not installed", 200, 160, 90},
-        {app.TitleCard != 0, "\xC2\xB7 title card", 150, 150, 150}};
-    const bool twoPads = SplitScreenGame(app);
-    int marksWidth = twoPads ? 8 + TwoPadsWidth : 0;
-    for (const auto& [shown, mark, mr, mg, mb] : marks)
-      if (shown) marksWidth += 8 + TextWidth(mark);
-    // The name and its marks stay on the row's bar: a longer name ends in "…".
-    const std::string name = FitText(app.AppName, std::max(120, ListNameWidth - marksWidth));
-    DrawText(name, 10.0f, float(110 + line));
-    float x = 10.0f + float(TextWidth(name));
-    if (twoPads) {
+    DrawText(row.Name, 10.0f, y);
+    float x = 10.0f + float(TextWidth(row.Name));
+    if (row.TwoPads) {
       // In the name's own colour, dimmed with it.
-      DrawTwoPads(x + 8.0f, float(110 + line) + 5.0f);
-      x += float(8 + TwoPadsWidth);
+      DrawTwoPads(x + float(MarkGap), y + 5.0f);
+      x += float(MarkGap + TwoPadsWidth);
     }
-    for (const auto& [shown, mark, mr, mg, mb] : marks) {
-      if (!shown) continue;
-      x += 8.0f;
-      SetColor(mr, mg, mb);
-      DrawText(mark, x, float(110 + line));
-      x += float(TextWidth(mark));
+    for (const TRowMark& mark : row.Marks) {
+      x += float(MarkGap);
+      const TRgb c = Dimmed(mark.Colour, i == GameListHighlight || mark.Why ? TListDim::None : row.Dim);
+      SetColor(c.R, c.G, c.B);
+      DrawText(mark.Text, x, y);
+      x += float(TextWidth(mark.Text));
     }
-    if (marksWidth > 0) SetColor(r, g, b);
-    if (i == GameListHighlight || dimmed) SetColor(r, g, b);
+    SetColor(r, g, b);
   }
   return 0;
 }

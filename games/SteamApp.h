@@ -1,6 +1,7 @@
 #pragma once
 // The installed games, each with its header image or a drawn title card,
 // shown as a scrolling strip of banners and as a list of names.
+#include "platform/Canvas.h"
 #include "steamlib/AppId.h"
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,11 @@ namespace vorlamix {
 // megabytes from a damaged or hostile file.
 constexpr size_t MaxNameBytes = 256;
 std::string CutName(std::string_view name);
+
+// Why a row of the list is dimmed: the player's never-pick list, or a filter.
+enum class TListDim { None, NeverPick, Filtered };
+// Their colours, also the legend's.
+TRgb ListDimColour(TListDim dim);
 
 class TSteamApp {
 public:
@@ -64,8 +70,14 @@ public:
   // about to come in are asked for ahead.
   static int DrawHeaderImage();
   // The names at x 10, y 110 + 20 a line, newest first, in the current font:
-  // GameListRows of them from GameListTop on, the highlighted one in gold.
+  // GameListRows of them from GameListTop on, the highlighted one in gold,
+  // the ones the pick passes over dimmed (ListDimColour) with a mark saying why.
   static int DrawGameList();
+  // How wide row `row` of the list is drawn, its marks included: what a click
+  // on it hits. 0 for no such row.
+  static int ListRowWidth(int row);
+  // Whether any game of the list is drawn dimmed (the list's legend then shows).
+  static bool AnyListRowDimmed();
   // Empties GameList and puts the strip back at the left edge.
   static int DeleteGameList();
 };

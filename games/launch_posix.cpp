@@ -11,7 +11,7 @@ namespace vorlamix {
 // for the record and the target goes to the opener directly, so a temporary
 // folder that is missing, full or shared (another user's ExecFile.bat, or a
 // link planted in its place) never stops a launch.
-bool LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target) {
+THandOver LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view target) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   if (!WriteOwnFile(batchPath, text))

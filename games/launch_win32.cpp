@@ -17,10 +17,10 @@ constexpr int BatchFileWaitMs = 4000;
 
 } // namespace
 
-bool LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view) {
+THandOver LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view) {
   if (!WriteLines(batchPath, lines)) {
     std::fprintf(stderr, "vorlamix: cannot write %s\n", batchPath.c_str());
-    return false;
+    return THandOver::Failed("cannot write " + batchPath);
   }
   const size_t cut = batchPath.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? std::string() : batchPath.substr(0, cut);
@@ -28,21 +28,21 @@ bool LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::s
   const TRunResult run = RunBatchFile(folder, name, BatchFileWaitMs);
   if (!run.Started) {
     std::fprintf(stderr, "vorlamix: cannot run %s: %s\n", batchPath.c_str(), run.Error.c_str());
-    return false;
+    return THandOver::Failed("cannot run " + batchPath + ": " + run.Error);
   }
   if (!run.Ended) {
     std::fprintf(stderr, "vorlamix: the command processor running %s is %s; going on\n", batchPath.c_str(),
                  run.Error.c_str());
-    return true;
+    return THandOver::Done();
   }
   // `start` hands the address on and ends with 0; anything else (the file
   // not found, `start` refused) means the game was not asked for.
   if (run.ExitCode != 0) {
     std::fprintf(stderr, "vorlamix: the command processor running %s ended with exit code %lu\n", batchPath.c_str(),
                  run.ExitCode);
-    return false;
+    return THandOver::Failed("the command processor ended with exit code " + std::to_string(run.ExitCode));
   }
-  return true;
+  return THandOver::Done();
 }
 
 } // namespace vorlamix

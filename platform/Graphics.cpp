@@ -31,7 +31,7 @@ struct TWindowState {
   std::shared_ptr<TFont> Font;
   std::function<void()> BeforePresent, AfterPresent;
   std::chrono::steady_clock::time_point NextFrame{};
-  int MouseX = 0, MouseY = 0, MouseHits = 0, MouseRightHits = 0, EscapeHits = 0;
+  int MouseX = 0, MouseY = 0, MouseHits = 0, MouseRightHits = 0;
   bool MouseHeld = false; // the left button, as the window's events have it
   bool QuitRequested = false;
 };
@@ -347,9 +347,6 @@ void PollSystem() {
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT) s.MouseHeld = false;
       break;
-    case SDL_KEYDOWN:
-      if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) ++s.EscapeHits;
-      break;
     case SDL_QUIT: // the window's close button, Ctrl+C, SIGTERM, a logout
       s.QuitRequested = true;
       break;
@@ -364,7 +361,10 @@ int MouseY() { return State().MouseY; }
 int MouseHits() { return std::exchange(State().MouseHits, 0); }
 int MouseRightHits() { return std::exchange(State().MouseRightHits, 0); }
 bool MouseHeld() { return State().MouseHeld; }
-int EscapeHits() { return std::exchange(State().EscapeHits, 0); }
+void DropPendingClicks() {
+  State().MouseHits = 0;
+  State().MouseRightHits = 0;
+}
 bool QuitRequested() { return State().QuitRequested; }
 
 void PostMouseMove(int x, int y) {
@@ -397,14 +397,6 @@ void PostMouseClick(int x, int y, bool right) {
   SDL_PushEvent(&event);
   event.type = SDL_MOUSEBUTTONUP;
   event.button.state = SDL_RELEASED;
-  SDL_PushEvent(&event);
-}
-
-void PostEscape() {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.keysym.sym = SDLK_ESCAPE;
-  event.key.state = SDL_PRESSED;
   SDL_PushEvent(&event);
 }
 

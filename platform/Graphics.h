@@ -100,8 +100,8 @@ int MouseHits();
 int MouseRightHits();
 // The left button is down now (pressed and not yet let go).
 bool MouseHeld();
-// Escape presses since the last call.
-int EscapeHits();
+// Forgets the clicks not yet taken (a screen being left).
+void DropPendingClicks();
 // The window was closed, or the process was asked to end (SIGINT, SIGTERM,
 // which SDL turns into the same request); stays true once seen.
 bool QuitRequested();
@@ -110,7 +110,6 @@ void PostMouseMove(int x, int y);
 void PostMouseClick(int x, int y, bool right = false);
 // The left button pressed at (x, y) and held there.
 void PostMousePress(int x, int y);
-void PostEscape();
 void PostQuit();
 
 } // namespace vorlamix

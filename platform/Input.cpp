@@ -12,22 +12,27 @@
 namespace vorlamix {
 namespace {
 
-constexpr std::array<std::pair<SDL_Keycode, TControl>, 15> Keys = {{
-    {SDLK_SPACE, TControl::Space},
-    {SDLK_RETURN, TControl::Return},
-    {SDLK_l, TControl::L},
-    {SDLK_r, TControl::R},
-    {SDLK_m, TControl::M},
-    {SDLK_s, TControl::S},
-    {SDLK_BACKSPACE, TControl::Backspace},
-    {SDLK_UP, TControl::Up},
-    {SDLK_DOWN, TControl::Down},
-    {SDLK_PAGEUP, TControl::PageUp},
-    {SDLK_PAGEDOWN, TControl::PageDown},
-    {SDLK_HOME, TControl::Home},
-    {SDLK_END, TControl::End},
-    {SDLK_F11, TControl::F11},
-    {SDLK_ESCAPE, TControl::Escape},
+// Keys by their place on the keyboard (scancode), not by the letter the
+// layout gives them: L, M, R, S and N stay where they are on a Russian,
+// Greek, Arabic or Hebrew layout. What is typed into a search comes as text,
+// in the layout's own letters.
+constexpr std::array<std::pair<SDL_Scancode, TControl>, 16> Keys = {{
+    {SDL_SCANCODE_SPACE, TControl::Space},
+    {SDL_SCANCODE_RETURN, TControl::Return},
+    {SDL_SCANCODE_L, TControl::L},
+    {SDL_SCANCODE_R, TControl::R},
+    {SDL_SCANCODE_M, TControl::M},
+    {SDL_SCANCODE_S, TControl::S},
+    {SDL_SCANCODE_N, TControl::N},
+    {SDL_SCANCODE_BACKSPACE, TControl::Backspace},
+    {SDL_SCANCODE_UP, TControl::Up},
+    {SDL_SCANCODE_DOWN, TControl::Down},
+    {SDL_SCANCODE_PAGEUP, TControl::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, TControl::PageDown},
+    {SDL_SCANCODE_HOME, TControl::Home},
+    {SDL_SCANCODE_END, TControl::End},
+    {SDL_SCANCODE_F11, TControl::F11},
+    {SDL_SCANCODE_ESCAPE, TControl::Escape},
 }};
 
 constexpr std::array<std::pair<SDL_GameControllerButton, TControl>, 10> PadButtons = {{
@@ -66,7 +71,9 @@ void HandleInputEvent(const SDL_Event& event) {
   case SDL_KEYDOWN:
     if (event.key.repeat) break;
     for (const auto& [key, control] : Keys)
-      if (event.key.keysym.sym == key) in.Pressed.push_back(control);
+      if (event.key.keysym.scancode == key) in.Pressed.push_back(control);
+    // The keypad's Enter is Enter.
+    if (event.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) in.Pressed.push_back(TControl::Return);
     break;
   case SDL_TEXTINPUT:
     // Typing is a few characters a frame; a flood is cut, never stored whole.
@@ -95,6 +102,13 @@ void HandleInputEvent(const SDL_Event& event) {
 }
 
 std::vector<TControl> TakeControls() { return std::exchange(Input().Pressed, {}); }
+
+void DropPendingInput() {
+  auto& in = Input();
+  in.Pressed.clear();
+  in.Wheel = 0;
+  in.Typed.clear();
+}
 int TakeWheel() { return std::exchange(Input().Wheel, 0); }
 std::string TakeTypedText() { return std::exchange(Input().Typed, {}); }
 
@@ -112,12 +126,13 @@ void PostText(std::string_view text) {
   }
 }
 
-void PostKey(TControl key) {
+void PostKey(TControl key, char32_t layoutLetter) {
   for (const auto& [code, control] : Keys) {
     if (control != key) continue;
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = code;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = layoutLetter != 0 ? SDL_Keycode(layoutLetter) : SDL_GetKeyFromScancode(code);
     event.key.state = SDL_PRESSED;
     SDL_PushEvent(&event);
     event.type = SDL_KEYUP;

@@ -16,6 +16,7 @@ enum class TControl {
   R,
   M,
   S,
+  N,
   Backspace,
   Up,
   Down,
@@ -24,7 +25,7 @@ enum class TControl {
   Home,
   End,
   F11,
-  Escape, // also counted by EscapeHits (Graphics.h) for the frame's end test
+  Escape,
   // gamepad (positions as on an Xbox pad: A below, Y above, X left, B right)
   PadA,
   PadB,
@@ -45,10 +46,16 @@ std::vector<TControl> TakeControls();
 int TakeWheel();
 // The text typed since the last call (UTF-8), as the keyboard layout makes it.
 std::string TakeTypedText();
+// Forgets the keys, buttons, wheel steps and text not yet taken; with
+// DropPendingClicks (Graphics.h), what a screen calls as it is left, so
+// nothing pressed meanwhile acts on the next one.
+void DropPendingInput();
 
 // Scripted input for tests, through the window's real event queue: a key
 // press, a wheel step and a virtual gamepad that SDL treats as a real one.
-void PostKey(TControl key);
+// `layoutLetter`: the key's letter in the layout in use (U'д' for L on a
+// Russian one); 0 for the US layout's.
+void PostKey(TControl key, char32_t layoutLetter = 0);
 void PostWheel(int steps);
 // Text as typed, in events of up to 31 bytes cut between characters.
 void PostText(std::string_view text);

@@ -1,16 +1,35 @@
 #pragma once
 // Other programs, started and handed a target: the system's opener, and on
 // Windows the command processor that runs a batch file.
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace vorlamix {
 
+// An opener started and not waited for, asked now and then how it ended.
+// Empty where the system gives no process to watch (the Windows shell):
+// then it has ended well as far as can be known.
+class TChildWatch {
+public:
+  TChildWatch() = default;
+  explicit TChildWatch(long id) : Id(id) {}
+  // Nothing while it runs; its exit code once it ended (-1 when a signal
+  // ended it). Asked again after that, the same answer.
+  std::optional<int> Ended();
+
+private:
+  long Id = 0;
+  std::optional<int> Code;
+};
+
 // Hands `target` to the system's opener (the shell's open on Windows,
 // xdg-open or open elsewhere) as one argument, without a command interpreter
-// in between, and does not wait for it. False, with the reason in `error`,
-// when the opener could not be started.
-bool OpenWithSystem(std::string_view target, std::string& error);
+// in between, and does not wait for it; `watch` (when given) follows it.
+// False, with the reason in `error`, when the opener could not be started.
+bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch* watch = nullptr);
+// The opener's name as the player knows it ("xdg-open", "the shell").
+const char* OpenerName();
 
 // How a program started by RunBatchFile ended.
 struct TRunResult {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -21,7 +22,7 @@ constexpr const char* Opener = "xdg-open";
 // The target is the opener's one argument: no shell sees it, so nothing in
 // it can change the command. Not waited for, as the shell's start command
 // does not wait either.
-bool OpenWithSystem(std::string_view target, std::string& error) {
+bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch* watch) {
   std::string arg(target);
   char* argv[] = {const_cast<char*>(Opener), arg.data(), nullptr};
   pid_t pid = 0;
@@ -29,7 +30,21 @@ bool OpenWithSystem(std::string_view target, std::string& error) {
     error = std::string("cannot start ") + Opener + ": " + std::strerror(code);
     return false;
   }
+  if (watch) *watch = TChildWatch(pid);
   return true;
+}
+
+const char* OpenerName() { return Opener; }
+
+std::optional<int> TChildWatch::Ended() {
+  if (Code) return Code;
+  if (Id <= 0) return 0; // nothing to follow
+  int status = 0;
+  const pid_t done = waitpid(pid_t(Id), &status, WNOHANG);
+  if (done == 0) return std::nullopt;
+  // Reaped (or gone already, reaped elsewhere): how it ended, once.
+  Code = done < 0 ? 0 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return Code;
 }
 
 TRunResult RunBatchFile(std::string_view, std::string_view, int) {

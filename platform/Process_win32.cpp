@@ -23,7 +23,12 @@ std::string LastError(const char* call) { return std::string(call) + " failed: e
 
 // The shell's open: a target that is no web or file address yet becomes one
 // ("file:" + full path when something exists there, otherwise "http:").
-bool OpenWithSystem(std::string_view target, std::string& error) {
+const char* OpenerName() { return "the shell"; }
+
+// ShellExecute hands the target on and gives no process to follow.
+std::optional<int> TChildWatch::Ended() { return 0; }
+
+bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch*) {
   std::string t(target);
   const std::string lower = Lower(t);
   if (!lower.starts_with("http:") && !lower.starts_with("https:") && !lower.starts_with("file:")) {

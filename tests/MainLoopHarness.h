@@ -111,7 +111,7 @@ protected:
     StatusTextX = 810;
     PollSystem();
     MouseHits();
-    EscapeHits();
+    DropPendingInput();
   }
   void TearDown() override { TSteamApp::DeleteGameList(); }
 

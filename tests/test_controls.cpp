@@ -43,45 +43,46 @@ protected:
 };
 
 // Every control on every screen: what it does there. Keyboard and pad share
-// the rows; Escape goes back wherever a card is coming, Backspace mends a
-// search while one is typed.
+// the rows; Escape goes back wherever a card is coming and in the list,
+// Backspace mends a search while one is typed; Space never picks in the list.
 TEST(ControlTable, EveryControlOnEveryScreen) {
   using C = TControl;
   using A = TAction;
-  constexpr C Controls[] = {C::Space,  C::Return, C::L,      C::R,      C::M,     C::S,  C::Backspace, C::Up,
+  constexpr C Controls[] = {C::Space,  C::Return, C::L,      C::R,      C::M,     C::S,  C::N, C::Backspace, C::Up,
                             C::Down,   C::PageUp, C::PageDown, C::Home, C::End,   C::F11,       C::Escape,
                             C::PadA,   C::PadB,   C::PadX,   C::PadY,   C::PadBack, C::PadUp,   C::PadDown,
                             C::PadLeftShoulder, C::PadRightShoulder, C::PadStart};
-  // One column a screen: Menu, List, ListSearch, Zoom, ConfirmZoom, Card.
-  const std::map<C, std::array<A, 6>> expected = {
-      {C::Space, {A::Start, A::Start, A::None, A::None, A::Keep, A::Another}},
-      {C::Return, {A::Start, A::Choose, A::Choose, A::None, A::Keep, A::Play}},
-      {C::L, {A::OpenList, A::None, A::None, A::None, A::Keep, A::None}},
-      {C::R, {A::Refresh, A::None, A::None, A::None, A::Keep, A::None}},
-      {C::M, {A::Music, A::None, A::None, A::None, A::Keep, A::None}},
-      {C::S, {A::None, A::None, A::None, A::None, A::Keep, A::ShowInSteam}},
-      {C::Backspace, {A::None, A::Back, A::Erase, A::None, A::Keep, A::Back}},
-      {C::Up, {A::None, A::Up, A::Up, A::None, A::Keep, A::None}},
-      {C::Down, {A::None, A::Down, A::Down, A::None, A::Keep, A::None}},
-      {C::PageUp, {A::None, A::PageUp, A::PageUp, A::None, A::Keep, A::None}},
-      {C::PageDown, {A::None, A::PageDown, A::PageDown, A::None, A::Keep, A::None}},
-      {C::Home, {A::None, A::Home, A::Home, A::None, A::Keep, A::None}},
-      {C::End, {A::None, A::End, A::End, A::None, A::Keep, A::None}},
-      {C::F11, {A::Fullscreen, A::Fullscreen, A::Fullscreen, A::None, A::Keep, A::Fullscreen}},
-      {C::Escape, {A::EndProgram, A::EndProgram, A::EndProgram, A::EndProgram, A::Back, A::Back}},
-      {C::PadA, {A::Start, A::Choose, A::Choose, A::None, A::Keep, A::Play}},
-      {C::PadB, {A::None, A::Back, A::Back, A::None, A::Keep, A::Back}},
-      {C::PadX, {A::Refresh, A::NeverPick, A::NeverPick, A::None, A::Keep, A::Another}},
-      {C::PadY, {A::OpenList, A::None, A::None, A::None, A::Keep, A::ShowInSteam}},
-      {C::PadBack, {A::Music, A::Music, A::Music, A::None, A::Keep, A::None}},
-      {C::PadUp, {A::None, A::Up, A::Up, A::None, A::Keep, A::None}},
-      {C::PadDown, {A::None, A::Down, A::Down, A::None, A::Keep, A::None}},
-      {C::PadLeftShoulder, {A::None, A::PageUp, A::PageUp, A::None, A::Keep, A::None}},
-      {C::PadRightShoulder, {A::None, A::PageDown, A::PageDown, A::None, A::Keep, A::None}},
-      {C::PadStart, {A::Start, A::Start, A::Start, A::None, A::Keep, A::Play}},
+  // One column a screen: Menu, List, ListSearch, Notices, Zoom, ConfirmZoom, Card, HandOver.
+  const std::map<C, std::array<A, 8>> expected = {
+      {C::Space, {A::Start, A::None, A::None, A::Back, A::None, A::Keep, A::Another, A::None}},
+      {C::Return, {A::Start, A::Choose, A::Choose, A::Back, A::None, A::Keep, A::Play, A::None}},
+      {C::L, {A::OpenList, A::None, A::None, A::None, A::None, A::Keep, A::None, A::None}},
+      {C::R, {A::Refresh, A::None, A::None, A::None, A::None, A::Keep, A::None, A::None}},
+      {C::M, {A::Music, A::None, A::None, A::None, A::None, A::Keep, A::None, A::None}},
+      {C::S, {A::None, A::None, A::None, A::None, A::None, A::Keep, A::ShowInSteam, A::None}},
+      {C::N, {A::OpenNotices, A::None, A::None, A::None, A::None, A::Keep, A::None, A::None}},
+      {C::Backspace, {A::None, A::Back, A::Erase, A::Back, A::None, A::Keep, A::Back, A::EndProgram}},
+      {C::Up, {A::None, A::Up, A::Up, A::Up, A::None, A::Keep, A::None, A::None}},
+      {C::Down, {A::None, A::Down, A::Down, A::Down, A::None, A::Keep, A::None, A::None}},
+      {C::PageUp, {A::None, A::PageUp, A::PageUp, A::PageUp, A::None, A::Keep, A::None, A::None}},
+      {C::PageDown, {A::None, A::PageDown, A::PageDown, A::PageDown, A::None, A::Keep, A::None, A::None}},
+      {C::Home, {A::None, A::Home, A::Home, A::Home, A::None, A::Keep, A::None, A::None}},
+      {C::End, {A::None, A::End, A::End, A::End, A::None, A::Keep, A::None, A::None}},
+      {C::F11, {A::Fullscreen, A::Fullscreen, A::Fullscreen, A::Fullscreen, A::None, A::Keep, A::Fullscreen, A::None}},
+      {C::Escape, {A::EndProgram, A::Back, A::Back, A::Back, A::EndProgram, A::Back, A::Back, A::EndProgram}},
+      {C::PadA, {A::Start, A::Choose, A::Choose, A::Back, A::None, A::Keep, A::Play, A::None}},
+      {C::PadB, {A::None, A::Back, A::Back, A::Back, A::None, A::Keep, A::Back, A::EndProgram}},
+      {C::PadX, {A::Refresh, A::NeverPick, A::NeverPick, A::None, A::None, A::Keep, A::Another, A::None}},
+      {C::PadY, {A::OpenList, A::OpenNotices, A::OpenNotices, A::Back, A::None, A::Keep, A::ShowInSteam, A::None}},
+      {C::PadBack, {A::Music, A::Music, A::Music, A::Music, A::None, A::Keep, A::None, A::None}},
+      {C::PadUp, {A::None, A::Up, A::Up, A::Up, A::None, A::Keep, A::None, A::None}},
+      {C::PadDown, {A::None, A::Down, A::Down, A::Down, A::None, A::Keep, A::None, A::None}},
+      {C::PadLeftShoulder, {A::None, A::PageUp, A::PageUp, A::PageUp, A::None, A::Keep, A::None, A::None}},
+      {C::PadRightShoulder, {A::None, A::PageDown, A::PageDown, A::PageDown, A::None, A::Keep, A::None, A::None}},
+      {C::PadStart, {A::Start, A::Start, A::Start, A::None, A::None, A::Keep, A::Play, A::None}},
   };
-  constexpr TScreen Screens[] = {TScreen::Menu, TScreen::List, TScreen::ListSearch,
-                                 TScreen::Zoom, TScreen::ConfirmZoom, TScreen::Card};
+  constexpr TScreen Screens[] = {TScreen::Menu, TScreen::List, TScreen::ListSearch, TScreen::Notices,
+                                 TScreen::Zoom, TScreen::ConfirmZoom, TScreen::Card, TScreen::HandOver};
   ASSERT_EQ(expected.size(), std::size(Controls));
   for (const C control : Controls)
     for (size_t screen = 0; screen < std::size(Screens); ++screen)
@@ -207,9 +208,23 @@ TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
   const int barY = 110 + 20 * (31 - 21) + 10;
   EXPECT_EQ(test::At(grab.Pixels, 600, barY), 0x5A3C14u) << "the bar under the highlighted row";
   EXPECT_NE(test::At(grab.Pixels, 600, barY + 20), 0x5A3C14u) << "and under no other";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  // Its last second the line fades: no longer gold, still there.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2400));
+  const auto lit = [&](int top, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 10; x < 300; ++x) n += (test::At(grab.Pixels, x, y) & 0xFF0000u) > 0x300000u;
+    return n;
+  };
   RunFrame();
-  EXPECT_EQ(gold(548, 572), 0) << "the search has ended: no longer shown";
+  EXPECT_EQ(gold(548, 572), 0) << "fading";
+  EXPECT_GT(lit(548, 572), 20) << "but still shown, 2.4 s after the last key";
+  PostKey(TControl::Backspace);
+  RunFrame();
+  EXPECT_EQ(ShowGameList, 1) << "still a search: Backspace mends it";
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+  RunFrame();
+  EXPECT_EQ(lit(548, 572), 0) << "the search has ended 3 s after its last key: no longer shown";
 }
 
 TEST_F(LongList, ScrollsByKeysWheelAndPagesAndSaysWhereItIs) {
@@ -288,13 +303,26 @@ TEST_F(LongList, TheHighlightAndTheViewFollowTheirGamesWhileGamesJoin) {
             "Start Game: Game 49(49)\r\nsteam://rungameid/49\r\n");
 }
 
-// Space in the list is Start: a random pick that honours the never-pick
-// list. Enter on a never-pick game is the player's own choice and starts it.
-TEST_F(LongList, SpaceIsStartAndEnterStartsEvenANeverPickGame) {
+// Space in the list never picks at random (a search may have just ended);
+// the pad's Start does, honouring the never-pick list. Enter on a never-pick
+// game is the player's own choice and starts it.
+TEST_F(LongList, SpaceNeverPicksAndEnterStartsEvenANeverPickGame) {
   for (int id = 1; id <= 50; ++id)
     if (id != 7) NeverPick.insert(id);
   for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down); // "Game 48", never picked
-  EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Space); }), "Start Game: Game 7(7)\r\nsteam://rungameid/7\r\n");
+  testing::internal::CaptureStdout();
+  KeyAndRun(TControl::Space);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "Space outside a search does nothing";
+  EXPECT_EQ(ShowGameList, 1);
+  EXPECT_EQ(GameListHighlight, 2);
+  ASSERT_TRUE(AttachVirtualGamepad());
+  RunFrame(); // the frame that sees it plugged in opens it
+  EXPECT_EQ(LaunchedBy([] {
+              PressVirtualPadButton(TControl::PadStart);
+              RunFrame();
+            }),
+            "Start Game: Game 7(7)\r\nsteam://rungameid/7\r\n");
+  DetachVirtualGamepad();
   EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Return); }), "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
   NeverPick.clear();
 }
@@ -385,17 +413,20 @@ TEST_F(ListSearch, TypingJumpsToTheFirstNameThatStartsWithIt) {
   EXPECT_EQ(Highlighted(), "ECLAIR 2") << "newest first: the first of the three in the list";
   TypeAndRun("air 2");
   EXPECT_EQ(Highlighted(), "ECLAIR 2") << "a Space inside a search is typed, not Start";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  TypeAndRun(" ");
+  EXPECT_EQ(Highlighted(), "ECLAIR 2") << "1.5 s on, the search goes on: \"ecl air 2 \" still matches";
+  std::this_thread::sleep_for(std::chrono::milliseconds(3100));
   TypeAndRun("z");
-  EXPECT_EQ(Highlighted(), "Zelda") << "a second's pause starts a new search";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(Highlighted(), "Zelda") << "a pause of 3 s starts a new search";
+  EndListSearch(); // as the same pause would
   PostKey(TControl::M);
   TypeAndRun("m");
   EXPECT_EQ(Highlighted(), "Mass Effect");
   EXPECT_EQ(MusicLabel, "y") << "M is typed in the list, not music off";
   TypeAndRun("x");
   EXPECT_EQ(Highlighted(), "Mass Effect") << "no name starts with \"mx\": the highlight stays";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EndListSearch();
   TypeAndRun("\xC3\xA4r");
   EXPECT_EQ(Highlighted(), "\xC3\x84rger") << "typed with an accent, found without case";
 }
@@ -446,10 +477,10 @@ TEST_F(ListSearch, NamesInOtherScriptsAreFoundByTheirStartAndSortedStably) {
   RunFrame();
   TypeAndRun("戦場");
   EXPECT_EQ(Highlighted(), "戦場のヴァルキュリア");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EndListSearch(); // as a pause of 3 s would
   TypeAndRun("мор");
   EXPECT_EQ(Highlighted(), "Мор. Утопия") << "Cyrillic found without case";
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EndListSearch();
   TypeAndRun("戦");
   EXPECT_EQ(Highlighted(), "戦国無双") << "newest first among the names that start alike";
   ListOrder = TListOrder::Name;
@@ -590,7 +621,7 @@ TEST_F(Confirm, EscapeDuringTheZoomGoesBackToTheMenu) {
     auto flips = std::make_shared<int>(0);
     SetFlipHooks(nullptr, [flips, escapeAtFlip] {
       if (++*flips == escapeAtFlip) {
-        PostEscape();
+        PostKey(TControl::Escape);
         PostKey(TControl::Backspace);
         PostKey(TControl::Return);
       }
@@ -609,19 +640,23 @@ TEST_F(Confirm, EscapeDuringTheZoomGoesBackToTheMenu) {
 
 // Show in Steam opens the game's page in the Steam client and ends as a
 // launch does; a game added to Steam by the player has no page there.
-TEST_F(Confirm, ShowInSteamOpensTheGamesPage) {
+// Show in Steam hands the page to Steam and the card stays: Play then
+// starts the same game.
+TEST_F(Confirm, ShowInSteamOpensTheGamesPageAndTheCardStays) {
   const test::TLaunchSeen seen = test::SeeLaunch([] {
     PostKey(TControl::S);
+    PostKey(TControl::Return);
     StartGame();
   });
   const std::string& printed = seen.Printed;
   const std::vector<std::string> ids = ShownIds(printed);
   ASSERT_EQ(ids.size(), 1u) << printed;
-  EXPECT_NE(printed.find("Show in Steam: Game " + ids[0] + "(" + ids[0] + ")\r\nsteam://nav/games/details/" + ids[0] + "\r\n"),
+  EXPECT_NE(printed.find("Show in Steam: Game " + ids[0] + "(" + ids[0] + ")\r\nsteam://nav/games/details/" + ids[0] + "\r\n"
+                         "Start Game: Game " + ids[0] + "(" + ids[0] + ")"),
             std::string::npos)
       << printed;
-  EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
-  EXPECT_EQ(seen.Opened, "steam://nav/games/details/" + ids[0] + "\n") << "handed to the opener";
+  EXPECT_EQ(seen.Opened, "steam://nav/games/details/" + ids[0] + "\nsteam://rungameid/" + ids[0] + "\n")
+      << "both handed to the opener";
 
   TSteamApp::DeleteGameList();
   auto shortcut = Record(0x80001234, "Emulator", 460);

@@ -229,7 +229,7 @@ TEST_F(Filters, ThePlayersFilterSaysOnceWhichSteamGamesItKnowsNothingOf) {
 TEST_F(Filters, ASplitScreenGameHasTwoPadsAfterItsNameInTheList) {
   AddFive();
   ShowGameList = 1;
-  PostMouseMove(600, 300); // no highlight
+  GameListHighlight = -1; // no highlight
   test::TFrameGrab grab;
   RunFrame();
   // Newest first: 50, 40, 30, 20, 10 on lines from y 110, 20 px apart. A
@@ -265,25 +265,46 @@ TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
   EXPECT_EQ(ShowGameList, 0);
 }
 
-TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheList) {
+// A dimmed row says why: a filter's rows and never-pick rows in two colours,
+// each with its mark, and a legend under the list while any row is dimmed.
+TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheListAndSayWhy) {
   AddFive();
   PickSettings.Filters.Deck = TDeckFilter::Verified;
+  ToggleNeverPick(40);
   ShowGameList = 1;
-  PostMouseMove(600, 300); // no highlight
+  GameListHighlight = -1; // no highlight
   test::TFrameGrab grab;
   RunFrame();
-  // Newest first: 50, 40, 30, 20, 10 on lines from y 110, 20 px apart.
+  const uint32_t filtered = 0x5F6E96u, never = 0x6E6E6Eu;
+  const auto count = [&](int top, int bottom, int left, int right, uint32_t colour) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += test::At(grab.Pixels, x, y) == colour;
+    return n;
+  };
+  // Newest first: 50, 40, 30, 20, 10 on lines from y 110, 20 px apart; 40
+  // never picked, 10 alone passes the filter.
+  const uint32_t expected[] = {filtered, never, filtered, filtered, 0xFFFFFFu};
   for (int line = 0; line < 5; ++line) {
-    int grey = 0, white = 0;
-    for (int y = 110 + 20 * line; y < 130 + 20 * line; ++y)
-      for (int x = 10; x < 70; ++x) {
-        grey += test::At(grab.Pixels, x, y) == 0x6E6E6Eu;
-        white += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
-      }
-    const bool admitted = line == 4;
-    EXPECT_EQ(grey > 10, !admitted) << "line " << line;
-    EXPECT_EQ(white > 10, admitted) << "line " << line;
+    const int top = 110 + 20 * line;
+    for (const uint32_t colour : {filtered, never, 0xFFFFFFu})
+      EXPECT_EQ(count(top, top + 20, 10, 70, colour) > 10, colour == expected[line])
+          << "line " << line << ", colour " << std::hex << colour;
+    // The mark after the name says why, in the row's colour.
+    if (expected[line] != 0xFFFFFFu) {
+      EXPECT_GT(count(top, top + 20, 70, 400, expected[line]), 20) << "line " << line;
+    }
   }
+  EXPECT_GT(count(510, 528, 150, 600, filtered), 20) << "the legend names the filter's colour";
+  EXPECT_GT(count(510, 528, 150, 600, never), 20) << "and the never-pick list's";
+  ToggleNeverPick(40);
+  PickSettings.Filters = {};
+  test::TFrameGrab clear;
+  RunFrame();
+  int legend = 0;
+  for (int y = 510; y < 528; ++y)
+    for (int x = 150; x < 600; ++x) legend += test::At(clear.Pixels, x, y) == never;
+  EXPECT_EQ(legend, 0) << "no dimmed row, no legend";
 }
 
 TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheStrip) {

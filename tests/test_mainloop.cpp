@@ -110,7 +110,7 @@ TEST_F(MainLoop, ExitButtonAndEscapeEndTheProgram) {
   EXPECT_EXIT(
       {
         SetFlipHooks(nullptr, [] { std::fputs("presented\n", stderr); });
-        PostEscape();
+        PostKey(TControl::Escape);
         RunFrame();
       },
       ::testing::ExitedWithCode(0), "presented");
@@ -161,7 +161,7 @@ TEST_F(MainLoop, ZoomAnimationRunsUntilTheBannerPassesTheLeftEdge) {
 TEST_F(MainLoop, EscapeEndsTheZoomAnimation) {
   EXPECT_EXIT(
       {
-        PostEscape();
+        PostKey(TControl::Escape);
         PlayZoomAnimation(*Record(1, "Zoom", 2, 10));
         std::exit(3);
       },
@@ -185,7 +185,7 @@ TEST_F(MainLoop, OpenUrlChoosesTheOpenerOrTheBatchFile) {
   for (const TCase& c : cases) {
     std::filesystem::remove(sandbox.Dir / "opened.txt");
     std::filesystem::remove(sandbox.Dir / "tmp/ExecFile.bat");
-    EXPECT_EQ(OpenUrl(c.target), 0);
+    EXPECT_NE(OpenUrl(c.target).Poll(), THandOver::TState::Failed) << c.target;
     EXPECT_EQ(sandbox.Opened(), c.opened + "\n") << c.target;
     EXPECT_EQ(!sandbox.Batch().empty(), c.batch) << c.target;
   }

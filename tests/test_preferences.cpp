@@ -295,7 +295,7 @@ TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
   PostMouseClick(15, 118, true);
   RunFrame();
   EXPECT_EQ(NeverPick, std::set<TAppId>{5});
-  PostMouseMove(600, 300); // off the name: no highlight
+  GameListHighlight = -1; // no highlight
   test::TFrameGrab grab;
   RunFrame();
   int grey = 0, white = 0;

@@ -56,7 +56,7 @@ void LaunchIn(const std::wstring& tempName) {
   // file that the marker still holds.
   const std::string marker =
       WriteIn(target, "marker.bat", "@echo ran> \"" + half + "\"\r\n@move /y \"" + half + "\" \"" + ran + "\" >nul\r\n");
-  EXPECT_EQ(OpenUrl(marker), 0);
+  EXPECT_NE(OpenUrl(marker).Poll(), THandOver::TState::Failed);
   const auto batch = LoadFileBytes(Utf8Of(temp / "ExecFile.bat"));
   ASSERT_TRUE(batch) << "no ExecFile.bat in " << shown;
   EXPECT_EQ(std::string(batch->begin(), batch->end()),
@@ -112,12 +112,12 @@ TEST(WindowsLaunch, ACommandProcessorThatFailsIsSaid) {
   const std::string batch = Utf8Of(dir.Path() / "ExecFile.bat");
   const std::vector<std::string> fails{"@exit /b 5"};
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(LaunchThroughBatchFile(batch, fails, "steam://rungameid/620"));
+  EXPECT_EQ(LaunchThroughBatchFile(batch, fails, "steam://rungameid/620").Poll(), THandOver::TState::Failed);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("ended with exit code 5"), std::string::npos) << said;
   const std::vector<std::string> works{"@exit /b 0"};
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(LaunchThroughBatchFile(batch, works, "steam://rungameid/620"));
+  EXPECT_EQ(LaunchThroughBatchFile(batch, works, "steam://rungameid/620").Poll(), THandOver::TState::Done);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 

@@ -155,9 +155,13 @@ press BackSpace
 wait_list gone || fail "Backspace did not leave the list"
 press l
 wait_list shown || fail "L did not open the list"
+# Escape goes back one screen in the list, and ends the program on the menu.
+press Escape
+wait_list gone || fail "Escape did not leave the list"
+kill -0 "$vpid" 2>/dev/null || fail "Escape in the list ended the program"
 press Escape
 expect_exit 10 "Escape"
-echo "run 2: names drawn; Backspace, L and Escape did their work"
+echo "run 2: names drawn; Backspace, L and Escape (back, then end) did their work"
 
 # Runs 3 and 4: Ctrl+C and kill end the program at once with exit code 0.
 for signal in INT TERM; do
@@ -203,6 +207,8 @@ wait_list shown || fail "L did not open the list"
 import -window "$wid" "$work/hidden.png"
 second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the list ($second)"
+press Escape # back to the menu
+wait_list gone || fail "Escape did not leave the list"
 press Escape
 expect_exit 10 "run 6"
 echo "run 6: the hidden game is neither in the strip nor in the list"
