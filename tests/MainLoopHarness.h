@@ -45,12 +45,14 @@ inline void AddRecord(const std::shared_ptr<TSteamApp>& app) {
   GameList.push_front(app);
 }
 
-// A stand-in for xdg-open first on PATH that records its argument, and a
+// A stand-in for xdg-open first on PATH that records its argument and ends
+// with `exitCode` (xdg-open's 4: no program took the address), and a
 // temporary folder for the batch file.
 class TLauncherSandbox {
 public:
-  TLauncherSandbox() {
-    Dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (Dir / "opened.txt") + "\"\n");
+  explicit TLauncherSandbox(int exitCode = 0) {
+    Dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (Dir / "opened.txt") + "\"\nexit " +
+                                  std::to_string(exitCode) + "\n");
     std::filesystem::permissions(Dir / "bin/xdg-open", std::filesystem::perms::owner_all);
     OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     OldTemp = std::getenv("temp") ? std::getenv("temp") : "";

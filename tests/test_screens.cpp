@@ -1,0 +1,286 @@
+// What the player sees is what starts: real input (SDL events: the wheel,
+// motion, keys by their place, pad buttons, clicks) on the list, its Notices
+// view, the card and the wait after a hand-over, and what is highlighted and
+// what would start before and after each step.
+#include "app/Controls.h"
+#include "app/Globals.h"
+#include "app/NoticeView.h"
+#include "app/StartGame.h"
+#include "app/TextButton.h"
+#include "games/ListOrder.h"
+#include "games/Notices.h"
+#include "platform/Input.h"
+#include "tests/MainLoopHarness.h"
+#include "tests/support/Watchdog.h"
+
+#include <gtest/gtest.h>
+
+namespace vorlamix {
+namespace {
+
+using test::AddRecord;
+using test::Record;
+
+class Screens : public test::PickTest {
+protected:
+  void SetUp() override {
+    test::PickTest::SetUp();
+    TakeControls();
+    TakeWheel();
+    GameListTop = 0;
+    GameListHighlight = -1;
+    NoticesViewShown = false;
+    ClearNotices();
+    // Newest first: row r holds "Game <50 - r>".
+    for (int i = 1; i <= 50; ++i) AddRecord(Record(i, "Game " + std::to_string(i), 10, 10));
+  }
+  void TearDown() override {
+    NoticesViewShown = false;
+    ClearNotices();
+    test::PickTest::TearDown();
+  }
+  // The name on row `row` of the list ("" for none).
+  static std::string NameOnRow(int row) {
+    const std::lock_guard guard(GameListLock);
+    const int place = ListRowPlace(row);
+    return place < 0 ? std::string() : GameList[size_t(place)]->AppName;
+  }
+  static void Key(TControl key, char32_t layoutLetter = 0) {
+    PostKey(key, layoutLetter);
+    RunFrame();
+  }
+  static void MoveTo(int x, int y) {
+    PostMouseMove(x, y);
+    RunFrame();
+  }
+  // The line a launch from `frame` printed: "Start Game: NAME(ID)", or "".
+  static std::string Started(const std::function<void()>& frame) {
+    const std::string printed = test::SeeLaunch(frame).Printed;
+    const size_t at = printed.find("Start Game: ");
+    return at == std::string::npos ? std::string() : printed.substr(at, printed.find('\r', at) - at);
+  }
+};
+
+constexpr int RowY(int screenRow) { return 110 + 20 * screenRow + 8; }
+
+// Hover a name, turn the wheel once, click without moving: the highlight
+// moved with the wheel to the row now under the pointer, and the click
+// starts that game, the one highlighted.
+TEST_F(Screens, AfterTheWheelTheHighlightIsTheRowUnderThePointerAndTheClickStartsIt) {
+  ShowGameList = 1;
+  MoveTo(30, RowY(2));
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 48");
+  PostWheel(-1); // towards the player: three rows on
+  RunFrame();
+  EXPECT_EQ(GameListTop, 3);
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 45") << "the row under the pointer after the wheel";
+  EXPECT_EQ(Started([] { test::MainLoop::ClickAndRun(30, RowY(2)); }), "Start Game: Game 45(45)");
+}
+
+// Arrow keys move the highlight; a nudge of the mouse within its row leaves
+// it there; entering another row moves it.
+TEST_F(Screens, TheHighlightMovesOnlyWhenThePointerEntersAnotherRow) {
+  ShowGameList = 1;
+  MoveTo(30, RowY(6));
+  EXPECT_EQ(GameListHighlight, 6);
+  Key(TControl::Up);
+  Key(TControl::Up);
+  EXPECT_EQ(GameListHighlight, 4);
+  MoveTo(31, RowY(6) + 1);
+  EXPECT_EQ(GameListHighlight, 4) << "a nudge within the same row";
+  MoveTo(700, RowY(6));
+  EXPECT_EQ(GameListHighlight, 4) << "off the names";
+  MoveTo(30, RowY(6));
+  EXPECT_EQ(GameListHighlight, 6) << "into a row again";
+  MoveTo(30, RowY(7));
+  EXPECT_EQ(GameListHighlight, 7) << "into another row";
+  EXPECT_EQ(Started([] {
+              PostKey(TControl::Return);
+              RunFrame();
+            }),
+            "Start Game: Game 43(43)")
+      << "Enter starts what is highlighted";
+}
+
+// A name cut with "…" is clickable where it is drawn, not where its whole
+// width would reach.
+TEST_F(Screens, WhatIsClickableIsWhatIsDrawn) {
+  AddRecord(Record(99, std::string(300, 'W'), 10, 10));
+  ShowGameList = 1;
+  MoveTo(700, RowY(0));
+  EXPECT_EQ(GameListHighlight, -1) << "past the drawn name: no row";
+  testing::internal::CaptureStdout();
+  test::MainLoop::ClickAndRun(700, RowY(0));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing starts";
+  EXPECT_EQ(ShowGameList, 1);
+  MoveTo(600, RowY(0));
+  EXPECT_EQ(GameListHighlight, 0) << "on the drawn name";
+}
+
+// Space never picks at random in the list; a search stays editable.
+TEST_F(Screens, SpaceInTheListTypesIntoASearchOrDoesNothing) {
+  ShowGameList = 1;
+  testing::internal::CaptureStdout();
+  Key(TControl::Space);
+  PostText("game 4");
+  RunFrame();
+  PostText(" ");
+  Key(TControl::Space);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(ShowGameList, 1);
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 49") << "\"game 4\" found newest first";
+}
+
+// --confirm: a name chosen in the list waits on its card too.
+TEST_F(Screens, WithConfirmANameChosenInTheListShowsItsCardFirst) {
+  const test::TWatchdog watchdog(std::chrono::seconds(60), "the card of a name chosen in the list");
+  PickSettings.Confirm = true;
+  ShowGameList = 1;
+  Key(TControl::Down);
+  Key(TControl::Down);
+  // The card's first frame comes after the 29 of the zoom: Back there.
+  SetFlipHooks(nullptr, [flips = std::make_shared<int>(0)] {
+    if (++*flips == 32) PostKey(TControl::Backspace);
+  });
+  PostKey(TControl::Return);
+  testing::internal::CaptureStdout();
+  RunFrame();
+  SetFlipHooks(nullptr, nullptr);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Shown: Game 49(49)"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
+  EXPECT_EQ(ShowGameList, 1) << "Back from the card: the list it came from";
+}
+
+// Escape goes back one screen in the list and its Notices view; Enter and
+// Space there only close the view, starting nothing it hides.
+TEST_F(Screens, EscapeGoesBackOneScreenAndTheNoticesViewStartsNothing) {
+  Notify("A notice");
+  ShowGameList = 1;
+  Key(TControl::Down);
+  Key(TControl::Escape);
+  EXPECT_EQ(ShowGameList, 0) << "Escape in the list: the menu";
+  Key(TControl::N);
+  EXPECT_EQ(ShowGameList, 1) << "N on the menu: the Notices view";
+  EXPECT_TRUE(NoticesViewShown);
+  testing::internal::CaptureStdout();
+  for (const TControl key : {TControl::Return, TControl::Space, TControl::Escape}) {
+    NoticesViewShown = true;
+    Key(key);
+    EXPECT_FALSE(NoticesViewShown) << int(key) << " closes the view";
+    EXPECT_EQ(ShowGameList, 1) << int(key) << " stays in the list";
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing started";
+  ASSERT_TRUE(AttachVirtualGamepad());
+  RunFrame();
+  PressVirtualPadButton(TControl::PadY);
+  RunFrame();
+  EXPECT_TRUE(NoticesViewShown) << "Y opens it in the list";
+  PressVirtualPadButton(TControl::PadB);
+  RunFrame();
+  EXPECT_FALSE(NoticesViewShown) << "B closes it";
+  DetachVirtualGamepad();
+  RunFrame();
+}
+
+// The shortcuts go by the key's place: on a Russian layout the key where L
+// is types "д", and still opens the list.
+TEST_F(Screens, ShortcutsGoByTheKeysPlaceInAnyLayout) {
+  Key(TControl::L, U'д');
+  EXPECT_EQ(ShowGameList, 1);
+  Key(TControl::Backspace);
+  Key(TControl::M, U'ь');
+  EXPECT_EQ(MusicLabel, "R") << "M's place: music off";
+  Key(TControl::M, U'ь');
+  EXPECT_EQ(MusicLabel, "y");
+}
+
+// The card counts the notices that came with the one it shows.
+TEST_F(Screens, TheNoticeCardSaysHowManyMoreCameWithIt) {
+  const auto goldOnTheCardsRight = [] {
+    test::TFrameGrab grab;
+    RunFrame();
+    int n = 0;
+    for (int y = 64; y < 106; ++y)
+      for (int x = 620; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+    return n;
+  };
+  Notify("The only one");
+  EXPECT_EQ(goldOnTheCardsRight(), 0) << "one notice: no count";
+  for (int i = 2; i <= 5; ++i) Notify("Notice " + std::to_string(i));
+  EXPECT_GT(goldOnTheCardsRight(), 20) << "\"+4 more (N)\"";
+}
+
+// A hand-over that failed (the opener ended with 4, or is not there) is a
+// notice, and the menu comes back: the program does not end as if the game
+// had started.
+TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
+  for (const bool missing : {false, true}) {
+    test::TLauncherSandbox sandbox(4);
+    if (missing) setenv("PATH", (sandbox.Dir / "empty").c_str(), 1);
+    ShowGameList = 1;
+    GameListHighlight = -1;
+    ClearNotices();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    PostKey(TControl::Down);
+    PostKey(TControl::Return);
+    RunFrame();
+    testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ShowGameList, 0) << missing;
+    const std::string notice = LatestNotice().Text;
+    EXPECT_TRUE(notice.starts_with("Steam could not be asked to start Game 50: ")) << notice;
+    const std::string why = missing ? "cannot start xdg-open" : "xdg-open ended with exit code 4";
+    EXPECT_NE(notice.find(why), std::string::npos) << notice;
+    EXPECT_NE(said.find(why), std::string::npos) << "on standard error too: " << said;
+  }
+}
+
+// The wait after a hand-over ends at once at Escape: a frame or two, not the
+// 300 frames of the whole wait.
+TEST_F(Screens, EscapeEndsTheWaitAfterAHandOverAtOnce) {
+  const test::TTempDir dir;
+  const std::string frames = dir / "frames.txt";
+  const test::TLaunchSeen seen = test::SeeLaunch([frames] {
+    auto count = std::make_shared<int>(0);
+    SetFlipHooks(nullptr, [count, frames] {
+      if (++*count == 3) PostKey(TControl::Escape);
+      std::FILE* f = std::fopen(frames.c_str(), "w");
+      std::fprintf(f, "%d", *count);
+      std::fclose(f);
+    });
+    ShowGameList = 1;
+    PostKey(TControl::Down);
+    PostKey(TControl::Return);
+    RunFrame();
+  });
+  EXPECT_NE(seen.Printed.find("Start Game: Game 50(50)"), std::string::npos) << seen.Printed;
+  const int presented = std::stoi(test::ReadWholeFile(frames));
+  EXPECT_GE(presented, 3);
+  EXPECT_LE(presented, 5) << "Escape ended the wait at the next frame";
+}
+
+// Leaving the zoom before a card with Escape drops the clicks made during
+// it: one over Refresh does not rescan, one over Start does not pick again.
+TEST_F(Screens, LeavingAScreenDropsItsPendingClicks) {
+  PickSettings.Confirm = true;
+  SetFlipHooks(nullptr, [flips = std::make_shared<int>(0)] {
+    if (++*flips == 3) {
+      PostMouseClick(230, 410); // Refresh
+      PostMouseClick(110, 210); // Start
+      PostKey(TControl::Escape);
+    }
+  });
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(StartGame(), 0);
+  SetFlipHooks(nullptr, nullptr);
+  RunFrame();
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ScanFinished.load(), 1) << "no scan started";
+  EXPECT_EQ(printed.find("Games List refreshed"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("Shown"), std::string::npos) << "no second pick: " << printed;
+}
+
+} // namespace
+} // namespace vorlamix
