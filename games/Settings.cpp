@@ -1,6 +1,7 @@
 #include "games/Settings.h"
 
 #include "games/Notices.h"
+#include "games/Players.h"
 
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
@@ -40,8 +41,54 @@ constexpr const char* SettingsFileHeader =
     "# muted = yes             the music off; kept here by the music button\n"
     "# steam-path = /home/deck/.local/share/Steam   the Steam folder, when it is not found (--steam-path)\n";
 
-// One "name = value" line taken into `settings`; false when it is passed over.
-bool TakeLine(std::string_view key, std::string_view value, TSettings& settings) {
+// What became of a line: used whole (Why empty), used in part (Used, and
+// Why names what was left out and what is allowed), or passed over (Why
+// says why and what is allowed).
+struct TTaken {
+  bool Used = true;
+  std::string Why;
+};
+
+TTaken PassedOver(std::string why) { return {false, std::move(why)}; }
+
+std::string Quoted(std::string_view value) { return "'" + QuotedLine(value) + "'"; }
+
+// A list of names split by commas (genre, players): each known one is used,
+// the others said with what is used and what is allowed.
+template <typename T>
+TTaken TakeList(std::string_view key, std::string_view value, const char* what, std::string_view allowed,
+                std::optional<T> (*parse)(std::string_view), std::vector<T>& into) {
+  std::vector<std::string> used, unknown;
+  for (const std::string& piece : Split(value, ',')) {
+    const std::string_view name = Trim(piece);
+    if (const auto parsed = parse(name)) {
+      into.push_back(*parsed);
+      used.emplace_back(name);
+    } else {
+      unknown.push_back(Quoted(name));
+    }
+  }
+  if (unknown.empty()) return {};
+  std::string why = std::string(key) + ": ";
+  for (size_t i = 0; i < unknown.size(); ++i) why += (i == 0 ? "" : ", ") + unknown[i];
+  why += (unknown.size() == 1 ? " is no " : " are no ") + std::string(what) + " (";
+  if (!used.empty()) {
+    for (size_t i = 0; i < used.size(); ++i) why += (i == 0 ? "" : ", ") + used[i];
+    why += (used.size() == 1 ? " is" : " are") + std::string(" used; ");
+  }
+  why += std::string(what) + "s: " + std::string(allowed) + ")";
+  return {!used.empty(), why};
+}
+
+std::optional<TPlayers> PlayersWord(std::string_view word) { return ParsePlayers(word); }
+std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
+
+constexpr const char* SettingNames =
+    "prefer, collection, deck, controller, genre, players, min-review, no-repeat, confirm, not-installed, sort, "
+    "fullscreen, muted, steam-path";
+
+// One "name = value" line taken into `settings`.
+TTaken TakeLine(std::string_view key, std::string_view value, TSettings& settings) {
   TPickSettings& pick = settings.Pick;
   TPickFilters& filters = pick.Filters;
   TShowSettings& show = settings.Show;
@@ -54,36 +101,39 @@ bool TakeLine(std::string_view key, std::string_view value, TSettings& settings)
   for (const auto& [name, field] : switches) {
     if (key != name) continue;
     const auto on = ParseSwitch(value);
-    if (on) *field = *on;
-    return on.has_value();
+    if (!on) return PassedOver(Quoted(value) + " is neither yes nor no (yes, no, true, false, on, off, 1, 0)");
+    *field = *on;
+    return {};
   }
-  if (key == "prefer" && ParsePrefer(value)) pick.Prefer = *ParsePrefer(value);
-  else if (key == "collection") pick.Collection = std::string(value);
-  else if (key == "steam-path" && !value.empty()) settings.SteamPath = std::string(value);
-  else if (key == "deck" && ParseDeckFilter(value)) filters.Deck = *ParseDeckFilter(value);
-  else if (key == "controller" && ParseControllerFilter(value)) filters.Controller = *ParseControllerFilter(value);
-  else if (key == "min-review" && ParseMinReview(value)) filters.MinReview = *ParseMinReview(value);
-  else if (key == "sort" && ParseListOrder(value)) show.Sort = *ParseListOrder(value);
-  else if (key == "genre") {
-    // Names split by commas, each compared as --genre compares them.
-    bool taken = true;
-    for (const std::string& name : Split(value, ',')) {
-      const auto id = GenreId(name);
-      if (id) filters.Genres.push_back(*id);
-      taken = taken && id.has_value();
-    }
-    return taken;
-  } else if (key == "players") {
-    // Words split by commas, each compared as --players compares them.
-    bool taken = true;
-    for (const std::string& word : Split(value, ',')) {
-      const auto who = ParsePlayers(Trim(word));
-      if (who) filters.Players.push_back(*who);
-      taken = taken && who.has_value();
-    }
-    return taken;
-  } else return false;
-  return true;
+  // One value of a few words.
+  const auto oneOf = [&](auto parse, auto& field, const char* allowed) -> TTaken {
+    const auto parsed = parse(value);
+    if (!parsed) return PassedOver(Quoted(value) + " is not known (" + allowed + ")");
+    field = *parsed;
+    return {};
+  };
+  if (key == "prefer") return oneOf(ParsePrefer, pick.Prefer, "unplayed, stale or uniform");
+  if (key == "deck") return oneOf(ParseDeckFilter, filters.Deck, "verified or playable");
+  if (key == "controller") return oneOf(ParseControllerFilter, filters.Controller, "full or partial");
+  if (key == "sort") return oneOf(ParseListOrder, show.Sort, "newest, name or played");
+  if (key == "min-review") {
+    const auto percent = ParseMinReview(value);
+    if (!percent) return PassedOver(Quoted(value) + " is no whole number from 0 to 100");
+    filters.MinReview = *percent;
+    return {};
+  }
+  if (key == "collection") {
+    pick.Collection = std::string(value);
+    return {};
+  }
+  if (key == "steam-path") {
+    if (value.empty()) return PassedOver("it names no folder");
+    settings.SteamPath = std::string(value);
+    return {};
+  }
+  if (key == "genre") return TakeList(key, value, "Steam genre", GenreNames(), GenreWord, filters.Genres);
+  if (key == "players") return TakeList(key, value, "players word", PlayersWords(), PlayersWord, filters.Players);
+  return PassedOver(Quoted(key) + " is no setting (settings: " + SettingNames + ")");
 }
 
 } // namespace
@@ -119,10 +169,12 @@ TSettings LoadSettings() {
     const size_t equals = line.find('=');
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
-    if (!TakeLine(key, value, settings)) {
-      Say("Settings: passed over \"" + QuotedLine(line) + "\" in " + NativePath(file));
+    const TTaken taken = TakeLine(key, value, settings);
+    if (!taken.Used) {
+      Say("Settings: passed over \"" + QuotedLine(line) + "\" in " + NativePath(file) + ": " + taken.Why);
       continue;
     }
+    if (!taken.Why.empty()) Say("Settings: " + taken.Why + ", in " + NativePath(file));
     if (key == "genre" || key == "players") continue;
     const auto seen = std::find_if(repeated.begin(), repeated.end(), [&](const auto& k) { return k.first == key; });
     if (seen == repeated.end()) repeated.emplace_back(std::string(key), 1);

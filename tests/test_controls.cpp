@@ -538,7 +538,7 @@ TEST_F(Controls, ALongBadLineIsQuotedShort) {
   const std::string quoted = QuotedLine(line);
   EXPECT_EQ(quoted, line.substr(0, 7 + 73 * 3) + "\xE2\x80\xA6") << "80 characters, cut between them";
   EXPECT_NE(notice.find("passed over \"" + quoted + "\""), std::string::npos) << notice;
-  EXPECT_LT(notice.size(), 400u);
+  EXPECT_LT(notice.size(), 800u) << "the line and its value, each quoted short";
   EXPECT_EQ(QuotedLine("deck = great"), "deck = great");
   std::filesystem::remove(file);
 }

@@ -335,21 +335,30 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
   ASSERT_TRUE(ReplaceFile(UserConfigFolder() + "/vorlamix.conf",
                           "deck = playable\ncontroller = full\ngenre = RPG, free-to-play\ngenre = Indie\n"
                           "min-review = 80\nmin-review = 101\ndeck = great\nno-repeat = yes\n"
-                          "players = coop, Split-Screen\nplayers = couch\n"));
+                          "players = coop, Split-Screen\nplayers = couch\ngenre = Racing, Shooter\n"));
   testing::internal::CaptureStdout();
   const TSettings settings = LoadSettings();
   const std::string said = testing::internal::GetCapturedStdout();
   const TPickFilters& f = settings.Pick.Filters;
   EXPECT_EQ(f.Deck, TDeckFilter::Playable);
   EXPECT_EQ(f.Controller, TControllerFilter::Full);
-  EXPECT_EQ(f.Genres, (std::vector<int>{3, 37, 23}));
+  EXPECT_EQ(f.Genres, (std::vector<int>{3, 37, 23, 9})) << "a line used in part: Racing";
   EXPECT_EQ(f.MinReview, 80);
   EXPECT_TRUE(settings.Pick.NoRepeat);
   EXPECT_EQ(f.Players, (std::vector<TPlayers>{TPlayers::Coop, TPlayers::SplitScreen}));
   EXPECT_NE(said.find("passed over \"min-review = 101\""), std::string::npos) << said;
   EXPECT_NE(said.find("passed over \"deck = great\""), std::string::npos) << said;
   EXPECT_NE(said.find("passed over \"players = couch\""), std::string::npos) << said;
-  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+  // Each line says why, and what is allowed; one used in part says what was.
+  EXPECT_NE(said.find("\"min-review = 101\" in " + NativePath(UserConfigFolder() + "/vorlamix.conf") +
+                      ": '101' is no whole number from 0 to 100"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("'great' is not known (verified or playable)"), std::string::npos) << said;
+  EXPECT_NE(said.find("Settings: genre: 'Shooter' is no Steam genre (Racing is used; Steam genres: Action, Strategy, "),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
 }
 
 TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
