@@ -117,7 +117,13 @@ int ListRowPlace(int row) {
         const auto play = PickData.Plays.find(app(place).AppID);
         return play == PickData.Plays.end() ? int64_t{0} : play->second.LastPlayed;
       };
-      std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return lastPlayed(a) > lastPlayed(b); });
+      // Last played first; among the never played, installed games before
+      // those that are not.
+      std::stable_sort(places.begin(), places.end(), [&](int a, int b) {
+        const int64_t pa = lastPlayed(a), pb = lastPlayed(b);
+        if (pa != pb) return pa > pb;
+        return pa == 0 && !app(a).NotInstalled && app(b).NotInstalled;
+      });
     } else {
       std::stable_sort(places.begin(), places.end(),
                        [&](int a, int b) { return app(a).LastUpdated > app(b).LastUpdated; });

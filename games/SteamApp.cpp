@@ -68,9 +68,12 @@ int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const 
 
 namespace {
 
-// How far to the right of the window the strip asks for banners ahead: at
-// the 100 px a frame of 10,000 games, some eight frames' worth.
+// How far to the right of the window the strip asks for banners ahead: a
+// window's width, some 400 frames at the strip's top speed.
 constexpr double LookAheadPixels = 800.0;
+// The strip's steps of 0.01 px a frame, one a banner, at most this many: 2 px
+// a frame (120 px a second), reached at 200 games.
+constexpr int MaxStripSteps = 200;
 
 // One banner of the strip at (x, y), at its strip scale: its pixels when
 // they are ready, a plain frame of its size in its card's colour until then.
@@ -114,6 +117,7 @@ int TSteamApp::DrawHeaderImage() {
     const double right = GraphicsWidth();
     // Near the strip's end the first banners come in again from the right.
     const bool wrapNear = StripOffset + double(StripWidth) < right + LookAheadPixels;
+    int steps = 0;
     for (const auto& app : GameList) {
       const double x = double(app->PosX) + StripOffset, w = StripPlaceWidth(*app->AppHeaderImage);
       if (x < right && x + w > 0) {
@@ -127,7 +131,9 @@ int TSteamApp::DrawHeaderImage() {
       }
       else if ((x >= right && x < right + LookAheadPixels) || (wrapNear && double(app->PosX) < LookAheadPixels))
         banners.Prefetch(app->AppHeaderImage);
-      StripOffset -= 0.01;
+      // 0.01 px a banner, up to MaxStripStep a frame: a few dozen games glide,
+      // and 1,500 do not blur past at 900 px a second.
+      if (++steps <= MaxStripSteps) StripOffset -= 0.01;
     }
     if (!(StripOffset >= -double(StripWidth))) StripOffset = GraphicsWidth();
   }

@@ -64,7 +64,7 @@ public:
   static int Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner,
                  bool nonSteam = false, bool titleCard = false, bool notInstalled = false, int64_t lastUpdated = 0);
   // The banner strip at y 100, each banner StripBannerHeight tall; moves it
-  // 0.01 px left per banner.
+  // 0.01 px left per banner, at most 2 px a frame (200 banners and more).
   // A banner whose pixels are still being made (StripBanners) is drawn as a
   // plain frame of its size in its title card's colour meanwhile; the ones
   // about to come in are asked for ahead.

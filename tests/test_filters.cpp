@@ -3,6 +3,7 @@
 // genres, reviews), each filter's grades, how they combine with the other
 // narrowings, what the player sees, and --no-repeat's file.
 #include "app/Options.h"
+#include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
 #include "games/Scan.h"
@@ -260,6 +261,7 @@ TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
   const std::string said = testing::internal::GetCapturedStdout();
   const std::string line = "No game can be picked: the filters, the never-pick list or the collection leave none";
   EXPECT_EQ(StatusText.Get(), line) << "on the status line";
+  EXPECT_EQ(LatestNotice().Text, line) << "and on a card at once";
   EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_EQ(said.find("Start Game"), std::string::npos) << said;
   EXPECT_EQ(ShowGameList, 0);

@@ -186,11 +186,18 @@ TEST_F(Scan, TheListsOrdersFollowLastUpdatedAndLastPlayed) {
     const std::lock_guard guard(GameListLock);
     PickData.Plays[10] = {.LastPlayed = 1750000000, .PlaytimeMinutes = 5};
     PickData.Plays[30] = {.LastPlayed = 1760000000, .PlaytimeMinutes = 5};
+    for (const auto& app : GameList) app->NotInstalled = app->AppID == 40; // "Future", as --not-installed lists it
+    ++GameListGeneration; // the order is worked out again
   }
   ListOrder = TListOrder::Played;
   const std::vector<std::string> played = rows();
   EXPECT_EQ(std::vector<std::string>(played.begin(), played.begin() + 2), (std::vector<std::string>{"Undated", "Old"}));
+  EXPECT_EQ(played.back(), "Future") << "never played and not installed: after the installed ones never played";
   ListOrder = TListOrder::Newest;
+  {
+    const std::lock_guard guard(GameListLock);
+    for (const auto& app : GameList) app->NotInstalled = false;
+  }
   EXPECT_EQ(newest(), (std::vector<std::string>{"Future", "New", "Old", "Damaged date", "Undated"})) << "the order changed back";
   const std::lock_guard guard(GameListLock);
   PickData = {};

@@ -124,6 +124,21 @@ TEST_F(Strip, TheOffsetKeepsMovingFarAlongAVeryLongStrip) {
   }
 }
 
+// 0.01 px a banner a frame up to 200 banners; past that the strip keeps its
+// 2 px a frame, so a library of thousands stays readable.
+TEST(StripSpeed, AFrameMovesTheStripAHundredthOfAPixelABannerAtMostTwoPixels) {
+  test::EnsureStarted();
+  for (const auto& [games, step] : {std::pair{50, 0.5}, std::pair{200, 2.0}, std::pair{1500, 2.0}}) {
+    TSteamApp::DeleteGameList();
+    for (int id = 1; id <= games; ++id)
+      TSteamApp::Add(TAppId(id), "Game", TBanner::FromImage(TAppId(id), "Game", std::make_shared<TImage>(4, 2, std::vector<uint8_t>(32, 200))));
+    StripOffset = -100.0;
+    TSteamApp::DrawHeaderImage();
+    EXPECT_NEAR(StripOffset, -100.0 - step, 1e-6) << games << " games";
+  }
+  TSteamApp::DeleteGameList();
+}
+
 TEST_F(Strip, EmptyListDrawsNothingAndKeepsTheOffset) {
   TSteamApp::DeleteGameList();
   EXPECT_EQ(StripOffset, 0.0);
