@@ -10,6 +10,7 @@
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
+#include "platform/TextFit.h"
 #include "platform/Input.h"
 
 #include <algorithm>
@@ -262,6 +263,15 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     return;
   }
   TSteamApp::DrawGameList();
+  if (count == 0) {
+    // An empty list says why, as the menu's strip does.
+    float y = float(ListY);
+    for (const std::string& line :
+         WrapText(NoSteamMessage(), 620, NoticeCardMaxLines, [](std::string_view piece) { return TextWidth(piece); })) {
+      DrawText(line, float(ListX), y);
+      y += float(LineHeight);
+    }
+  }
   RunNoticesButton();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);

@@ -16,6 +16,7 @@
 #include "platform/Input.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "platform/TextFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,12 +61,20 @@ void ToggleMusic() {
 
 // Muted, the key cap is crossed by a red stroke from corner to corner: it
 // differs from the playing one by more than its fill.
+// A red stroke across the muted key cap, corner to corner inside its border.
+// The cap glyph stands 60 to 940 thousandths of its advance across and its
+// border is 70 thick (assets/make_icon_font.py): the stroke keeps inside.
 void DrawMutedStroke() {
-  const int w = TextWidth(MusicLabel), h = TextHeight(MusicLabel);
+  const float w = float(TextWidth(MusicLabel));
+  constexpr float Thick = 4.0f;
+  const float left = 10.0f + 0.16f * w, top = 10.0f + 0.12f * w;
+  const float right = 10.0f + 0.84f * w - Thick, bottom = 10.0f + 0.80f * w - Thick;
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
   SetColor(220, 40, 40);
-  for (int i = 0; i + 4 <= w; ++i) FillRect(float(10 + i), float(10 + i * (h - 4) / std::max(1, w - 4)), 4.0f, 4.0f);
+  const int steps = std::max(1, int(right - left));
+  for (int i = 0; i <= steps; ++i)
+    FillRect(left + float(i), top + float(i) * (bottom - top) / float(steps), Thick, Thick);
   SetColor(r, g, b);
 }
 
@@ -108,22 +117,24 @@ void DrawScanProgress() {
   SetImageFont(font);
 }
 
-// With no Steam found the strip is empty: it says so there for as long as
-// that lasts, and how to name the folder.
+// With no Steam found the strip is empty: it says so there, whole, for as
+// long as that lasts (and the card, while it shows the same words, alone).
 void DrawNoSteam() {
   if (ScanFinished.load(std::memory_order_acquire) != 1) return;
   {
     const std::lock_guard guard(GameListLock);
     if (!GameList.empty()) return;
   }
-  if (FileType(SteamPath) == 2) return;
+  const std::string text = NoSteamMessage();
+  if (text.empty() || NoticeCardShows(text)) return;
   const auto font = GetImageFont();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
-  const std::string where = SteamPath.empty() ? "No Steam installation found"
-                                              : "No Steam installation found at " + NativePath(SteamPath);
-  DrawText(where, 20.0f, 120.0f);
-  DrawText("Name its folder with --steam-path DIR, or a line \"steam-path = DIR\" in vorlamix.conf", 20.0f, 142.0f);
+  float y = 120.0f;
+  for (const std::string& line : WrapText(text, 760, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); })) {
+    DrawText(line, 20.0f, y);
+    y += 22.0f;
+  }
   SetImageFont(font);
 }
 

@@ -18,7 +18,9 @@ bool NoticesViewShown = false;
 
 namespace {
 
-constexpr int CardX = 10, CardY = 62, CardW = 780, CardH = 44; // px, under the title, over the strip's top
+constexpr int CardX = 10, CardY = 62, CardW = 780; // px, under the title, over the strip's top
+// The card's height for its lines, in px: two lines' room at least.
+constexpr int CardHeight(size_t lines) { return 4 + 20 * int(std::max<size_t>(lines, 2)); }
 constexpr int TextLeft = 20, TextRight = 780;
 constexpr int LineHeight = 20;
 
@@ -27,6 +29,7 @@ struct TCardState {
   uint32_t SinceMs = 0;    // when it first showed
   uint64_t Dismissed = 0;  // the newest notice dismissed by a click
   uint64_t Seen = 0;       // every notice up to this one has had its card
+  int Height = CardHeight(2); // px, as last drawn
 };
 TCardState Card;
 
@@ -66,11 +69,16 @@ void TakeNoticeClick() {
   if (MouseClicked == 0) return;
   const TNotice shown = Showing();
   if (shown.Serial == 0) return;
-  if (MousePosX > CardX && MousePosX < CardX + CardW && MousePosY > CardY && MousePosY < CardY + CardH) {
+  if (MousePosX > CardX && MousePosX < CardX + CardW && MousePosY > CardY && MousePosY < CardY + Card.Height) {
     Card.Dismissed = shown.Serial;
     Card.Seen = std::max(Card.Seen, shown.Serial);
     MouseClicked = 0;
   }
+}
+
+bool NoticeCardShows(std::string_view text) {
+  const TNotice shown = Showing();
+  return shown.Serial != 0 && shown.Text == text;
 }
 
 void DrawNoticeCard() {
@@ -78,17 +86,19 @@ void DrawNoticeCard() {
   if (shown.Serial == 0) return;
   const auto font = GetImageFont();
   SetImageFont(ListFont);
-  SetColor(40, 28, 12);
-  FillRect(float(CardX), float(CardY), float(CardW), float(CardH));
-  SetColor(255, 200, 60);
-  FillRect(float(CardX), float(CardY), float(CardW), 2.0f);
   // The others that came with it are counted, and N opens them all.
   const size_t more = MoreNotices(shown);
   const std::string moreText = more == 0 ? "" : "+" + std::to_string(more) + " more (N)";
   const int moreWidth = more == 0 ? 0 : TextWidth(moreText) + 12;
-  if (more > 0) DrawText(moreText, float(TextRight - moreWidth + 12), float(CardY + CardH - LineHeight - 3));
+  // As tall as the notice needs: it is read whole.
+  const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft - moreWidth, NoticeCardMaxLines);
+  Card.Height = CardHeight(lines.size());
+  SetColor(40, 28, 12);
+  FillRect(float(CardX), float(CardY), float(CardW), float(Card.Height));
+  SetColor(255, 200, 60);
+  FillRect(float(CardX), float(CardY), float(CardW), 2.0f);
+  if (more > 0) DrawText(moreText, float(TextRight - moreWidth + 12), float(CardY + Card.Height - LineHeight - 3));
   SetColor(255, 255, 255);
-  const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft - moreWidth, 2);
   float y = float(CardY) + (lines.size() == 1 ? 13.0f : 3.0f);
   for (const std::string& line : lines) {
     DrawText(line, float(TextLeft), y);

@@ -4,10 +4,14 @@
 // keeps all of them behind its "Notices" button.
 #include "platform/Input.h"
 
+#include <string_view>
 #include <vector>
 
 namespace vorlamix {
 
+// The card grows to this many lines for a long notice (no folder a notice
+// names is cut); a longer one ends in "…".
+inline constexpr int NoticeCardMaxLines = 10;
 // How long a notice's card stands, in milliseconds.
 inline constexpr unsigned NoticeCardMs = 6000;
 
@@ -16,6 +20,8 @@ inline constexpr unsigned NoticeCardMs = 6000;
 void TakeNoticeClick();
 // At the frame's end, over everything else.
 void DrawNoticeCard();
+// Whether the card shows this text now (what it says is then said nowhere else).
+bool NoticeCardShows(std::string_view text);
 // The games list's button, and the view of every notice it opens instead
 // of the names (shown while NoticesViewShown): each notice whole, newest
 // first, scrolled by the wheel and the list's keys; Back, Enter or Space

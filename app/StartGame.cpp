@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/Globals.h"
+#include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/Launch.h"
 #include "games/Notices.h"
@@ -44,6 +45,12 @@ std::deque<TControl> Pending;
 
 } // namespace
 
+std::string ZoomLabel(const TSteamApp& app) { return app.NotInstalled ? "Installing Game...." : "Starting Game...."; }
+
+std::string HandOverLine(const TSteamApp& app) {
+  return (app.NotInstalled ? "Steam will install " : "Steam is starting ") + app.AppName;
+}
+
 int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
   if (end) *end = TZoomEnd::Ran;
   // One picture, made at full size before the animation starts.
@@ -71,7 +78,7 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
     if (left(s) < 0 || frames >= MaxZoomFrames) done = true;
     SetScale(1, 1);
     DrawHeading(app.AppName, 10);
-    DrawTextButton(app.NotInstalled ? "Installing Game...." : "Starting Game....", -1, H - 50, 6, false);
+    DrawTextButton(ZoomLabel(app), -1, H - 50, 6, false);
     Flip();
     s += 0.05f;
     if (FrameTimer) FrameTimer->Wait();
@@ -241,7 +248,16 @@ int StartGame() {
   static TRandom random;
   random.Seed(Millisecs());
   std::shared_ptr<TSteamApp> app = PickGame(random, PickSettings);
-  if (!app) return 0;
+  if (!app) {
+    // No game because no Steam: said again, on the card.
+    bool none = false;
+    {
+      const std::lock_guard guard(GameListLock);
+      none = GameList.empty();
+    }
+    if (const std::string noSteam = none ? NoSteamMessage() : std::string(); !noSteam.empty()) Notify(noSteam);
+    return 0;
+  }
   return ChooseGame(std::move(app), true);
 }
 
@@ -322,7 +338,7 @@ constexpr uint32_t HandOverWaitMs = 5000;
 // once. False when the opener failed meanwhile; an opener still running
 // when the wait is over counts as handed over (it may be Steam itself).
 bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
-  const std::string what = app.NotInstalled ? "Steam will install " + app.AppName : "Steam is starting " + app.AppName;
+  const std::string what = HandOverLine(app);
   const uint32_t start = Millisecs();
   for (uint32_t now = start; now - start < HandOverWaitMs; now = Millisecs()) {
     if (handOver.Poll() == THandOver::TState::Failed) return false;

@@ -25,6 +25,11 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, bool picked = false);
 // over, and ends the program. Returns only when the hand-over failed, with a
 // notice saying why and the menu next.
 void LaunchGame(const TSteamApp& app, bool zoom = true);
+// The words under the zoom ("Starting Game...." or, for a game not
+// installed, "Installing Game....") and during the wait after the hand-over
+// ("Steam is starting NAME", "Steam will install NAME").
+std::string ZoomLabel(const TSteamApp& app);
+std::string HandOverLine(const TSteamApp& app);
 // How a zoom before a --confirm card ended: run to its end, or sent back to
 // the menu (Escape).
 enum class TZoomEnd { Ran, Back };

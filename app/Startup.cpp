@@ -58,12 +58,7 @@ bool Startup(const TOptions& options) {
   SteamPath = settings.SteamPath;
   if (SteamPath.empty()) SteamPath = ReadRegistryValue(HKEY_CURRENT_USER_, SteamRegistryKey, "SteamPath", "", 0);
   if (SteamPath.empty()) SteamPath = DefaultSteamPath();
-  if (SteamPath.empty()) {
-    std::string places;
-    for (const std::string& place : SteamPlaces()) places += (places.empty() ? "" : ", ") + place;
-    Notify("No Steam installation found" + (places.empty() ? std::string() : " in " + places) +
-           ". Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in vorlamix.conf");
-  }
+  if (SteamPath.empty()) Notify(NoSteamMessage());
 
   TitleFont = LoadImageFont("incbin::incbin/Capture it.ttf", 40, true);
   ListFont = LoadImageFont("incbin::incbin/Arial.ttf", 16, true);
@@ -106,6 +101,11 @@ void InstallFrameLimit(const TOptions& options) {
       [run, frames = options.Frames] {
         if (++run->Presented >= frames) EndProcess(run->ScreenshotFailed ? 1 : 0);
       });
+}
+
+std::string NoSteamMessage() {
+  if (!SteamPath.empty() && FileType(SteamPath) == 2) return {};
+  return NoSteamText(SteamPath.empty() ? SteamPlaces() : std::vector<std::string>{});
 }
 
 } // namespace vorlamix

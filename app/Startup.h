@@ -17,6 +17,10 @@ std::string DefaultSteamPath();
 // Where DefaultSteamPath looks, in its order (none on Windows, where the
 // registry says).
 std::vector<std::string> SteamPlaces();
+// While no Steam installation is found (no folder at SteamPath): what the
+// window says of it, the same on the card, the empty strip, the empty list
+// and at Start. "" while there is one.
+std::string NoSteamMessage();
 
 // Starts the first scan and runs frames for ever.
 [[noreturn]] void MainLoop();

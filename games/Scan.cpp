@@ -3,6 +3,7 @@
 #include "games/HeaderPicture.h"
 #include "games/Notices.h"
 #include "games/Pick.h"
+#include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Text.h"
@@ -317,9 +318,7 @@ void CreateSteamList() {
                  SteamPath.empty() ? "" : " at ", NativePath(SteamPath).c_str());
     status += " - no Steam installation found";
     // With no folder at all, start-up has said where it looked.
-    if (!SteamPath.empty())
-      Notify("No Steam installation found at " + NativePath(SteamPath) +
-             ". Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in vorlamix.conf");
+    if (!SteamPath.empty()) Notify(NoSteamText({}));
   } else if (!store.Trouble.empty()) {
     status += " - " + store.Trouble;
     Notify("Pictures: " + store.Trouble);
@@ -331,6 +330,20 @@ void CreateSteamList() {
   LibraryFolderCount = 1;
   ManifestCount = 0;
   ScanFinished.store(1, std::memory_order_release);
+}
+
+std::string NoSteamText(const std::vector<std::string>& lookedIn) {
+  std::string text = "No Steam installation found";
+  if (!SteamPath.empty()) {
+    text += " at " + NativePath(SteamPath);
+  } else if (!lookedIn.empty()) {
+    text += " in";
+    for (size_t i = 0; i < lookedIn.size(); ++i)
+      text += (i == 0 ? " " : i + 1 == lookedIn.size() ? " or " : ", ") + NativePath(lookedIn[i]);
+  }
+  const std::string conf = SettingsFilePath();
+  return text + ". Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in " +
+         (conf.empty() ? std::string("vorlamix.conf") : NativePath(conf));
 }
 
 int ReadLibraryFolders() {

@@ -15,6 +15,11 @@ inline constexpr int ManifestFileSlots = 99999;
 
 // A whole library scan; the scan thread's entry.
 void CreateSteamList();
+
+// What the window says while no Steam installation is found, whole: where it
+// was looked for (`lookedIn`, the usual places when none was named; the
+// named folder otherwise) and how to name it, with where vorlamix.conf is.
+std::string NoSteamText(const std::vector<std::string>& lookedIn);
 // Fills LibraryFolders from the Steam folder and its libraryfolders.vdf.
 // Always 0.
 int ReadLibraryFolders();

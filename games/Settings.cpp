@@ -17,10 +17,7 @@ TShowSettings ShowSettings;
 
 namespace {
 
-std::string SettingsFile() {
-  const std::string folder = UserConfigFolder();
-  return folder.empty() ? std::string() : folder + "/vorlamix.conf";
-}
+std::string SettingsFile() { return SettingsFilePath(); }
 
 // What a settings file Vorlamix makes itself begins with: every setting,
 // with an example, for the player to take in by removing its '#'.
@@ -137,6 +134,11 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
 }
 
 } // namespace
+
+std::string SettingsFilePath() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "/vorlamix.conf";
+}
 
 std::optional<bool> ParseSwitch(std::string_view word) {
   const std::string lower = Lower(word);

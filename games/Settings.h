@@ -43,6 +43,9 @@ inline constexpr size_t MaxPlayerFileBytes = size_t{1} << 20;
 // so; a missing file sets nothing.
 TSettings LoadSettings();
 
+// Where vorlamix.conf is, or "" when there is no settings folder.
+std::string SettingsFilePath();
+
 // Writes "muted = yes|no" into vorlamix.conf: that line alone changes (or is
 // added), every other line of the player's stays as it is. A file Vorlamix
 // makes itself begins with every setting, commented out, as an example.

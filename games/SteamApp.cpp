@@ -102,6 +102,24 @@ void DrawBanner(TBannerCache& banners, const std::shared_ptr<const TBanner>& ban
   SetColor(r, g, b);
 }
 
+// A game not installed, in the strip as in the list: a small amber badge
+// with a download arrow in the top-right corner of its banner, whose right
+// edge is `right`.
+void DrawNotInstalledBadge(float right, float top, bool dimmed) {
+  const auto colour = [dimmed](int r, int g, int b) {
+    SetColor(dimmed ? r * 90 / 255 : r, dimmed ? g * 90 / 255 : g, dimmed ? b * 90 / 255 : b);
+  };
+  const float x = right - 15.0f, y = top + 3.0f;
+  colour(200, 160, 90);
+  FillRect(x, y, 12.0f, 12.0f);
+  colour(40, 28, 12);
+  FillRect(x + 5.0f, y + 2.0f, 2.0f, 5.0f); // the arrow's shaft
+  FillRect(x + 3.0f, y + 6.0f, 6.0f, 1.0f); // its head
+  FillRect(x + 4.0f, y + 7.0f, 4.0f, 1.0f);
+  FillRect(x + 5.0f, y + 8.0f, 2.0f, 1.0f);
+  FillRect(x + 2.0f, y + 10.0f, 8.0f, 1.0f); // the tray
+}
+
 } // namespace
 
 int TSteamApp::DrawHeaderImage() {
@@ -127,6 +145,7 @@ int TSteamApp::DrawHeaderImage() {
         GetColor(&r, &g, &b);
         if (dimmed) SetColor(r * 90 / 255, g * 90 / 255, b * 90 / 255);
         DrawBanner(banners, app->AppHeaderImage, static_cast<float>(x), 100.0f);
+        if (app->NotInstalled) DrawNotInstalledBadge(float(x + w), 100.0f, dimmed);
         SetColor(r, g, b);
       }
       else if ((x >= right && x < right + LookAheadPixels) || (wrapNear && double(app->PosX) < LookAheadPixels))

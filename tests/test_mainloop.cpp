@@ -83,6 +83,19 @@ TEST_F(MainLoop, MusicButtonTogglesTheVolumeAndGlyph) {
     test::TFrameGrab grab;
     RunFrame();
     EXPECT_GT(red(grab.Pixels), 40) << "a red stroke across the muted key cap";
+    // Inside the cap: every red pixel within the box of the cap's brown ones.
+    int capLeft = 800, capRight = 0, capTop = 600, capBottom = 0, outside = 0;
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 70; ++x)
+        if (test::At(grab.Pixels, x, y) == 0x8B4513u)
+          capLeft = std::min(capLeft, x), capRight = std::max(capRight, x), capTop = std::min(capTop, y),
+          capBottom = std::max(capBottom, y);
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 70; ++x)
+        if (test::At(grab.Pixels, x, y) == 0xDC2828u) outside += x < capLeft || x > capRight || y < capTop || y > capBottom;
+    EXPECT_LT(capLeft, capRight) << "the cap is drawn in its brown";
+    EXPECT_EQ(outside, 0) << "the stroke stays inside the cap (" << capLeft << ".." << capRight << ", " << capTop
+                          << ".." << capBottom << ")";
   }
   ClickAndRun(20, 20);
   {

@@ -153,6 +153,39 @@ TEST_F(NotInstalled, StartAsksSteamToInstallIt) {
   EXPECT_EQ(seen.Batch, "@ECHO off\r\nset temp_path=\"steam://install/1000\"\r\nstart \"\" %temp_path%\r\n");
 }
 
+// A game not installed says so everywhere: a badge on its banner in the
+// strip, and words of installing, not starting, under its zoom and while
+// Steam is handed it.
+TEST_F(NotInstalled, TheStripTheZoomAndTheWaitSayInstall) {
+  LayTheLibrary();
+  Scan(true);
+  std::shared_ptr<TSteamApp> game, installed;
+  int64_t left = 0;
+  {
+    const std::lock_guard guard(GameListLock);
+    for (const auto& app : GameList) {
+      if (app->AppID == 1000) game = app;
+      if (!app->NotInstalled) installed = app;
+    }
+    ASSERT_TRUE(game && installed);
+    left = game->PosX;
+    StripOffset = -double(left); // the game not installed at the window's left edge
+  }
+  test::DrawStripUntilReady();
+  SetColor(255, 255, 255);
+  Cls();
+  StripOffset = -double(left);
+  TSteamApp::DrawHeaderImage();
+  const auto frame = test::FrameRgb();
+  const int badgeX = int(StripPlaceWidth(*game->AppHeaderImage)) - 9;
+  EXPECT_EQ(test::At(frame, badgeX, 104), 0xC8A05Au) << "the amber badge in its top-right corner";
+  EXPECT_NE(test::At(frame, badgeX - 30, 104), 0xC8A05Au);
+  EXPECT_EQ(ZoomLabel(*game), "Installing Game....");
+  EXPECT_EQ(ZoomLabel(*installed), "Starting Game....");
+  EXPECT_EQ(HandOverLine(*game), "Steam will install \xE6\x88\xA6\xE5\xA0\xB4 One");
+  EXPECT_EQ(HandOverLine(*installed), "Steam is starting " + installed->AppName);
+}
+
 // With --confirm the card's first choice reads "Install": a click on the
 // word's far end, past where "Play" would end, chooses it.
 TEST_F(NotInstalled, TheCardsPlayReadsInstall) {

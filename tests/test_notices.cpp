@@ -101,7 +101,8 @@ TEST_F(Notices, TheScansNoticesSayWhatChangedAndWhatToDo) {
   EXPECT_NE(said[0].Text.find("No Steam installation found at " + NativePath(SteamPath)), std::string::npos)
       << said[0].Text;
   EXPECT_NE(said[0].Text.find("--steam-path DIR"), std::string::npos) << said[0].Text;
-  EXPECT_NE(said[0].Text.find("\"steam-path = DIR\" in vorlamix.conf"), std::string::npos) << said[0].Text;
+  EXPECT_NE(said[0].Text.find("\"steam-path = DIR\" in " + NativePath(SettingsFilePath())), std::string::npos)
+      << "where vorlamix.conf is, in full: " << said[0].Text;
 
   // A collection that is not there: the pick goes on over all games, and
   // the window says so.
@@ -127,13 +128,13 @@ TEST_F(Notices, AnEmptyStripWithoutSteamSaysWhatToDo) {
     test::TFrameGrab grab;
     RunFrame();
     int n = 0;
-    for (int y = 106; y < 152; ++y)
-      for (int x = 20; x < 700; ++x) n += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+    for (int y = 106; y < 200; ++y)
+      for (int x = 20; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
     return n;
   };
   SteamPath = root / "NoSteamHere";
   ScanFinished = 1;
-  EXPECT_GT(inkInStrip(), 400) << "two lines of words where the banners would be";
+  EXPECT_GT(inkInStrip(), 400) << "the words, whole, where the banners would be";
   SteamPath = root.Path().string();
   EXPECT_EQ(inkInStrip(), 0) << "a Steam folder, if an empty one: nothing said";
 }

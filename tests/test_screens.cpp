@@ -6,10 +6,13 @@
 #include "app/Globals.h"
 #include "app/NoticeView.h"
 #include "app/StartGame.h"
+#include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/ListOrder.h"
+#include "games/Settings.h"
 #include "games/Notices.h"
 #include "platform/Input.h"
+#include "platform/TextFit.h"
 #include "tests/MainLoopHarness.h"
 #include "tests/support/Watchdog.h"
 
@@ -280,6 +283,60 @@ TEST_F(Screens, LeavingAScreenDropsItsPendingClicks) {
   EXPECT_EQ(ScanFinished.load(), 1) << "no scan started";
   EXPECT_EQ(printed.find("Games List refreshed"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("Shown"), std::string::npos) << "no second pick: " << printed;
+}
+
+} // namespace
+} // namespace vorlamix
+
+namespace vorlamix {
+namespace {
+
+// With no Steam found, one message, whole: every folder looked in and where
+// vorlamix.conf is; the card, the empty strip, the empty list and Start say
+// the same, and the card and the strip never both at once.
+TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
+  test::EnsureStarted();
+  TSteamApp::DeleteGameList();
+  ClearNotices();
+  const test::TTempDir home;
+  const std::string oldHome = GetEnv("HOME");
+  setenv("HOME", home.Path().c_str(), 1);
+  SteamPath.clear();
+  ScanFinished = 1;
+  const std::string message = NoSteamMessage();
+  for (const std::string& place : SteamPlaces())
+    EXPECT_NE(message.find(NativePath(place)), std::string::npos) << place << " in: " << message;
+  EXPECT_NE(message.find(NativePath(SettingsFilePath())), std::string::npos) << message;
+  SetImageFont(ListFont);
+  const auto lines = WrapText(message, 760 - 12, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
+  EXPECT_FALSE(lines.back().ends_with("\xE2\x80\xA6")) << "the card holds it whole: " << lines.back();
+
+  const auto inkUnderTheTitle = [] {
+    test::TFrameGrab grab;
+    RunFrame();
+    int n = 0;
+    for (int y = 112; y < 200; ++y)
+      for (int x = 20; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+    return n;
+  };
+  ShowGameList = 0;
+  Notify(message);
+  const uint64_t first = LatestNotice().Serial;
+  EXPECT_GT(inkUnderTheTitle(), 200) << "the card, alone";
+  PostKey(TControl::Space); // Start, with no game
+  RunFrame();
+  EXPECT_GT(LatestNotice().Serial, first) << "Start says it again";
+  EXPECT_EQ(LatestNotice().Text, message);
+  ShowGameList = 1;
+  test::TFrameGrab grab;
+  RunFrame();
+  int listInk = 0;
+  for (int y = 110; y < 200; ++y)
+    for (int x = 10; x < 600; ++x) listInk += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+  EXPECT_GT(listInk, 200) << "the empty list says it too";
+  ShowGameList = 0;
+  ClearNotices();
+  setenv("HOME", oldHome.c_str(), 1);
 }
 
 } // namespace
