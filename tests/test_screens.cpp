@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace vorlamix {
 namespace {
 
@@ -298,9 +301,11 @@ TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
   test::EnsureStarted();
   TSteamApp::DeleteGameList();
   ClearNotices();
-  const test::TTempDir home;
+  // A home folder of a usual length (the test's own, empty), as /home/deck is.
+  char homeName[] = "/tmp/vhXXXXXX";
+  ASSERT_NE(mkdtemp(homeName), nullptr);
   const std::string oldHome = GetEnv("HOME");
-  setenv("HOME", home.Path().c_str(), 1);
+  setenv("HOME", homeName, 1);
   SteamPath.clear();
   ScanFinished = 1;
   const std::string message = NoSteamMessage();
@@ -309,7 +314,7 @@ TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
   EXPECT_NE(message.find(NativePath(SettingsFilePath())), std::string::npos) << message;
   SetImageFont(ListFont);
   const auto lines = WrapText(message, 760 - 12, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
-  EXPECT_FALSE(lines.back().ends_with("\xE2\x80\xA6")) << "the card holds it whole: " << lines.back();
+  EXPECT_FALSE(lines.back().ends_with("\xE2\x80\xA6")) << "the card holds it whole: " << lines.size() << " lines of " << message;
 
   const auto inkUnderTheTitle = [] {
     test::TFrameGrab grab;
@@ -337,6 +342,7 @@ TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
   ShowGameList = 0;
   ClearNotices();
   setenv("HOME", oldHome.c_str(), 1);
+  rmdir(homeName);
 }
 
 } // namespace

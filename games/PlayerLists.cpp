@@ -1,0 +1,206 @@
+#include "games/PlayerLists.h"
+
+#include "games/Notices.h"
+#include "games/Settings.h"
+#include "platform/FileSys.h"
+#include "platform/Stream.h"
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vorlamix {
+
+std::deque<TAppId> RecentPicks;
+std::set<TAppId> NeverPick;
+
+namespace {
+
+
+std::string NeverPickFile() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "/never-pick.txt";
+}
+
+
+// A list file's ids in their order, and its lines that are none, numbered
+// from 1.
+struct TIdFile {
+  std::vector<TAppId> Ids;
+  std::vector<std::pair<int, std::string>> BadLines;
+};
+
+// Spaces, tabs and the CR of a Windows line end, as an editor leaves them
+// around a line; any other control character makes the line damaged.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// An id line of a list file. Versions up to 1.9 wrote a non-Steam game's
+// shortcut id as a negative number ("-2147478988"): those lines still read,
+// as the same 32 bits.
+std::optional<TAppId> StoredAppId(std::string_view line) {
+  if (!line.starts_with('-')) return ParseAppId(line);
+  int32_t old = 0;
+  const auto [stop, error] = std::from_chars(line.data(), line.data() + line.size(), old);
+  if (error != std::errc() || stop != line.data() + line.size() || old >= 0) return std::nullopt;
+  return static_cast<TAppId>(old);
+}
+
+TIdFile ParseIdFile(std::string_view text) {
+  TIdFile parsed;
+  text = WithoutByteOrderMark(text);
+  int number = 0;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = TrimBlanks(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    ++number;
+    if (line.empty() || line.starts_with('#')) continue;
+    if (const auto id = StoredAppId(line)) parsed.Ids.push_back(*id);
+    else parsed.BadLines.emplace_back(number, line);
+  }
+  return parsed;
+}
+
+std::set<TAppId> IdSet(const TIdFile& parsed) { return {parsed.Ids.begin(), parsed.Ids.end()}; }
+
+std::string RecentPicksFile() {
+  const std::string folder = UserConfigFolder();
+  return folder.empty() ? std::string() : folder + "/last-picks.txt";
+}
+
+bool WriteRecentPicks(const std::string& file, const std::deque<TAppId>& ids) {
+  std::string text = "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n";
+  for (const TAppId id : ids) text += std::to_string(id) + "\n";
+  return ReplaceFile(file, text, 0644);
+}
+
+bool WriteNeverPick(const std::string& file, const std::set<TAppId>& ids) {
+  std::string text = "# Games Vorlamix never picks, one Steam app id a line.\n";
+  for (const TAppId id : ids) text += std::to_string(id) + "\n";
+  return ReplaceFile(file, text, 0644);
+}
+
+// The first of NAME.damaged, NAME.damaged.1, ... that is not there yet: a
+// set-aside copy never replaces an earlier one.
+std::string FreeAsideName(const std::string& file) {
+  std::string aside = file + ".damaged";
+  for (int n = 1; FileType(aside) != 0 || IsLink(aside); ++n) aside = file + ".damaged." + std::to_string(n);
+  return aside;
+}
+
+
+// A list file of app ids (the never-pick list, the last picks), read under
+// its lock. Missing: an empty list. Unreadable: a line naming it as `what`,
+// and nothing. With lines that are no app id, the whole file is kept aside as
+// it was, never lost, and `rewrite` writes the good ones back; `Kept` says
+// both worked and `Aside` where the old file went.
+struct TListRead {
+  TIdFile Parsed;
+  bool Kept = false;
+  std::string Aside;
+};
+std::optional<TListRead> ReadIdList(const std::string& file, const std::string& what,
+                                    const std::function<bool(const TIdFile&)>& rewrite) {
+  if (file.empty() || !PathExists(file)) return TListRead{};
+  const TFileLock lock(file + ".lock");
+  const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
+  if (!bytes) {
+    Say(what + " " + NativePath(file) + " cannot be read: not used");
+    return std::nullopt;
+  }
+  TListRead read;
+  read.Parsed = ParseIdFile({bytes->data(), bytes->size()});
+  if (!read.Parsed.BadLines.empty()) {
+    read.Aside = FreeAsideName(file);
+    read.Kept = ReplaceFile(read.Aside, {bytes->data(), bytes->size()}, 0600) && rewrite(read.Parsed);
+  }
+  return read;
+}
+
+} // namespace
+
+void LoadNeverPick() {
+  NeverPick.clear();
+  const std::string file = NeverPickFile();
+  const auto read =
+      ReadIdList(file, "The never-pick list", [&](const TIdFile& parsed) { return WriteNeverPick(file, IdSet(parsed)); });
+  if (!read) return;
+  std::set<TAppId> ids = IdSet(read->Parsed);
+  if (const auto& bad = read->Parsed.BadLines; !bad.empty()) {
+    const auto& [number, text] = bad.front();
+    Say("The never-pick list " + NativePath(file) + " has " + std::to_string(bad.size()) + " damaged line" +
+          (bad.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" + QuotedLine(text) + "\")" +
+          (read->Kept ? ": kept aside as " + NativePath(read->Aside) + "; " : "; ") + std::to_string(ids.size()) +
+          " games stay on the list");
+  }
+  NeverPick = std::move(ids);
+}
+
+void ToggleNeverPick(TAppId appId) {
+  const bool out = !NeverPick.count(appId);
+  const std::string file = NeverPickFile();
+  if (!file.empty() && MakeFolders(UserConfigFolder())) {
+    // Read, change, write as one step under the lock: what another running
+    // copy changed since this one read the list is kept, and only this
+    // game's line changes.
+    const TFileLock lock(file + ".lock");
+    std::set<TAppId> ids;
+    if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) ids = IdSet(ParseIdFile({bytes->data(), bytes->size()}));
+    else if (PathExists(file)) ids = NeverPick; // unreadable: this copy's list is the best there is
+    if (out) ids.insert(appId);
+    else ids.erase(appId);
+    if (WriteNeverPick(file, ids)) {
+      NeverPick = std::move(ids);
+      return;
+    }
+  }
+  if (out) NeverPick.insert(appId);
+  else NeverPick.erase(appId);
+  std::fprintf(stderr, "vorlamix: cannot keep the never-pick list in %s\n", NativePath(file).c_str());
+}
+
+void LoadRecentPicks() {
+  RecentPicks.clear();
+  const std::string file = RecentPicksFile();
+  const auto newest = [](const TIdFile& parsed) {
+    const size_t kept = std::min(parsed.Ids.size(), RecentPicksKept);
+    return std::deque<TAppId>(parsed.Ids.begin(), parsed.Ids.begin() + static_cast<std::ptrdiff_t>(kept));
+  };
+  const auto read = ReadIdList(file, "The last picks",
+                               [&](const TIdFile& parsed) { return WriteRecentPicks(file, newest(parsed)); });
+  if (!read) return;
+  RecentPicks = newest(read->Parsed);
+  if (!read->Parsed.BadLines.empty())
+    Say("The last picks " + NativePath(file) + " were damaged" +
+          (read->Kept ? ": kept aside as " + NativePath(read->Aside) : std::string()) + "; " +
+          std::to_string(RecentPicks.size()) + " picks are remembered");
+}
+
+void RememberPick(TAppId appId) {
+  const std::string file = RecentPicksFile();
+  if (file.empty() || !MakeFolders(UserConfigFolder())) return;
+  // Read, change, write under the lock, as the never-pick list does: picks
+  // another running copy made meanwhile are kept.
+  const TFileLock lock(file + ".lock");
+  std::deque<TAppId> ids;
+  if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes))
+    for (const TAppId id : ParseIdFile({bytes->data(), bytes->size()}).Ids) ids.push_back(id);
+  else ids = RecentPicks;
+  std::erase(ids, appId);
+  ids.push_front(appId);
+  if (ids.size() > RecentPicksKept) ids.resize(RecentPicksKept);
+  RecentPicks = ids;
+  if (!WriteRecentPicks(file, ids))
+    std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
+}
+
+} // namespace vorlamix
