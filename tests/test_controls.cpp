@@ -700,8 +700,22 @@ TEST_F(Confirm, PickAnotherNeverShowsAGameTwiceInOneStart) {
   for (int i = 0; i < 3; ++i) PostKey(TControl::Space); // the third finds none left
   PostKey(TControl::Backspace);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(StartGame(), 0);
+  std::vector<uint32_t> last; // the last frame shown: the card once none is left
+  {
+    test::TFrameGrab grab;
+    EXPECT_EQ(StartGame(), 0);
+    last = grab.Pixels;
+  }
   const std::string printed = testing::internal::GetCapturedStdout();
+  // "Pick another" from (226, 526): grey then, no longer the buttons' brown.
+  int brown = 0, grey = 0;
+  for (int y = 526; y < 560; ++y)
+    for (int x = 226; x < 420; ++x) {
+      brown += test::At(last, x, y) == 0x8B4513u;
+      grey += test::At(last, x, y) == 0x6E6E6Eu;
+    }
+  EXPECT_EQ(brown, 0) << "Pick another is grey once every game has been shown";
+  EXPECT_GT(grey, 20);
   const std::vector<std::string> ids = ShownIds(printed);
   ASSERT_EQ(ids.size(), 4u) << printed;
   EXPECT_EQ(std::set<std::string>(ids.begin(), ids.begin() + 3).size(), 3u) << "three different games" << printed;
