@@ -11,6 +11,7 @@
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 #include "platform/TextFit.h"
+#include "platform/Unicode.h"
 #include "platform/Input.h"
 
 #include <algorithm>
@@ -135,20 +136,20 @@ void FollowTyping(const std::string& typed, int count) {
     if (c == ' ' && TypeAhead.Typed.empty()) continue; // no search begins with a space
     if (static_cast<unsigned char>(c) >= 0x20) TypeAhead.Typed.push_back(c);
   }
-  // A search holds 64 bytes at most, cut between characters (an input
+  // A search holds 64 bytes at most, cut between clusters (an input
   // method's kana come three bytes each).
-  if (TypeAhead.Typed.size() > 64) TypeAhead.Typed.resize(CharacterStart(TypeAhead.Typed, 64));
+  if (TypeAhead.Typed.size() > 64) TypeAhead.Typed.resize(GraphemeStart(TypeAhead.Typed, 64));
   if (TypeAhead.Typed.empty()) return;
   TypeAhead.LastMs = now;
   FindTyped(count);
 }
 
-// Backspace in a search: its last character (all of its UTF-8 bytes) goes,
-// and the highlight follows what is left. Emptied, the search has ended.
+// Backspace in a search: its last character (a whole cluster: a letter with
+// its accents, a flag) goes, and the highlight follows what is left.
+// Emptied, the search has ended.
 void EraseTyped(int count) {
   std::string& typed = TypeAhead.Typed;
-  while (!typed.empty() && (static_cast<unsigned char>(typed.back()) & 0xC0) == 0x80) typed.pop_back();
-  if (!typed.empty()) typed.pop_back();
+  typed.resize(WithoutLastGrapheme(typed).size());
   TypeAhead.LastMs = Millisecs();
   if (!typed.empty()) FindTyped(count);
 }

@@ -15,10 +15,10 @@ std::optional<TListOrder> ParseListOrder(std::string_view word);
 // Set at start-up (main thread).
 extern TListOrder ListOrder;
 
-// A name as the list compares it: lower case (Latin, Greek, Cyrillic), the
-// accents of Latin letters dropped ("Ärger" -> "arger", "Æon" -> "aeon");
-// other characters as they are, so Chinese, Japanese and Korean names sort by
-// code point and a typed prefix finds them byte for byte.
+// A name as the list sorts and searches it: case folded with accents and
+// other marks dropped, in every script ("Ärger" -> "arger", "ΌΡΟΣ" ->
+// "ορος"); characters without case (Chinese, Japanese) as they are, so they
+// sort by code point.
 std::string NameKey(std::string_view utf8);
 
 // The place in GameList of the list's row `row`, or -1 past its end. The

@@ -1,6 +1,7 @@
 #include "games/Notices.h"
 
 #include "platform/Text.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <deque>
@@ -33,12 +34,11 @@ void Notify(std::string_view text) {
 }
 
 std::string QuotedLine(std::string_view line) {
-  size_t at = 0;
-  for (size_t characters = 0; at < line.size() && characters < QuotedCharacters; ++characters) {
-    size_t next = at + 1;
-    while (next < line.size() && CharacterStart(line, next) != next) ++next;
-    at = next;
-  }
+  // Clusters, and never more than eight bytes each on average: one letter
+  // under thousands of marks is cut too.
+  const std::string_view head = line.substr(0, GraphemeStart(line, QuotedCharacters * 8));
+  const std::vector<size_t> ends = GraphemeEnds(head);
+  const size_t at = ends.size() > QuotedCharacters ? ends[QuotedCharacters - 1] : head.size();
   return at == line.size() ? std::string(line) : std::string(line.substr(0, at)) + "\xE2\x80\xA6";
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <tuple>
@@ -32,7 +33,7 @@ float StripPlaceWidth(const TBanner& banner) {
 }
 
 std::string CutName(std::string_view name) {
-  return std::string(name.size() <= MaxNameBytes ? name : name.substr(0, CharacterStart(name, MaxNameBytes)));
+  return std::string(name.size() <= MaxNameBytes ? name : name.substr(0, GraphemeStart(name, MaxNameBytes)));
 }
 
 int TSteamApp::Create(TAppId appId, const std::string& name) { return Add(appId, name, GetHeaderImage(appId, name)); }

@@ -3,6 +3,7 @@
 #include "games/SteamApp.h"
 #include "platform/Text.h"
 #include "platform/TextFit.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,7 @@ TCanvasFont* TTitleCards::Font(int pixelSize) {
 std::shared_ptr<TImage> TTitleCards::Make(uint32_t appId, std::string_view name, std::string_view footer) {
   // Wrapping measures the name many times over: a name from a file can be of
   // any length, and no card shows more than this of it anyway.
-  if (name.size() > MaxCardNameBytes) name = name.substr(0, CharacterStart(name, MaxCardNameBytes));
+  if (name.size() > MaxCardNameBytes) name = name.substr(0, GraphemeStart(name, MaxCardNameBytes));
   const TRgb background = TitleCardColour(appId);
   auto canvas = TCanvas::Create(TitleCardWidth, TitleCardHeight, background, HeaderImageLimits);
   if (!canvas) return nullptr;

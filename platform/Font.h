@@ -5,8 +5,8 @@
 // A font draws every character some font has: where its own face lacks one,
 // the fallback faces are tried in order (SetFallbackFonts in Graphics.h),
 // then the system's
-// fonts; a character none has is drawn as a box. Right-to-left scripts are put
-// in display order. A font and what it hands out belong to one thread at a
+// fonts (FontSources.h); a character none has is drawn as a box. Lines are
+// put in display order (Bidi.h) and cut into grapheme clusters (Unicode.h). A font and what it hands out belong to one thread at a
 // time; the fallback list is shared and guarded.
 #include <cstdint>
 #include <memory>
@@ -113,9 +113,5 @@ private:
   std::unordered_map<uint64_t, TGlyph> Glyphs;
   std::unordered_map<int, std::shared_ptr<TFont>> Sizes;
 };
-
-// Decodes one character: a valid UTF-8 sequence, else U+FFFD for its first
-// byte alone.
-uint32_t NextCodepoint(std::string_view text, size_t* at);
 
 } // namespace vorlamix

@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include "platform/Text.h"
+#include "platform/Unicode.h"
 
 #include <SDL.h>
 
@@ -118,8 +119,15 @@ void PostText(std::string_view text) {
   while (!text.empty()) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
-    size_t size = std::min(text.size(), sizeof event.text.text - 1);
-    if (size < text.size()) size = std::max<size_t>(1, CharacterStart(text, size));
+    // Whole characters, as many as fit (at least one byte, so a stray one
+    // goes through too).
+    size_t size = 0;
+    for (size_t next = 0; next < text.size() && next <= sizeof event.text.text - 1;) {
+      size = next;
+      NextCodepoint(text, &next);
+      if (next <= sizeof event.text.text - 1) size = next;
+    }
+    size = std::max<size_t>(1, size);
     std::copy(text.begin(), text.begin() + long(size), event.text.text);
     SDL_PushEvent(&event);
     text.remove_prefix(size);

@@ -88,24 +88,6 @@ void AppendUtf8(std::string& text, char32_t c) {
   else text += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
 }
 
-size_t CharacterStart(std::string_view text, size_t at) {
-  if (at == 0 || at >= text.size()) return at;
-  // Back over at most three continuation bytes to the byte that leads them:
-  // `at` is inside its character only when that sequence reaches it. A
-  // continuation byte that no lead byte claims is a character of its own
-  // (drawn as U+FFFD), so a run of them is cut between any two.
-  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  for (size_t back = 1; back <= 3 && back <= at; ++back) {
-    if ((byte(at - back + 1) & 0xC0) != 0x80) return at;
-    const uint8_t lead = byte(at - back);
-    if ((lead & 0xC0) == 0x80) continue;
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
-    return back < length ? at - back : at;
-  }
-  return at;
-}
-
 std::string_view Trim(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;

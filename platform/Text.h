@@ -25,8 +25,6 @@ std::vector<std::string> Split(std::string_view text, char separator);
 std::optional<std::vector<std::string>> PathSteps(std::string_view relative);
 // The character's UTF-8 bytes added to `text`.
 void AppendUtf8(std::string& text, char32_t c);
-// Where a UTF-8 text may be cut at or before `at`: never inside a character.
-size_t CharacterStart(std::string_view text, size_t at);
 // Removes characters with codes 0 to 32 from both ends.
 std::string_view Trim(std::string_view text);
 // Text as a player's editor saved it: a UTF-8 byte-order mark (Notepad

@@ -1,31 +1,37 @@
 #include "platform/TextFit.h"
 
-#include "platform/Text.h"
+#include "platform/Unicode.h"
 
 #include <algorithm>
 
 namespace vorlamix {
 namespace {
 
-// The longest start of `text` (cut between characters) that fits `maxWidth`
-// with `tail` after it; at least one character. Widths grow with the cut, so
-// a binary search finds it in a few measures, even for a long name.
-size_t FittingCut(std::string_view text, std::string_view tail, int maxWidth,
+// The longest start of `text` (cut between grapheme clusters) that fits
+// `maxWidth` with `tail` after it; at least `least` clusters. Widths grow
+// with the cut, so a binary search finds it in a few measures, even for a
+// long name.
+size_t FittingCut(std::string_view text, std::string_view tail, int maxWidth, size_t least,
                   const std::function<int(std::string_view)>& width) {
   // Past the window nothing fits (see FitBytesPerPixel), so a megabyte
   // without a space costs what a line does.
-  text = text.substr(0, CharacterStart(text, std::min(text.size(), size_t(std::max(maxWidth, 1)) * FitBytesPerPixel + 64)));
-  std::vector<size_t> cuts;
-  for (size_t at = 1; at <= text.size(); ++at)
-    if (CharacterStart(text, at) == at) cuts.push_back(at);
-  if (cuts.empty()) return 0;
-  size_t low = 0, high = cuts.size() - 1;
+  const size_t window = size_t(std::max(maxWidth, 1)) * FitBytesPerPixel + 64;
+  std::vector<size_t> cuts{0};
+  for (const size_t end : GraphemeEnds(text, window))
+    if (end <= window || cuts.size() == 1) cuts.push_back(end);
+  size_t low = std::min(least, cuts.size() - 1), high = cuts.size() - 1;
+  const auto fits = [&](size_t cut) {
+    std::string_view kept = text.substr(0, cut);
+    if (!tail.empty())
+      while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+    return width(std::string(kept) + std::string(tail)) <= maxWidth;
+  };
   while (low < high) {
     const size_t middle = (low + high + 1) / 2;
-    if (width(std::string(text.substr(0, cuts[middle])) + std::string(tail)) <= maxWidth) low = middle;
+    if (fits(cuts[middle])) low = middle;
     else high = middle - 1;
   }
-  return cuts[low]; // not even one character fits: one is taken anyway
+  return cuts[low];
 }
 
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
@@ -60,15 +66,23 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLi
     }
     if (last) {
       const std::string_view kept = cut > 0 ? rest.substr(0, cut) : rest;
-      const size_t fit = FittingCut(kept, Ellipsis, maxWidth, width);
+      const size_t fit = FittingCut(kept, Ellipsis, maxWidth, 1, width);
       lines.push_back(std::string(trim(kept.substr(0, fit))) + std::string(Ellipsis));
       break;
     }
-    if (cut == 0) cut = FittingCut(rest, "", maxWidth, width); // one word too wide: cut inside it
+    if (cut == 0) cut = FittingCut(rest, "", maxWidth, 1, width); // one word too wide: cut inside it
     lines.emplace_back(trim(rest.substr(0, cut)));
     rest = trim(rest.substr(cut));
   }
   return lines;
+}
+
+std::string FitLine(std::string_view text, int maxWidth, const std::function<int(std::string_view)>& width) {
+  const size_t window = size_t(std::max(maxWidth, 1)) * FitBytesPerPixel + 64;
+  if (text.size() <= window && width(text) <= maxWidth) return std::string(text);
+  std::string_view kept = text.substr(0, FittingCut(text, Ellipsis, maxWidth, 0, width));
+  while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);
+  return std::string(kept) + std::string(Ellipsis);
 }
 
 } // namespace vorlamix

@@ -1,7 +1,8 @@
 #pragma once
 // Text broken into lines of a width, for every screen and for pictures drawn
 // off the window alike: the width of a piece is the caller's measure (the
-// window's font, a canvas font). One line that must fit is FitText's job.
+// window's font, a canvas font). Every cut falls between grapheme clusters
+// and is found by binary search; what is left out shows as "…".
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -20,5 +21,10 @@ inline constexpr size_t FitBytesPerPixel = 4;
 // `maxLines`, the last one ending in "…" when the name goes on.
 std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLines,
                                   const std::function<int(std::string_view)>& width);
+
+// The text as one line of at most `maxWidth` pixels: whole when it fits,
+// else its longest start that fits with "…" after it (trailing spaces
+// dropped; only "…" when not one cluster fits).
+std::string FitLine(std::string_view text, int maxWidth, const std::function<int(std::string_view)>& width);
 
 } // namespace vorlamix

@@ -367,7 +367,10 @@ TEST(ListNames, ComparedWithoutCaseAndAccents) {
       {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "lodz"}, // Łódź
       {"Stra\xC3\x9F" "e", "strasse"},      // ß
       {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"}, // 日本: kept as it is
-      {"A\xC3\xD7", "a\xC3\xD7"},           // a broken sequence: kept byte for byte
+      {"A\xC3\xD7", "a\xEF\xBF\xBD\xEF\xBF\xBD"}, // a broken sequence: a U+FFFD for each byte
+      {"\xCE\x8C\xCE\xA1\xCE\x9F\xCE\xA3", "\xCE\xBF\xCF\x81\xCE\xBF\xCF\x83"}, // ΌΡΟΣ: ορος
+      {"\xEF\xBD\x90\xEF\xBD\x8F\xEF\xBD\x8B\xEF\xBD\x85", "poke"},              // full-width ｐｏｋｅ
+      {"\xEA\xB2\x80\xEC\x9D\x80", "\xEA\xB2\x80\xEC\x9D\x80"},                 // 검은: syllables kept
       {"Half-Life 2", "half-life 2"},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(NameKey(name), key) << name;

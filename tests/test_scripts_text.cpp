@@ -8,6 +8,7 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "platform/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -232,18 +233,36 @@ TEST_F(ScriptsText, InvalidBytesAreCharactersDrawnAsReplacementMarks) {
   EXPECT_GT(InkIn(100, 100 + TextHeight("x")).Count, 20) << "and are drawn";
 }
 
-TEST(CharacterStart, NeverCutsInsideACharacterAndAStrayByteIsOne) {
-  const std::string kana = "\xE6\x88\xA6\xE5\xA0\xB4"; // 戦場
-  EXPECT_EQ(CharacterStart(kana, 1), 0u);
-  EXPECT_EQ(CharacterStart(kana, 2), 0u);
-  EXPECT_EQ(CharacterStart(kana, 3), 3u);
-  EXPECT_EQ(CharacterStart(kana, 5), 3u);
-  EXPECT_EQ(CharacterStart(kana, 6), 6u) << "the end";
-  const std::string stray(300, '\x80');
-  EXPECT_EQ(CharacterStart(stray, 256), 256u) << "a run of stray bytes is cut anywhere";
-  EXPECT_EQ(CharacterStart("\xF0\x9F\x98\x80\x80\x80", 5), 5u) << "past a whole emoji, a stray byte";
-  EXPECT_EQ(CharacterStart("\xF0\x9F\x98\x80", 3), 0u);
-  EXPECT_EQ(CharacterStart("a\xC3\xA9", 2), 1u);
+// Cuts fall between grapheme clusters: never inside a character, never
+// between a letter and its accent, the two halves of a flag or a joined emoji.
+TEST(GraphemeStart, CutsBetweenClustersAndAStrayByteIsOne) {
+  struct TCase {
+    std::string text;
+    size_t at, start;
+  };
+  const std::string marks = "e" + [] {
+    std::string many;
+    for (int i = 0; i < 10000; ++i) many += "\xCC\x81";
+    return many;
+  }();
+  const TCase cases[] = {
+      {"\xE6\x88\xA6\xE5\xA0\xB4", 1, 0},         // 戦場
+      {"\xE6\x88\xA6\xE5\xA0\xB4", 3, 3},
+      {"\xE6\x88\xA6\xE5\xA0\xB4", 5, 3},
+      {"\xE6\x88\xA6\xE5\xA0\xB4", 6, 6},         // the end
+      {std::string(300, '\x80'), 256, 256},      // a run of stray bytes is cut anywhere
+      {"\xF0\x9F\x98\x80\x80\x80", 5, 5},          // past a whole emoji, a stray byte
+      {"ae\xCC\x81x", 3, 1},                     // e and its combining acute
+      {"a\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5" "b", 5, 1}, // the flag's two letters
+      {"a\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5" "b", 9, 9},
+      {"\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8!", 6, 0}, // Hangul jamo make one syllable
+      {marks, 64, 1 + 31 * 2},                   // a cluster ends after 32 characters
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(GraphemeStart(c.text, c.at), c.start) << testing::PrintToString(c.text.substr(0, 16)) << " at " << c.at;
+  EXPECT_EQ(WithoutLastGrapheme("Pok\xC3\xA9mon\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5"), "Pok\xC3\xA9mon") << "a flag is erased whole";
+  EXPECT_EQ(WithoutLastGrapheme("ae\xCC\x81"), "a") << "a letter with its accent";
+  EXPECT_EQ(WithoutLastGrapheme("a\x80"), "a") << "a stray byte alone";
 }
 
 TEST_F(ScriptsText, ALongNameFitsItsWidthEndingInAnEllipsis) {
