@@ -88,12 +88,12 @@ void RememberGames() {
 
 // The name under the mouse, as a place in GameList, or -1 (the list's font
 // set).
-int NameUnderMouse(int count) {
+int NameUnderMouse(int count, const TPickFilters& filters) {
   if (MousePosY < ListY || MousePosY >= ListY + GameListRows * LineHeight || MousePosX < ListX) return -1;
   const int index = GameListTop + (MousePosY - ListY) / LineHeight;
   if (index >= count) return -1;
   // What is clickable is what the row draws: its name as cut, and its marks.
-  return MousePosX < ListX + TSteamApp::ListRowWidth(index) ? index : -1;
+  return MousePosX < ListX + TSteamApp::ListRowWidth(index, filters) ? index : -1;
 }
 
 // Type-ahead: the letters typed in the list, which the highlight follows to
@@ -155,8 +155,8 @@ void EraseTyped(int count) {
 }
 
 // Under the list, while any row is dimmed: what the two greys mean.
-void DrawDimLegend() {
-  if (!TSteamApp::AnyListRowDimmed()) return;
+void DrawDimLegend(const TPickFilters& filters) {
+  if (!TSteamApp::AnyListRowDimmed(filters)) return;
   float x = 150.0f;
   for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, "never picked (X, right-click)"},
                                  std::pair{TListDim::Filtered, "left out by a filter"}}) {
@@ -173,7 +173,8 @@ void DrawDimLegend() {
 
 void EndListSearch() { TypeAhead = {}; }
 
-void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed) {
+void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed,
+                   const TPickSettings& pick) {
   DrawTextButton("Back", 656, 526, 6, true);
   if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
   SetImageFont(ListFont);
@@ -195,7 +196,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   // the wheel brings another row under it): a nudge of the mouse leaves a
   // highlight the keys moved where it is.
   static int lastX = -1, lastY = -1, lastHovered = -1;
-  const int hovered = NameUnderMouse(count);
+  const int hovered = NameUnderMouse(count, pick.Filters);
   const bool moved = MousePosX != lastX || MousePosY != lastY;
   if ((moved || wheel != 0) && hovered >= 0 && hovered != lastHovered) GameListHighlight = hovered;
   if (moved || wheel != 0) lastHovered = hovered;
@@ -263,7 +264,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     RememberGames();
     return;
   }
-  TSteamApp::DrawGameList();
+  TSteamApp::DrawGameList(pick.Filters);
   if (count == 0) {
     // An empty list says why, as the menu's strip does.
     float y = float(ListY);
@@ -281,7 +282,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
                               std::to_string(std::min(count, GameListTop + GameListRows)) + " of " + std::to_string(count);
     DrawText(where, float(ListX), 530.0f);
   }
-  DrawDimLegend();
+  DrawDimLegend(pick.Filters);
   // The search as it is typed, under the list, fading out over its last second.
   if (const uint32_t since = Millisecs() - TypeAhead.LastMs; TypeAhead.Active(Millisecs())) {
     const uint32_t left = TypeAheadResetMs - since;
@@ -291,8 +292,8 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     SetColor(255, 255, 255);
   }
   RememberGames();
-  if (chosen && ShowGameList == 1) ChooseGame(chosen);
-  if (start && ShowGameList == 1) StartGame();
+  if (chosen && ShowGameList == 1) ChooseGame(chosen, pick);
+  if (start && ShowGameList == 1) StartGame(pick);
 }
 
 } // namespace vorlamix

@@ -91,16 +91,16 @@ void DrawTicker() {
 
 } // namespace
 
-void StartScan() { StartThread([] { CreateSteamList(); }); }
+void StartScan(const TPickSettings& pick) { StartThread([pick] { CreateSteamList(pick); }); }
 
 namespace {
 
 // Refresh starts the next scan only once the last one has ended.
-void Refresh() {
+void Refresh(const TPickSettings& pick) {
   if (ScanFinished.load(std::memory_order_acquire) != 1) return;
   ScanFinished.store(0, std::memory_order_relaxed);
   StatusText.Set("Games List refreshed...");
-  StartScan();
+  StartScan(pick);
 }
 
 // How far the running scan is: a thin bar under the strip and "done / all".
@@ -141,9 +141,9 @@ void DrawNoSteam() {
 // Escape on the menu: the program ends when the frame is over.
 bool EndAfterFrame = false;
 
-void RunMenuScreen(const std::vector<TControl>& controls) {
+void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& pick) {
   SetColor(255, 255, 255);
-  TSteamApp::DrawHeaderImage();
+  TSteamApp::DrawHeaderImage(pick.Filters);
   DrawNoSteam();
   DrawScanProgress();
   DrawTextButton("Start", 106, 206, 6, true);
@@ -151,20 +151,20 @@ void RunMenuScreen(const std::vector<TControl>& controls) {
   DrawTextButton("Refresh", 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
   DrawTextButton("Exit", 656, 526, 6, true);
   if (IsMouseOver(650, 520, "Exit")) EndProcess(0);
-  if (IsMouseOver(100, 200, "Start")) StartGame();
+  if (IsMouseOver(100, 200, "Start")) StartGame(pick);
   if (IsMouseOver(150, 300, "Games List")) ShowGameList = 1;
-  if (IsMouseOver(200, 400, "Refresh")) Refresh();
+  if (IsMouseOver(200, 400, "Refresh")) Refresh(pick);
   for (const TControl control : controls) {
     if (ShowGameList != 0) break; // the rest of the keys belong to the list
     switch (ActionFor(TScreen::Menu, control)) {
     case TAction::Start:
-      StartGame();
+      StartGame(pick);
       break;
     case TAction::OpenList:
       ShowGameList = 1;
       break;
     case TAction::Refresh:
-      Refresh();
+      Refresh(pick);
       break;
     case TAction::OpenNotices:
       // The list's Notices view, when there is any notice to show.
@@ -201,7 +201,7 @@ bool IsSecondClickOfAScreenChange() {
 
 } // namespace
 
-void RunFrame() {
+void RunFrame(const TSettings& settings) {
   Cls();
   PollSystem();
   MousePosX = MouseX();
@@ -218,8 +218,8 @@ void RunFrame() {
 
   TakeNoticeClick();
   const int screen = ShowGameList;
-  if (ShowGameList == 0) RunMenuScreen(controls);
-  else if (ShowGameList == 1) RunListScreen(controls, wheel, typed);
+  if (ShowGameList == 0) RunMenuScreen(controls, settings.Pick);
+  else if (ShowGameList == 1) RunListScreen(controls, wheel, typed, settings.Pick);
   if (ShowGameList != 1) EndListSearch(), NoticesViewShown = false;
   if (ShowGameList != screen && MouseClicked != 0) LastScreenChange = {true, Millisecs(), MousePosX, MousePosY, ShowGameList};
 
@@ -247,9 +247,9 @@ void RunFrame() {
   if (EndAfterFrame || QuitRequested()) EndProcess(0);
 }
 
-void MainLoop() {
-  StartScan();
-  for (;;) RunFrame();
+void MainLoop(const TSettings& settings) {
+  StartScan(settings.Pick);
+  for (;;) RunFrame(settings);
 }
 
 } // namespace vorlamix

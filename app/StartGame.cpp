@@ -244,10 +244,10 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
 
 } // namespace
 
-int StartGame() {
+int StartGame(const TPickSettings& pick) {
   static TRandom random;
   random.Seed(Millisecs());
-  std::shared_ptr<TSteamApp> app = PickGame(random, PickSettings);
+  std::shared_ptr<TSteamApp> app = PickGame(random, pick);
   if (!app) {
     // No game because no Steam: said again, on the card.
     bool none = false;
@@ -258,14 +258,14 @@ int StartGame() {
     if (const std::string noSteam = none ? NoSteamMessage() : std::string(); !noSteam.empty()) Notify(noSteam);
     return 0;
   }
-  return ChooseGame(std::move(app), true);
+  return ChooseGame(std::move(app), pick, true);
 }
 
-int ChooseGame(std::shared_ptr<TSteamApp> app, bool picked) {
+int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool picked) {
   static TRandom random;
   random.Seed(Millisecs());
-  if (!PickSettings.Confirm) {
-    if (picked && PickSettings.NoRepeat) RememberPick(app->AppID);
+  if (!pick.Confirm) {
+    if (picked && pick.NoRepeat) RememberPick(app->AppID);
     LaunchGame(*app, picked);
     return 0;
   }
@@ -286,7 +286,7 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, bool picked) {
     announce = true;
     switch (choice) {
     case TCardChoice::Play:
-      if (PickSettings.NoRepeat) RememberPick(app->AppID);
+      if (pick.NoRepeat) RememberPick(app->AppID);
       LaunchGame(*app, false);
       // Back only when Steam could not be asked: the notice says why.
       LeaveScreen();
@@ -306,7 +306,7 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, bool picked) {
       LeaveScreen();
       return 0;
     case TCardChoice::Another:
-      if (auto next = PickGame(random, PickSettings, shown)) {
+      if (auto next = PickGame(random, pick, shown)) {
         app = std::move(next);
         note.clear();
         page.reset();

@@ -9,17 +9,18 @@
 namespace vorlamix {
 
 class TSteamApp;
+struct TPickSettings;
 
 // Picks a game at random and goes on as ChooseGame; returns (0) at once when
 // there is no game.
-int StartGame();
+int StartGame(const TPickSettings& pick);
 // Shows the game's zoom animation, launches it and ends the program. With
 // --confirm the game waits on a card after its zoom: Play launches it, Pick
 // another picks again (never a game shown already this time), Back returns
 // (0) to the menu. `picked`: a random pick (remembered by --no-repeat), not
 // the player's own choice from the list. Returns (0) too when Steam could
 // not be asked, which a notice then says.
-int ChooseGame(std::shared_ptr<TSteamApp> app, bool picked = false);
+int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool picked = false);
 // Launches the game (after its zoom, unless it has been shown already):
 // hands its address to Steam, waits a few seconds showing what was handed
 // over, and ends the program. Returns only when the hand-over failed, with a

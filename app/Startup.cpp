@@ -35,19 +35,17 @@ std::string MusicLabel = "y";
 int StatusTextX = 810;
 uint8_t ShowGameList = 0;
 
-bool Startup(const TOptions& options) {
+bool Startup(const TOptions& options, TSettings& settings) {
   RegisterAssets();
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
   StoreSettings.Offline = options.Offline.value_or(false);
   // The settings file first; the command line has the last word.
-  const TSettings settings = WithOptions(LoadSettings(), options);
-  PickSettings = settings.Pick;
-  ShowSettings = settings.Show;
-  ListOrder = ShowSettings.Sort;
-  if (PickSettings.NoRepeat) LoadRecentPicks();
+  settings = WithOptions(LoadSettings(), options);
+  ListOrder = settings.Show.Sort;
+  if (settings.Pick.NoRepeat) LoadRecentPicks();
   // Steam sets SteamDeck=1 on the Deck: the first scan's status line says
   // once that --deck exists. It changes nothing by itself.
-  MentionDeckFilter = GetEnv("SteamDeck") == "1" && PickSettings.Filters.Deck == TDeckFilter::Any;
+  MentionDeckFilter = GetEnv("SteamDeck") == "1" && settings.Pick.Filters.Deck == TDeckFilter::Any;
   LoadNeverPick();
   TSteamApp::DeleteGameList();
   CreateScanGlobals();
@@ -71,10 +69,10 @@ bool Startup(const TOptions& options) {
   MusicChannel = PlaySound(MusicSound);
   SetCaption("Vorlamix " + VersionText);
   // Muted last time: silent from the start, without a line.
-  if (ShowSettings.Muted) MuteAtStart();
+  if (settings.Show.Muted) MuteAtStart();
   SetChannelVolume(*MusicChannel, MusicVolume);
   if (!Graphics(800, 600, 60)) return false;
-  if (ShowSettings.Fullscreen) ToggleFullscreen();
+  if (settings.Show.Fullscreen) ToggleFullscreen();
   SetBlend(TBlend::Alpha);
   InstallFrameLimit(options);
   return true;

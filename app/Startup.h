@@ -1,5 +1,6 @@
 #pragma once
 #include "app/Options.h"
+#include "games/Settings.h"
 #include "platform/Input.h"
 
 #include <vector>
@@ -8,8 +9,9 @@ namespace vorlamix {
 
 // Gives every global its first value, reads the Steam folder, loads the
 // fonts, the background and the music, starts the music and opens the
-// window. False (with the reason on standard error) when no window opens.
-bool Startup(const TOptions& options);
+// window; `settings` are the settings file's with the command line over them.
+// False (with the reason on standard error) when no window opens.
+bool Startup(const TOptions& options, TSettings& settings);
 // Installs the --frames / --screenshot hooks around every presented frame.
 void InstallFrameLimit(const TOptions& options);
 // Where Steam is installed when the registry does not say (per system).
@@ -23,15 +25,16 @@ std::vector<std::string> SteamPlaces();
 std::string NoSteamMessage();
 
 // Starts the first scan and runs frames for ever.
-[[noreturn]] void MainLoop();
+[[noreturn]] void MainLoop(const TSettings& settings);
 // One frame of the main loop, from clearing to the Escape test.
-void RunFrame();
+void RunFrame(const TSettings& settings);
 // Starts a library scan on a thread of its own.
-void StartScan();
+void StartScan(const TPickSettings& pick);
 // The games-list screen's part of a frame: Back, the scrolling list of names
 // and what the frame's keys, buttons and wheel steps do to it.
 // `typed`: the text typed this frame, for the search by name.
-void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed);
+void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed,
+                   const TPickSettings& pick);
 // The music off from the start (kept so last time), without the line a
 // toggle prints.
 void MuteAtStart();

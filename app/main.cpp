@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   const TParse parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options);
   if (parsed == TParse::Exit) return 0;
   if (parsed == TParse::Error) return 2;
-  if (!Startup(options)) return 1;
-  MainLoop();
+  TSettings settings;
+  if (!Startup(options, settings)) return 1;
+  MainLoop(settings);
 }

@@ -14,6 +14,7 @@
 #include "bench/gen_keyvalues.h"
 #include "games/HeaderPicture.h"
 #include "games/Scan.h"
+#include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
@@ -37,6 +38,10 @@ extern char** environ;
 namespace vorlamix {
 namespace {
 
+// What the benchmarks hand the scan, the pick and the frames, as the program
+// hands them the settings file's.
+TSettings Settings;
+
 constexpr int Games = 500;
 
 long PeakResidentKiB() {
@@ -53,7 +58,7 @@ void Started() {
   started = true;
   TOptions options;
   options.Store = "http::127.0.0.1:1";
-  Startup(options);
+  Startup(options, Settings);
   Graphics(800, 600, 0);
   FrameTimer = std::make_unique<TTimer>(1000);
 }
@@ -72,14 +77,14 @@ void LoadGames() {
   StoreBase = store.Base();
   SteamPath = library / "Steam";
   const bench::TQuietStdout quiet;
-  CreateSteamList();
+  CreateSteamList(Settings.Pick);
 }
 
 void FrameWith500Games(benchmark::State& state) {
   LoadGames();
   // The banners in sight are made by the cache's worker in the first frames.
-  for (int i = 0; i < 1000 && (i < 2 || StripBanners().Stats().MissesThisFrame > 0); ++i) RunFrame();
-  for (auto _ : state) RunFrame();
+  for (int i = 0; i < 1000 && (i < 2 || StripBanners().Stats().MissesThisFrame > 0); ++i) RunFrame(Settings);
+  for (auto _ : state) RunFrame(Settings);
   state.counters["games"] = double(GameList.size());
   state.counters["peak_rss_MiB"] = double(PeakResidentKiB()) / 1024.0;
 }
@@ -103,8 +108,8 @@ void ListFrame(benchmark::State& state) {
     TSteamApp::Add(uint32_t(1000 + i), name, TBanner::TitleCard(uint32_t(1000 + i), name, "No picture"));
   }
   ShowGameList = 1;
-  for (int i = 0; i < 5; ++i) RunFrame(); // the glyphs made and uploaded
-  for (auto _ : state) RunFrame();
+  for (int i = 0; i < 5; ++i) RunFrame(Settings); // the glyphs made and uploaded
+  for (auto _ : state) RunFrame(Settings);
   ShowGameList = 0;
   TSteamApp::DeleteGameList();
   state.SetLabel(cjk ? "20 Chinese and Japanese names" : "20 Latin names");
@@ -162,17 +167,17 @@ void FullStrip(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     TSteamApp::DeleteGameList();
-    RunFrame(); // the old list's pixels go
+    RunFrame(Settings); // the old list's pixels go
     StripOffset = 0;
     ResetPeakResident();
     state.ResumeTiming();
     {
       const bench::TQuietStdout quiet;
-      CreateSteamList();
+      CreateSteamList(Settings.Pick);
     }
     frames = 0;
     do {
-      RunFrame();
+      RunFrame(Settings);
       ++frames;
     } while (StripBanners().Stats().MissesThisFrame > 0 && frames < 10000);
     peak = std::max(peak, PeakResidentKiB());
@@ -196,7 +201,7 @@ void ScrollThrough10000(benchmark::State& state) {
   TSteamApp::DeleteGameList();
   {
     const bench::TQuietStdout quiet;
-    CreateSteamList();
+    CreateSteamList(Settings.Pick);
   }
   auto timer = std::move(FrameTimer); // paced here, after each frame is timed
   std::vector<double> times;
@@ -208,7 +213,7 @@ void ScrollThrough10000(benchmark::State& state) {
     auto next = begun;
     for (int frame = 0; frame < 600; ++frame) {
       const auto t0 = std::chrono::steady_clock::now();
-      RunFrame();
+      RunFrame(Settings);
       const auto t1 = std::chrono::steady_clock::now();
       times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       mostBytes = std::max(mostBytes, StripBanners().Stats().Bytes);

@@ -8,6 +8,7 @@
 #include "games/Pick.h"
 #include "games/TitleCard.h"
 #include "games/Scan.h"
+#include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Image.h"
@@ -30,6 +31,10 @@
 
 namespace vorlamix {
 namespace {
+
+// What the benchmarks hand the scan, the pick and the frames, as the program
+// hands them the settings file's.
+TSettings Settings;
 
 constexpr int Games = 2000;
 
@@ -58,7 +63,7 @@ void Scan(benchmark::State& state) {
   size_t games = 0;
   for (auto _ : state) {
     const bench::TQuietStdout quiet;
-    CreateSteamList();
+    CreateSteamList(Settings.Pick);
     games = GameList.size();
   }
   state.counters["games"] = double(games);
@@ -137,7 +142,7 @@ void SlowStore(benchmark::State& state) {
   for (auto _ : state) {
     FreshCache();
     const bench::TQuietStdout quiet;
-    CreateSteamList();
+    CreateSteamList(Settings.Pick);
   }
   StoreSettings.Connections = connections;
   state.counters["games"] = double(GameList.size());
@@ -165,7 +170,7 @@ void SteamCacheOnly(benchmark::State& state) {
   FreshCache();
   for (auto _ : state) {
     const bench::TQuietStdout quiet;
-    CreateSteamList();
+    CreateSteamList(Settings.Pick);
   }
   state.counters["games"] = double(GameList.size());
   state.counters["picture_MiB"] = double(PictureBytesInUse()) / (1 << 20); // none: pixels are made when drawn
@@ -239,26 +244,26 @@ void NotInstalledLibrary(benchmark::State& state) {
   SteamPath = dir->Path() / "Steam";
   StoreBase = store.Base();
   FreshCache();
-  PickSettings.NotInstalled = state.range(0) != 0;
-  PickSettings.Filters.Players.clear();
-  if (state.range(1) != 0) PickSettings.Filters.Players = {TPlayers::Coop};
+  Settings.Pick.NotInstalled = state.range(0) != 0;
+  Settings.Pick.Filters.Players.clear();
+  if (state.range(1) != 0) Settings.Pick.Filters.Players = {TPlayers::Coop};
   const long before = StatusKiB("VmRSS:");
   ResetPeakResident();
   for (auto _ : state) {
     const bench::TQuietStdout quiet;
-    CreateSteamList();
+    CreateSteamList(Settings.Pick);
   }
   state.counters["games"] = double(GameList.size());
   {
     const std::lock_guard guard(GameListLock);
     state.counters["pickable"] = double(std::count_if(GameList.begin(), GameList.end(), [](const auto& app) {
-      return PassesFilters(*app, PickSettings.Filters);
+      return PassesFilters(*app, Settings.Pick.Filters);
     }));
   }
   state.counters["requests"] = double(store.RequestCount()) / double(state.iterations());
   state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
-  PickSettings.NotInstalled = false;
-  PickSettings.Filters.Players.clear();
+  Settings.Pick.NotInstalled = false;
+  Settings.Pick.Filters.Players.clear();
   TSteamApp::DeleteGameList();
 }
 // With --players coop beside it: the categories are read in the same pass.

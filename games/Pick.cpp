@@ -21,7 +21,6 @@
 
 namespace vorlamix {
 
-TPickSettings PickSettings;
 std::atomic<bool> MentionDeckFilter = false;
 TPickData PickData;
 

@@ -53,9 +53,6 @@ struct TPickSettings {
   // not installed join the list and the pick (Start asks Steam to install one).
   bool NotInstalled = false;
 };
-// The program's own, set at start-up from the settings file and the command
-// line (games/Settings.h); the pick is handed it.
-extern TPickSettings PickSettings;
 // On a Steam Deck without --deck: the next scan's status line mentions the
 // option, once (the flag is then cleared).
 extern std::atomic<bool> MentionDeckFilter;

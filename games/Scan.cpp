@@ -135,10 +135,10 @@ struct TLeftOut {
 
 // Hands what the pick needs of the player's data over to it, before any game
 // of this scan joins the list.
-void UsePlayerData(const TSteamUserData& user) {
+void UsePlayerData(const TSteamUserData& user, const TPickSettings& pick) {
   TPickData data;
   data.Plays = user.Plays;
-  std::string wanted = PickSettings.Collection;
+  std::string wanted = pick.Collection;
   if (!wanted.empty() && user.Collections && !user.Collections->Static.count(wanted) &&
       !user.Collections->Dynamic.count(wanted)) {
     // Named exactly first; else the one collection of that name in other
@@ -201,7 +201,7 @@ constexpr int FullyInstalled = 4;
 
 } // namespace
 
-void CreateSteamList() {
+void CreateSteamList(const TPickSettings& pick) {
   ScanGamesDone = 0;
   ScanGamesTotal = 0;
   TSteamApp::DeleteGameList();
@@ -226,7 +226,7 @@ void CreateSteamList() {
   // appinfo about. Without it the scan reads as it always has.
   std::optional<TSteamUserData> userFirst;
   std::set<TAppId> uninstalled;
-  if (PickSettings.NotInstalled) {
+  if (pick.NotInstalled) {
     userFirst = ReadSteamUserData(SteamPath);
     uninstalled = LibraryApps(*userFirst, ids);
   }
@@ -244,7 +244,7 @@ void CreateSteamList() {
           "are left out");
   TSteamUserData user = userFirst ? std::move(*userFirst) : ReadSteamUserData(SteamPath);
   const std::vector<TShortcut> shortcuts = ReadPlayerShortcuts(user);
-  UsePlayerData(user);
+  UsePlayerData(user, pick);
   TLeftOut leftOut;
   std::vector<TGameToFetch> games;
   for (size_t i = 0; i < manifests.size(); ++i) {

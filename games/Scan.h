@@ -10,11 +10,14 @@
 
 namespace vorlamix {
 
+struct TPickSettings;
+
 inline constexpr int LibraryFolderSlots = 99;
 inline constexpr int ManifestFileSlots = 99999;
 
-// A whole library scan; the scan thread's entry.
-void CreateSteamList();
+// A whole library scan; the scan thread's entry. `pick`: the collection to
+// look for and whether games not installed join.
+void CreateSteamList(const TPickSettings& pick);
 
 // What the window says while no Steam installation is found, whole: where it
 // was looked for (`lookedIn`, the usual places when none was named; the

@@ -13,7 +13,6 @@
 
 namespace vorlamix {
 
-TShowSettings ShowSettings;
 
 namespace {
 

@@ -19,8 +19,6 @@ struct TShowSettings {
   bool Muted = false;
   TListOrder Sort = TListOrder::Newest;
 };
-// Set at start-up from the settings file and the command line.
-extern TShowSettings ShowSettings;
 
 struct TSettings {
   TPickSettings Pick;

@@ -123,7 +123,7 @@ void DrawNotInstalledBadge(float right, float top, bool dimmed) {
 
 } // namespace
 
-int TSteamApp::DrawHeaderImage() {
+int TSteamApp::DrawHeaderImage(const TPickFilters& filters) {
   TBannerCache& banners = StripBanners();
   static uint32_t drawnGeneration = 0;
   banners.BeginFrame();
@@ -141,7 +141,7 @@ int TSteamApp::DrawHeaderImage() {
       const double x = double(app->PosX) + StripOffset, w = StripPlaceWidth(*app->AppHeaderImage);
       if (x < right && x + w > 0) {
         // Games the pick leaves out (never-pick, the filters) are drawn dimmed.
-        const bool dimmed = NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, PickSettings.Filters);
+        const bool dimmed = NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, filters);
         int r = 0, g = 0, b = 0;
         GetColor(&r, &g, &b);
         if (dimmed) SetColor(r * 90 / 255, g * 90 / 255, b * 90 / 255);
@@ -212,10 +212,10 @@ struct TListRow {
 
 constexpr int MarkGap = 8; // px before each mark
 
-TListRow RowOf(const TSteamApp& app) {
+TListRow RowOf(const TSteamApp& app, const TPickFilters& filters) {
   TListRow row;
   row.Dim = NeverPick.count(app.AppID) != 0             ? TListDim::NeverPick
-            : !PassesFilters(app, PickSettings.Filters) ? TListDim::Filtered
+            : !PassesFilters(app, filters)              ? TListDim::Filtered
                                                         : TListDim::None;
   // A quiet mark after the name tells games added to Steam by the player,
   // games not installed, games without a picture and, for a dimmed row, why
@@ -250,27 +250,27 @@ TRgb ListDimColour(TListDim dim) {
   }
 }
 
-int TSteamApp::ListRowWidth(int row) {
+int TSteamApp::ListRowWidth(int row, const TPickFilters& filters) {
   const std::lock_guard guard(GameListLock);
   const int place = ListRowPlace(row);
-  return place < 0 ? 0 : RowOf(*GameList[static_cast<size_t>(place)]).Width;
+  return place < 0 ? 0 : RowOf(*GameList[static_cast<size_t>(place)], filters).Width;
 }
 
-bool TSteamApp::AnyListRowDimmed() {
+bool TSteamApp::AnyListRowDimmed(const TPickFilters& filters) {
   const std::lock_guard guard(GameListLock);
-  return std::any_of(GameList.begin(), GameList.end(), [](const auto& app) {
-    return NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, PickSettings.Filters);
+  return std::any_of(GameList.begin(), GameList.end(), [&](const auto& app) {
+    return NeverPick.count(app->AppID) != 0 || !PassesFilters(*app, filters);
   });
 }
 
-int TSteamApp::DrawGameList() {
+int TSteamApp::DrawGameList(const TPickFilters& filters) {
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
   for (int i = std::max(0, GameListTop), line = 0; i < count && line < GameListRows * 20; ++i, line += 20) {
     const TSteamApp& app = *GameList[static_cast<size_t>(ListRowPlace(i))];
-    const TListRow row = RowOf(app);
+    const TListRow row = RowOf(app, filters);
     const float y = float(110 + line);
     if (i == GameListHighlight) {
       // A bar under the highlighted row, so it shows beyond its text's colour.

@@ -31,6 +31,8 @@ enum class TListDim { None, NeverPick, Filtered };
 // Their colours, also the legend's.
 TRgb ListDimColour(TListDim dim);
 
+struct TPickFilters;
+
 class TSteamApp {
 public:
   TAppId AppID = 0; // for a non-Steam game, its shortcut id
@@ -67,17 +69,18 @@ public:
   // 0.01 px left per banner, at most 2 px a frame (200 banners and more).
   // A banner whose pixels are still being made (StripBanners) is drawn as a
   // plain frame of its size in its title card's colour meanwhile; the ones
-  // about to come in are asked for ahead.
-  static int DrawHeaderImage();
+  // about to come in are asked for ahead. Games `filters` leave out (and the
+  // never-pick list's) are dimmed.
+  static int DrawHeaderImage(const TPickFilters& filters);
   // The names at x 10, y 110 + 20 a line, newest first, in the current font:
   // GameListRows of them from GameListTop on, the highlighted one in gold,
   // the ones the pick passes over dimmed (ListDimColour) with a mark saying why.
-  static int DrawGameList();
+  static int DrawGameList(const TPickFilters& filters);
   // How wide row `row` of the list is drawn, its marks included: what a click
   // on it hits. 0 for no such row.
-  static int ListRowWidth(int row);
+  static int ListRowWidth(int row, const TPickFilters& filters);
   // Whether any game of the list is drawn dimmed (the list's legend then shows).
-  static bool AnyListRowDimmed();
+  static bool AnyListRowDimmed(const TPickFilters& filters);
   // Empties GameList and puts the strip back at the left edge.
   static int DeleteGameList();
 };

@@ -3,6 +3,7 @@
 // temporary folder of the test's own) and a fixture that runs whole frames
 // of the main loop on the offscreen window.
 #include "games/Pick.h"
+#include "tests/support/TestSettings.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
@@ -119,7 +120,7 @@ protected:
 
   static void ClickAndRun(int x, int y) {
     PostMouseClick(x, y);
-    RunFrame();
+    RunFrame(TestSettings);
   }
 };
 
@@ -137,7 +138,7 @@ protected:
   }
   static void ClearPickState() {
     std::filesystem::remove_all(UserConfigFolder());
-    PickSettings = {};
+    TestSettings.Pick = {};
     NeverPick.clear();
     RecentPicks.clear();
     const std::lock_guard guard(GameListLock);
@@ -148,7 +149,7 @@ protected:
     TRandom random;
     random.Seed(20261215);
     std::map<int, double> shares;
-    for (int i = 0; i < draws; ++i) shares[PickGame(random, PickSettings)->AppID] += 1.0 / draws;
+    for (int i = 0; i < draws; ++i) shares[PickGame(random, TestSettings.Pick)->AppID] += 1.0 / draws;
     return shares;
   }
   static std::set<int> Picked(int draws) {

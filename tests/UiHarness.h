@@ -2,6 +2,7 @@
 // Start-up once per test program on the offscreen window, then unpaced frames
 // so that hundreds of them run in a moment.
 #include "app/Globals.h"
+#include "tests/support/TestSettings.h"
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
@@ -21,7 +22,7 @@ inline void EnsureStarted() {
     TOptions options;
     options.SteamPath = "/nonexistent-steam";
     options.Store = "http::127.0.0.1:" + std::to_string(ClosedPort());
-    if (!Startup(options)) return false;
+    if (!Startup(options, TestSettings)) return false;
     Graphics(800, 600, 0);
     FrameTimer = std::make_unique<TTimer>(1000);
     return true;
@@ -46,7 +47,7 @@ inline void DrawStripUntilReady() {
   for (int i = 0; i < 2000; ++i) {
     StripOffset = offset;
     Cls();
-    TSteamApp::DrawHeaderImage();
+    TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
     if (StripBanners().Stats().MissesThisFrame == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -2,6 +2,7 @@
 // cache and its worker, pictures that change after the scan, and libraries
 // far larger than memory would hold decoded.
 #include "games/Banner.h"
+#include "tests/support/TestSettings.h"
 #include "games/HeaderPicture.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -147,7 +148,7 @@ protected:
   }
   std::string Scan() {
     testing::internal::CaptureStdout();
-    CreateSteamList();
+    CreateSteamList(TestSettings.Pick);
     return testing::internal::GetCapturedStdout();
   }
   test::TTempDir Root;

@@ -2,6 +2,7 @@
 // typing, sorted by name), each driven through real SDL events on the
 // offscreen window.
 #include "app/Controls.h"
+#include "tests/support/TestSettings.h"
 #include "games/ListOrder.h"
 #include "games/Notices.h"
 #include "app/StartGame.h"
@@ -35,7 +36,7 @@ protected:
   }
   static void KeyAndRun(TControl key) {
     PostKey(key);
-    RunFrame();
+    RunFrame(TestSettings);
   }
   // Runs the frame in a child process and gives what it printed; the child
   // must end with exit code 0 (a launch ends the program).
@@ -118,33 +119,33 @@ TEST_F(Controls, KeysDoWhatTheButtonsDo) {
 
 TEST_F(Controls, AGamepadPluggedInWhileRunningDrivesTheMenuAndList) {
   ASSERT_TRUE(AttachVirtualGamepad()) << "SDL made no virtual gamepad";
-  RunFrame(); // the frame that sees it plugged in opens it
+  RunFrame(TestSettings); // the frame that sees it plugged in opens it
   PressVirtualPadButton(TControl::PadY);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 1) << "Y: Games List";
   PressVirtualPadButton(TControl::PadB);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 0) << "B: Back";
   testing::internal::CaptureStdout();
   PressVirtualPadButton(TControl::PadBack);
-  RunFrame();
+  RunFrame(TestSettings);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(MusicLabel, "R") << "Back/View: music";
   SteamPath = "/nonexistent-steam";
   testing::internal::CaptureStdout();
   PressVirtualPadButton(TControl::PadX);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_TRUE(StatusText.Get() == "Games List refreshed..." || ScanFinished.load() == 1) << "X: Refresh";
   for (int i = 0; i < 500 && ScanFinished.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   testing::internal::GetCapturedStdout();
   AddRecord(Record(440, "Team Fortress 2", 460));
   EXPECT_EQ(LaunchedBy([] {
               PressVirtualPadButton(TControl::PadA);
-              RunFrame();
+              RunFrame(TestSettings);
             }),
             "Start Game: Team Fortress 2(440)\r\nsteam://rungameid/440\r\n");
   DetachVirtualGamepad();
-  RunFrame(); // unplugged: let go without harm
+  RunFrame(TestSettings); // unplugged: let go without harm
 }
 
 TEST_F(Controls, AScaledWindowMapsClicksBackToThePicture) {
@@ -159,14 +160,14 @@ TEST_F(Controls, AScaledWindowMapsClicksBackToThePicture) {
     ResizeWindow(c.w, c.h);
     ShowGameList = 0;
     PostMouseClick(c.x, c.y);
-    RunFrame();
+    RunFrame(TestSettings);
     EXPECT_EQ(ShowGameList, 1) << c.w << " x " << c.h;
     EXPECT_EQ(test::FrameRgb().size(), 800u * 600u) << "the picture keeps its size";
   }
   ResizeWindow(800, 600);
   ShowGameList = 0;
   PostMouseClick(160, 310);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 1);
 }
 
@@ -191,10 +192,10 @@ protected:
 // A search brings its match to the middle of the page, shows what was
 // typed under the list, and the highlighted row stands on a bar.
 TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
-  RunFrame();
+  RunFrame(TestSettings);
   PostText("game 1");
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   // Newest first: row r holds "Game <50 - r>"; "Game 19" is the first match.
   EXPECT_EQ(GameListHighlight, 31);
   EXPECT_EQ(GameListTop, 21) << "the match in the middle of the page, not on its last row";
@@ -216,19 +217,19 @@ TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
       for (int x = 10; x < 300; ++x) n += (test::At(grab.Pixels, x, y) & 0xFF0000u) > 0x300000u;
     return n;
   };
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(gold(548, 572), 0) << "fading";
   EXPECT_GT(lit(548, 572), 20) << "but still shown, 2.4 s after the last key";
   PostKey(TControl::Backspace);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 1) << "still a search: Backspace mends it";
   std::this_thread::sleep_for(std::chrono::milliseconds(3100));
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(lit(548, 572), 0) << "the search has ended 3 s after its last key: no longer shown";
 }
 
 TEST_F(LongList, ScrollsByKeysWheelAndPagesAndSaysWhereItIs) {
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 0);
   KeyAndRun(TControl::Down);
   EXPECT_EQ(GameListHighlight, 0) << "the first key highlights the first name shown";
@@ -241,14 +242,14 @@ TEST_F(LongList, ScrollsByKeysWheelAndPagesAndSaysWhereItIs) {
   KeyAndRun(TControl::PageDown);
   EXPECT_EQ(GameListTop, 30) << "the last page ends with the last name";
   PostWheel(2);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 24) << "three names a wheel step";
   KeyAndRun(TControl::PageUp);
   KeyAndRun(TControl::PageUp);
   EXPECT_EQ(GameListTop, 0);
   // The place in the list stands below the names, clear of Back.
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   int white = 0;
   for (int y = 530; y < 550; ++y)
     for (int x = 10; x < 200; ++x) white += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
@@ -263,18 +264,18 @@ TEST_F(LongList, ANameClickedOrChosenStartsThatGame) {
   // GameList is newest first: row 2 of the first page is "Game 48".
   EXPECT_EQ(LaunchedBy([] {
               PostMouseClick(20, 110 + 2 * 20 + 8);
-              RunFrame();
+              RunFrame(TestSettings);
             }),
             "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
   EXPECT_EQ(LaunchedBy([] {
               PostKey(TControl::Down);
               PostKey(TControl::Down);
               PostKey(TControl::Return);
-              RunFrame();
+              RunFrame(TestSettings);
             }),
             "Start Game: Game 49(49)\r\nsteam://rungameid/49\r\n");
   PostMouseClick(300, 110 + 8); // right of the name: nothing
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 1);
 }
 
@@ -285,20 +286,20 @@ TEST_F(LongList, TheHighlightAndTheViewFollowTheirGamesWhileGamesJoin) {
   ASSERT_EQ(GameListHighlight, 2); // "Game 48"
   AddRecord(Record(99, "Newcomer", 10, 10));
   AddRecord(Record(98, "Another", 10, 10));
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(GameListHighlight, 4) << "still on Game 48";
   EXPECT_EQ(GameListTop, 2) << "the first name shown is still Game 50";
   // The name drawn in row 1 is still Game 49: a right-click there takes it out.
   PostMouseClick(20, 110 + 1 * 20 + 8, true);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(NeverPick, std::set<TAppId>{49});
   NeverPick.clear();
   AddRecord(Record(97, "Third", 10, 10));
   EXPECT_EQ(LaunchedBy([] {
               PostMouseMove(20, 110 + 1 * 20 + 8); // hovering highlights: Game 49 again
-              RunFrame();
+              RunFrame(TestSettings);
               PostKey(TControl::Return);
-              RunFrame();
+              RunFrame(TestSettings);
             }),
             "Start Game: Game 49(49)\r\nsteam://rungameid/49\r\n");
 }
@@ -316,10 +317,10 @@ TEST_F(LongList, SpaceNeverPicksAndEnterStartsEvenANeverPickGame) {
   EXPECT_EQ(ShowGameList, 1);
   EXPECT_EQ(GameListHighlight, 2);
   ASSERT_TRUE(AttachVirtualGamepad());
-  RunFrame(); // the frame that sees it plugged in opens it
+  RunFrame(TestSettings); // the frame that sees it plugged in opens it
   EXPECT_EQ(LaunchedBy([] {
               PressVirtualPadButton(TControl::PadStart);
-              RunFrame();
+              RunFrame(TestSettings);
             }),
             "Start Game: Game 7(7)\r\nsteam://rungameid/7\r\n");
   DetachVirtualGamepad();
@@ -328,7 +329,7 @@ TEST_F(LongList, SpaceNeverPicksAndEnterStartsEvenANeverPickGame) {
 }
 
 TEST_F(LongList, HomeEndAndTheShoulderButtonsReachEveryName) {
-  RunFrame();
+  RunFrame(TestSettings);
   KeyAndRun(TControl::End);
   EXPECT_EQ(GameListHighlight, 49);
   EXPECT_EQ(GameListTop, 30) << "the last name in view";
@@ -336,27 +337,27 @@ TEST_F(LongList, HomeEndAndTheShoulderButtonsReachEveryName) {
   EXPECT_EQ(GameListHighlight, 0);
   EXPECT_EQ(GameListTop, 0);
   ASSERT_TRUE(AttachVirtualGamepad()) << "SDL made no virtual gamepad";
-  RunFrame();
+  RunFrame(TestSettings);
   PressVirtualPadButton(TControl::PadRightShoulder);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 20) << "a page on";
   EXPECT_EQ(GameListHighlight, 20);
   PressVirtualPadButton(TControl::PadRightShoulder);
   PressVirtualPadButton(TControl::PadRightShoulder);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 30) << "the last page ends with the last name";
   PressVirtualPadButton(TControl::PadLeftShoulder);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 10);
   EXPECT_EQ(LaunchedBy([] {
               ShowGameList = 0;
               PressVirtualPadButton(TControl::PadStart);
-              RunFrame();
+              RunFrame(TestSettings);
             }).rfind("Start Game: Game ", 0),
             0u)
       << "the Start button is Start";
   DetachVirtualGamepad();
-  RunFrame();
+  RunFrame(TestSettings);
 }
 
 TEST(ListNames, ComparedWithoutCaseAndAccents) {
@@ -385,10 +386,10 @@ protected:
     for (const char* name : {"Zelda", "\xC3\xA9" "clair", "Eclair", "ECLAIR 2", "\xC3\x84rger", "apple", "Portal",
                              "Portal 2", "Mass Effect"})
       AddRecord(Record(id++, name, 10, 10));
-    RunFrame(); // on the menu: any earlier search is over
+    RunFrame(TestSettings); // on the menu: any earlier search is over
     ShowGameList = 1;
     TakeTypedText();
-    RunFrame();
+    RunFrame(TestSettings);
   }
   void TearDown() override {
     ListOrder = TListOrder::Newest;
@@ -396,7 +397,7 @@ protected:
   }
   static void TypeAndRun(const std::string& text) {
     PostText(text);
-    RunFrame();
+    RunFrame(TestSettings);
   }
   static std::string Highlighted() {
     const std::lock_guard guard(GameListLock);
@@ -465,7 +466,7 @@ TEST_F(ListSearch, SortByNameIgnoresCaseAndAccentsAndKeepsNewestFirstAmongEquals
   TypeAndRun("p");
   EXPECT_EQ(Highlighted(), "Portal") << "the search follows the order shown";
   AddRecord(Record(99, "Banjo", 10, 10)); // as a running scan adds one
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(Rows()[2], "Banjo") << "a game joining takes its place by name";
   EXPECT_EQ(Highlighted(), "Portal") << "and the highlight stays on its game";
 }
@@ -477,7 +478,7 @@ TEST_F(ListSearch, NamesInOtherScriptsAreFoundByTheirStartAndSortedStably) {
   int id = 20;
   for (const char* name : {"戦場のヴァルキュリア", "大神 絶景版", "Мор. Утопия", "검은사막", "戦国無双"})
     AddRecord(Record(id++, name, 10, 10));
-  RunFrame();
+  RunFrame(TestSettings);
   TypeAndRun("戦場");
   EXPECT_EQ(Highlighted(), "戦場のヴァルキュリア");
   EndListSearch(); // as a pause of 3 s would
@@ -586,12 +587,12 @@ class Confirm : public Controls {
 protected:
   void SetUp() override {
     Controls::SetUp();
-    PickSettings = {};
-    PickSettings.Confirm = true;
+    TestSettings.Pick = {};
+    TestSettings.Pick.Confirm = true;
     for (int id = 1; id <= 3; ++id) AddRecord(Record(id, "Game " + std::to_string(id), 460));
   }
   void TearDown() override {
-    PickSettings = {};
+    TestSettings.Pick = {};
     Controls::TearDown();
   }
   // The ids of the "Shown:" lines, in order.
@@ -606,11 +607,11 @@ protected:
 TEST_F(Confirm, BackReturnsToTheMenuWithoutLaunching) {
   PostKey(TControl::Backspace);
   testing::internal::CaptureStdout();
-  EXPECT_EQ(StartGame(), 0);
+  EXPECT_EQ(StartGame(TestSettings.Pick), 0);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(ShownIds(printed).size(), 1u) << printed;
   EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 0) << "on the menu again";
 }
 
@@ -631,12 +632,12 @@ TEST_F(Confirm, EscapeDuringTheZoomGoesBackToTheMenu) {
     });
     PostKey(TControl::Space); // kept for the first card: Pick another
     testing::internal::CaptureStdout();
-    EXPECT_EQ(StartGame(), 0);
+    EXPECT_EQ(StartGame(TestSettings.Pick), 0);
     const std::string printed = testing::internal::GetCapturedStdout();
     SetFlipHooks(nullptr, nullptr);
     EXPECT_EQ(ShownIds(printed).size(), escapeAtFlip < 30 ? 0u : 1u) << printed;
     EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
-    RunFrame();
+    RunFrame(TestSettings);
     EXPECT_EQ(ShowGameList, 0) << "on the menu, and still running";
   }
 }
@@ -649,7 +650,7 @@ TEST_F(Confirm, ShowInSteamOpensTheGamesPageAndTheCardStays) {
   const test::TLaunchSeen seen = test::SeeLaunch([] {
     PostKey(TControl::S);
     PostKey(TControl::Return);
-    StartGame();
+    StartGame(TestSettings.Pick);
   });
   const std::string& printed = seen.Printed;
   const std::vector<std::string> ids = ShownIds(printed);
@@ -669,7 +670,7 @@ TEST_F(Confirm, ShowInSteamOpensTheGamesPageAndTheCardStays) {
   PostKey(TControl::Backspace);
   PostMouseClick(400, 490); // on the grey button
   testing::internal::CaptureStdout();
-  EXPECT_EQ(StartGame(), 0);
+  EXPECT_EQ(StartGame(TestSettings.Pick), 0);
   const std::string grey = testing::internal::GetCapturedStdout();
   EXPECT_EQ(grey.find("Show in Steam"), std::string::npos) << grey;
 }
@@ -706,7 +707,7 @@ TEST_F(Confirm, PickAnotherNeverShowsAGameTwiceInOneStart) {
   std::vector<uint32_t> last; // the last frame shown: the card once none is left
   {
     test::TFrameGrab grab;
-    EXPECT_EQ(StartGame(), 0);
+    EXPECT_EQ(StartGame(TestSettings.Pick), 0);
     last = grab.Pixels;
   }
   const std::string printed = testing::internal::GetCapturedStdout();
@@ -729,7 +730,7 @@ TEST_F(Confirm, PlayLaunchesTheGameShownAndAClickActsAsItsKey) {
   const std::string printed = LaunchedBy([] {
     PostKey(TControl::Space);
     PostKey(TControl::Return);
-    StartGame();
+    StartGame(TestSettings.Pick);
   });
   const std::vector<std::string> ids = ShownIds(printed);
   ASSERT_EQ(ids.size(), 2u) << printed;
@@ -739,11 +740,11 @@ TEST_F(Confirm, PlayLaunchesTheGameShownAndAClickActsAsItsKey) {
       << "the second game shown is the one launched: " << printed;
   PostMouseClick(560, 540); // Back
   testing::internal::CaptureStdout();
-  EXPECT_EQ(StartGame(), 0);
+  EXPECT_EQ(StartGame(TestSettings.Pick), 0);
   EXPECT_EQ(ShownIds(testing::internal::GetCapturedStdout()).size(), 1u);
   const std::string played = LaunchedBy([] {
     PostMouseClick(80, 540); // Play
-    StartGame();
+    StartGame(TestSettings.Pick);
   });
   EXPECT_NE(played.find("Start Game: "), std::string::npos) << played;
 }
@@ -754,17 +755,17 @@ TEST_F(Controls, TheSecondClickOfADoubleClickDoesNotActOnTheNewScreen) {
   for (const int apart : {0, 120}) {
     ShowGameList = 1;
     PostMouseClick(660, 530); // Back
-    RunFrame();
+    RunFrame(TestSettings);
     ASSERT_EQ(ShowGameList, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(apart));
     PostMouseClick(662, 532); // where Exit now is
-    RunFrame();
+    RunFrame(TestSettings);
     EXPECT_EQ(ShowGameList, 0) << apart << " ms apart: still running on the menu";
   }
   EXPECT_EQ(LaunchedBy([] {
               std::this_thread::sleep_for(std::chrono::milliseconds(350));
               PostMouseClick(660, 530);
-              RunFrame();
+              RunFrame(TestSettings);
             }),
             "")
       << "Exit ends the program once the double click is over";

@@ -2,6 +2,7 @@
 // each, the scan ends within its time limits, nothing local is read, and the
 // games after the bad one are still found.
 #include "games/HeaderPicture.h"
+#include "tests/support/TestSettings.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Stream.h"
@@ -52,7 +53,7 @@ protected:
       return std::nullopt;
     });
     testing::internal::CaptureStdout();
-    CreateSteamList();
+    CreateSteamList(TestSettings.Pick);
     testing::internal::GetCapturedStdout();
     std::vector<int> ids;
     for (const auto& app : GameList) ids.push_back(app->AppID);
@@ -132,7 +133,7 @@ TEST_F(FaultMatrix, APictureHostThatNeverAnswersIsGivenUp) {
                                  R"(\/)" + id + R"(.png"}}})");
   });
   testing::internal::CaptureStdout();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_TRUE(GameList.empty());
   EXPECT_EQ(ScanFinished.load(), 1);

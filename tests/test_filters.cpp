@@ -3,6 +3,7 @@
 // genres, reviews), each filter's grades, how they combine with the other
 // narrowings, what the player sees, and --no-repeat's file.
 #include "app/Options.h"
+#include "tests/support/TestSettings.h"
 #include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
@@ -194,8 +195,8 @@ TEST_F(Filters, ThePickComesUpOnlyAmongAdmittedGamesEachAtItsWeight) {
     const std::lock_guard guard(GameListLock);
     PickData.Plays = {{20, {1700000000, 90}}}; // 10 never played, 20 played
   }
-  PickSettings.Filters.Deck = TDeckFilter::Playable;
-  PickSettings.Prefer = TPrefer::Unplayed;
+  TestSettings.Pick.Filters.Deck = TDeckFilter::Playable;
+  TestSettings.Pick.Prefer = TPrefer::Unplayed;
   testing::internal::CaptureStdout();
   auto shares = Shares(14000);
   const std::string said = testing::internal::GetCapturedStdout();
@@ -216,7 +217,7 @@ TEST_F(Filters, ThePickComesUpOnlyAmongAdmittedGamesEachAtItsWeight) {
 
 TEST_F(Filters, ThePlayersFilterSaysOnceWhichSteamGamesItKnowsNothingOf) {
   AddFive();
-  PickSettings.Filters.Players = {TPlayers::Multi};
+  TestSettings.Pick.Filters.Players = {TPlayers::Multi};
   testing::internal::CaptureStdout();
   EXPECT_EQ(Picked(300), (std::set<int>{10, 20}));
   const std::string said = testing::internal::GetCapturedStdout();
@@ -232,7 +233,7 @@ TEST_F(Filters, ASplitScreenGameHasTwoPadsAfterItsNameInTheList) {
   ShowGameList = 1;
   GameListHighlight = -1; // no highlight
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   // Newest first: 50, 40, 30, 20, 10 on lines from y 110, 20 px apart. A
   // pad's body is 14 px wide in the name's colour, solid 6 px and 10 px below
   // the row's top and with its d-pad and buttons in black between, which no
@@ -255,7 +256,7 @@ TEST_F(Filters, ASplitScreenGameHasTwoPadsAfterItsNameInTheList) {
 
 TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
   AddFive();
-  PickSettings.Filters.Genres = {9};
+  TestSettings.Pick.Filters.Genres = {9};
   testing::internal::CaptureStdout();
   ClickAndRun(103, 203); // Start
   const std::string said = testing::internal::GetCapturedStdout();
@@ -271,12 +272,12 @@ TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
 // each with its mark, and a legend under the list while any row is dimmed.
 TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheListAndSayWhy) {
   AddFive();
-  PickSettings.Filters.Deck = TDeckFilter::Verified;
+  TestSettings.Pick.Filters.Deck = TDeckFilter::Verified;
   ToggleNeverPick(40);
   ShowGameList = 1;
   GameListHighlight = -1; // no highlight
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   const uint32_t filtered = 0x5F6E96u, never = 0x6E6E6Eu;
   const auto count = [&](int top, int bottom, int left, int right, uint32_t colour) {
     int n = 0;
@@ -300,9 +301,9 @@ TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheListAndSayWhy) {
   EXPECT_GT(count(510, 528, 150, 600, filtered), 20) << "the legend names the filter's colour";
   EXPECT_GT(count(510, 528, 150, 600, never), 20) << "and the never-pick list's";
   ToggleNeverPick(40);
-  PickSettings.Filters = {};
+  TestSettings.Pick.Filters = {};
   test::TFrameGrab clear;
-  RunFrame();
+  RunFrame(TestSettings);
   int legend = 0;
   for (int y = 510; y < 528; ++y)
     for (int x = 150; x < 600; ++x) legend += test::At(clear.Pixels, x, y) == never;
@@ -317,10 +318,10 @@ TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheStrip) {
     for (const auto& app : GameList) app->PosX = x, x += 150; // 50, 40, 30, 20, 10 from the left
     StripOffset = 0.0;
   }
-  PickSettings.Filters.Controller = TControllerFilter::Partial; // 10 and 20 pass
+  TestSettings.Pick.Filters.Controller = TControllerFilter::Partial; // 10 and 20 pass
   test::DrawStripUntilReady();
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   // Each banner is 10 x 10 of grey 200 (half see-through) at 30 %: 3 px. A
   // dimmed one is drawn at 90 / 255 of its colour over the same background.
   const int bright = test::At(grab.Pixels, 601, 101) & 0xFF;
@@ -365,13 +366,13 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
 
 TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
   for (int id = 1; id <= 12; ++id) AddRecord(Record(id, "Game " + std::to_string(id), 10, 10));
-  PickSettings.NoRepeat = true;
+  TestSettings.Pick.NoRepeat = true;
   LoadRecentPicks();
   TRandom random;
   random.Seed(7);
   std::vector<TAppId> picks;
   for (int start = 0; start < 40; ++start) {
-    const auto app = PickGame(random, PickSettings);
+    const auto app = PickGame(random, TestSettings.Pick);
     ASSERT_NE(app, nullptr);
     picks.push_back(app->AppID);
     RememberPick(app->AppID);
@@ -389,7 +390,7 @@ TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
   // Only recent games can be picked: they are picked, not nothing.
   TSteamApp::DeleteGameList();
   for (const TAppId id : {picks[39], picks[38]}) AddRecord(Record(id, "Recent", 10, 10));
-  EXPECT_NE(PickGame(random, PickSettings), nullptr);
+  EXPECT_NE(PickGame(random, TestSettings.Pick), nullptr);
 }
 
 TEST_F(Filters, ADamagedLastPicksFileIsSetAsideNeverLost) {
@@ -468,7 +469,7 @@ TEST_F(Filters, AScanHandsAppInfosDataToThePickAndMentionsDeckOnceOnADeck) {
                                             {.AppId = 730, .Type = "game", .DeckCategory = 3}}));
   MentionDeckFilter = true;
   testing::internal::CaptureStdout();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   testing::internal::GetCapturedStdout();
   EXPECT_NE(StatusText.Get().find("--deck verified"), std::string::npos) << StatusText.Get();
   {
@@ -478,11 +479,11 @@ TEST_F(Filters, AScanHandsAppInfosDataToThePickAndMentionsDeckOnceOnADeck) {
     EXPECT_EQ(PickData.Facts.at(620).Categories, std::vector<int>({2, 39}));
     EXPECT_EQ(PickData.Facts.at(440).ControllerSupport, "full");
   }
-  PickSettings.Filters.Deck = TDeckFilter::Verified;
+  TestSettings.Pick.Filters.Deck = TDeckFilter::Verified;
   EXPECT_EQ(Picked(100), std::set<int>{620});
   testing::internal::CaptureStdout();
   TSteamApp::DeleteGameList();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(StatusText.Get().find("--deck"), std::string::npos) << "once: " << StatusText.Get();
 }

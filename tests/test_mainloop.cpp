@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "tests/support/TestSettings.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "games/Launch.h"
@@ -81,7 +82,7 @@ TEST_F(MainLoop, MusicButtonTogglesTheVolumeAndGlyph) {
   EXPECT_EQ(ChannelVolume(*MusicChannel), 0.0f);
   {
     test::TFrameGrab grab;
-    RunFrame();
+    RunFrame(TestSettings);
     EXPECT_GT(red(grab.Pixels), 40) << "a red stroke across the muted key cap";
     // Inside the cap: every red pixel within the box of the cap's brown ones.
     int capLeft = 800, capRight = 0, capTop = 600, capBottom = 0, outside = 0;
@@ -100,7 +101,7 @@ TEST_F(MainLoop, MusicButtonTogglesTheVolumeAndGlyph) {
   ClickAndRun(20, 20);
   {
     test::TFrameGrab grab;
-    RunFrame();
+    RunFrame(TestSettings);
     EXPECT_EQ(red(grab.Pixels), 0) << "none while the music plays";
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "0.00000000\r\n0.100000001\r\n");
@@ -124,7 +125,7 @@ TEST_F(MainLoop, ExitButtonAndEscapeEndTheProgram) {
       {
         SetFlipHooks(nullptr, [] { std::fputs("presented\n", stderr); });
         PostKey(TControl::Escape);
-        RunFrame();
+        RunFrame(TestSettings);
       },
       ::testing::ExitedWithCode(0), "presented");
 }
@@ -133,7 +134,7 @@ TEST_F(MainLoop, ClosingTheWindowOrASignalEndsTheProgram) {
   EXPECT_EXIT(
       {
         PostQuit();
-        RunFrame();
+        RunFrame(TestSettings);
         std::fputs("still running\n", stderr);
         std::exit(3);
       },
@@ -142,7 +143,7 @@ TEST_F(MainLoop, ClosingTheWindowOrASignalEndsTheProgram) {
     EXPECT_EXIT(
         {
           std::raise(signal); // SDL's handler turns it into a quit request
-          RunFrame();
+          RunFrame(TestSettings);
           std::exit(3);
         },
         ::testing::ExitedWithCode(0), "")
@@ -151,10 +152,10 @@ TEST_F(MainLoop, ClosingTheWindowOrASignalEndsTheProgram) {
 }
 
 TEST_F(MainLoop, TickerShowsTheTitleAfter811FramesWithAnEmptyText) {
-  for (int i = 0; i < 810; ++i) RunFrame();
+  for (int i = 0; i < 810; ++i) RunFrame(TestSettings);
   EXPECT_EQ(StatusText.Get(), "");
   EXPECT_EQ(StatusTextX, 0);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(StatusText.Get(), "Vorlamix Version 1.8");
   EXPECT_EQ(StatusTextX, 810);
 }
@@ -253,7 +254,7 @@ TEST_F(MainLoop, AScreenshotThatCannotBeWrittenEndsWithAFailure) {
     EXPECT_EXIT(
         {
           InstallFrameLimit(options);
-          for (int frame = 0; frame < 3; ++frame) RunFrame();
+          for (int frame = 0; frame < 3; ++frame) RunFrame(TestSettings);
           std::_Exit(7); // the frames did not end the run
         },
         ::testing::ExitedWithCode(c.Code), c.Code == 0 ? "" : "cannot write the screenshot")

@@ -3,6 +3,7 @@
 // layouts, appinfo.vdf, the account's play records and collections), join
 // after the installed ones; Start on one asks Steam to install it.
 #include "app/Globals.h"
+#include "tests/support/TestSettings.h"
 #include "app/StartGame.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
@@ -43,7 +44,7 @@ protected:
     Root.Write(config + "localconfig.vdf", test::ReadWholeFile(Fixtures + "localconfig_played_unplayed_stale.vdf"));
   }
   void TearDown() override {
-    PickSettings = {};
+    TestSettings.Pick = {};
     test::PickTest::TearDown();
   }
 
@@ -72,9 +73,9 @@ protected:
   }
 
   std::string Scan(bool notInstalled) {
-    PickSettings.NotInstalled = notInstalled;
+    TestSettings.Pick.NotInstalled = notInstalled;
     testing::internal::CaptureStdout();
-    CreateSteamList();
+    CreateSteamList(TestSettings.Pick);
     return testing::internal::GetCapturedStdout();
   }
 
@@ -111,17 +112,17 @@ TEST_F(NotInstalled, ExactlyTheLibrarysGamesJoinAfterTheInstalledNamedMarkedAndC
 // The pick's filters and lists apply to them as to installed games.
 TEST_F(NotInstalled, TheFiltersAndListsApplyToThem) {
   LayTheLibrary();
-  PickSettings.Collection = "Favourites";
+  TestSettings.Pick.Collection = "Favourites";
   Scan(true);
   EXPECT_EQ(Picked(200), (std::set<int>{620, 1145360})) << "the collection's installed and uninstalled games";
   ToggleNeverPick(1145360);
   EXPECT_EQ(Picked(200), std::set<int>{620});
-  PickSettings.Collection.clear();
-  PickSettings.Filters.Deck = TDeckFilter::Verified;
+  TestSettings.Pick.Collection.clear();
+  TestSettings.Pick.Filters.Deck = TDeckFilter::Verified;
   Scan(true);
   TRandom random;
   testing::internal::CaptureStdout();
-  EXPECT_EQ(PickGame(random, PickSettings), nullptr) << "appinfo rates none of them verified";
+  EXPECT_EQ(PickGame(random, TestSettings.Pick), nullptr) << "appinfo rates none of them verified";
   testing::internal::GetCapturedStdout();
 }
 
@@ -175,7 +176,7 @@ TEST_F(NotInstalled, TheStripTheZoomAndTheWaitSayInstall) {
   SetColor(255, 255, 255);
   Cls();
   StripOffset = -double(left);
-  TSteamApp::DrawHeaderImage();
+  TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
   const auto frame = test::FrameRgb();
   const int badgeX = int(StripPlaceWidth(*game->AppHeaderImage)) - 9;
   EXPECT_EQ(test::At(frame, badgeX, 104), 0xC8A05Au) << "the amber badge in its top-right corner";
@@ -190,8 +191,8 @@ TEST_F(NotInstalled, TheStripTheZoomAndTheWaitSayInstall) {
 // word's far end, past where "Play" would end, chooses it.
 TEST_F(NotInstalled, TheCardsPlayReadsInstall) {
   LayTheLibrary();
-  PickSettings.Confirm = true;
-  PickSettings.Collection = "Favourites";
+  TestSettings.Pick.Confirm = true;
+  TestSettings.Pick.Collection = "Favourites";
   Scan(true);
   ToggleNeverPick(620); // only the collection's game not installed is left
   TakeControls();
@@ -203,7 +204,7 @@ TEST_F(NotInstalled, TheCardsPlayReadsInstall) {
   const std::string printed = test::SeeLaunch([x] {
                                 PostMouseClick(x, 540);
                                 PostKey(TControl::Backspace); // Back, should the click choose nothing
-                                StartGame();
+                                StartGame(TestSettings.Pick);
                               }).Printed;
   EXPECT_NE(printed.find("steam://install/1145360\r\n"), std::string::npos) << printed;
 }

@@ -2,6 +2,7 @@
 // standard output: a card under the title, gone at a click, and every
 // notice again behind the games list's Notices button.
 #include "app/Options.h"
+#include "tests/support/TestSettings.h"
 #include "games/Notices.h"
 #include "games/Scan.h"
 #include "games/Settings.h"
@@ -37,7 +38,7 @@ protected:
   }
   static std::vector<uint32_t> Frame() {
     test::TFrameGrab grab;
-    RunFrame();
+    RunFrame(TestSettings);
     return grab.Pixels;
   }
 };
@@ -54,7 +55,7 @@ TEST_F(Notices, ALinePassedOverShowsInTheWindowUntilItIsClickedAway) {
   EXPECT_GT(white, 100) << "its words";
   // A click on it takes it away, and acts on nothing beneath.
   PostMouseClick(400, 80);
-  RunFrame();
+  RunFrame(TestSettings);
   const auto [goldAfter, whiteAfter] = CardInk(Frame());
   EXPECT_EQ(goldAfter, 0);
   EXPECT_EQ(ShowGameList, 0);
@@ -77,13 +78,13 @@ TEST_F(Notices, TheGamesListKeepsThemBehindItsButton) {
   EXPECT_EQ(inkRight(Frame()), 0) << "no button and no notices without any";
   Notify("A notice long enough to reach well past the short name of the only game in the list");
   PostMouseClick(400, 80); // the card away first
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(inkRight(Frame()), 0) << "the names: Zed alone";
   PostMouseClick(440, 538); // "Notices (1)"
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_GT(inkRight(Frame()), 100) << "the notice in place of the names";
   PostMouseClick(430, 538); // "Names"
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(inkRight(Frame()), 0) << "the names again";
 }
 
@@ -93,7 +94,7 @@ TEST_F(Notices, TheScansNoticesSayWhatChangedAndWhatToDo) {
   StoreBase = "http::127.0.0.1:" + std::to_string(test::ClosedPort());
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   testing::internal::GetCapturedStdout();
   testing::internal::GetCapturedStderr();
   const std::vector<TNotice> said = vorlamix::Notices();
@@ -110,9 +111,9 @@ TEST_F(Notices, TheScansNoticesSayWhatChangedAndWhatToDo) {
   SteamPath = root / "Steam";
   const test::TFakeStore store;
   StoreBase = store.Base();
-  PickSettings.Collection = "Nowhere";
+  TestSettings.Pick.Collection = "Nowhere";
   testing::internal::CaptureStdout();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   testing::internal::GetCapturedStdout();
   bool told = false;
   for (const TNotice& notice : vorlamix::Notices())
@@ -126,7 +127,7 @@ TEST_F(Notices, AnEmptyStripWithoutSteamSaysWhatToDo) {
   const test::TTempDir root;
   const auto inkInStrip = [] {
     test::TFrameGrab grab;
-    RunFrame();
+    RunFrame(TestSettings);
     int n = 0;
     for (int y = 106; y < 200; ++y)
       for (int x = 20; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFFFFFu;

@@ -2,6 +2,7 @@
 // our own cache, appinfo.vdf, tool manifests, install state, and a store
 // that throttles or refuses.
 #include "assets/Assets.h"
+#include "tests/support/TestSettings.h"
 #include "games/HeaderPicture.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -179,7 +180,7 @@ protected:
   std::string RunScan() {
     ScanFinished = 0;
     testing::internal::CaptureStdout();
-    CreateSteamList();
+    CreateSteamList(TestSettings.Pick);
     return testing::internal::GetCapturedStdout();
   }
   // The ids in the list, sorted: which games, whatever order the folder

@@ -1,6 +1,7 @@
 // Pick preferences from the player's own Steam data: the account, hidden
 // games, collections, play times, the never-pick list and the settings file.
 #include "games/Pick.h"
+#include "tests/support/TestSettings.h"
 #include "games/Settings.h"
 #include "platform/FileSys.h"
 #include "platform/System.h"
@@ -113,7 +114,7 @@ protected:
 
 TEST_F(Preferences, UnplayedGamesComeUpAtTheirStatedRate) {
   AddFour();
-  PickSettings.Prefer = TPrefer::Unplayed;
+  TestSettings.Pick.Prefer = TPrefer::Unplayed;
   const auto shares = Shares(14000);
   EXPECT_NEAR(shares.at(105600), 4.0 / 7.0, 0.02) << "weight 4 against three games of weight 1";
   for (const int id : {620, 1145360, 440}) EXPECT_NEAR(shares.at(id), 1.0 / 7.0, 0.02) << id;
@@ -121,7 +122,7 @@ TEST_F(Preferences, UnplayedGamesComeUpAtTheirStatedRate) {
 
 TEST_F(Preferences, StaleGamesWeighByMonthsSinceLastPlayed) {
   AddFour();
-  PickSettings.Prefer = TPrefer::Stale;
+  TestSettings.Pick.Prefer = TPrefer::Stale;
   // Weights: 1 (now), 25 (never), 25 (three years, capped at 24 months), 2 (a month).
   const auto shares = Shares(20000);
   EXPECT_NEAR(shares.at(620), 1.0 / 53, 0.01);
@@ -151,7 +152,7 @@ TEST_F(Preferences, NeverPickAndCollectionNarrowThePick) {
   testing::internal::CaptureStdout();
   ToggleNeverPick(620);
   TRandom random;
-  EXPECT_EQ(PickGame(random, PickSettings), nullptr) << "nothing left to pick";
+  EXPECT_EQ(PickGame(random, TestSettings.Pick), nullptr) << "nothing left to pick";
   EXPECT_NE(testing::internal::GetCapturedStdout().find("No game can be picked"), std::string::npos);
 }
 
@@ -293,11 +294,11 @@ TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
   AddRecord(Record(5, "Five", 10, 10));
   ShowGameList = 1;
   PostMouseClick(15, 118, true);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(NeverPick, std::set<TAppId>{5});
   GameListHighlight = -1; // no highlight
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   int grey = 0, white = 0;
   for (int y = 110; y < 130; ++y)
     for (int x = 10; x < 60; ++x) {
@@ -307,7 +308,7 @@ TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
   EXPECT_GT(grey, 10);
   EXPECT_EQ(white, 0);
   PostMouseClick(15, 118, true);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_TRUE(NeverPick.empty()) << "a second right-click lets it back in";
 }
 
@@ -337,9 +338,9 @@ TEST_F(Preferences, AScanLeavesHiddenGamesOutAndFindsTheCollection) {
   root.Write(config + "cloudstorage/cloud-storage-namespace-1.json",
              test::ReadWholeFile(Fixtures + "collections_hidden_deleted_dynamic.json"));
   root.Write(config + "localconfig.vdf", test::ReadWholeFile(Fixtures + "localconfig_played_unplayed_stale.vdf"));
-  PickSettings.Collection = "Favourites";
+  TestSettings.Pick.Collection = "Favourites";
   testing::internal::CaptureStdout();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   const std::string printed = testing::internal::GetCapturedStdout();
   std::set<int> ids;
   for (const auto& app : GameList) ids.insert(app->AppID);
@@ -347,16 +348,16 @@ TEST_F(Preferences, AScanLeavesHiddenGamesOutAndFindsTheCollection) {
   EXPECT_NE(printed.find("Left out 2 of 4 installed apps: 2 hidden in Steam\r\n"), std::string::npos) << printed;
   EXPECT_EQ(Shares(200).size(), 2u) << "both are in Favourites";
   EXPECT_EQ(PickData.Plays.at(620).PlaytimeMinutes, 1200);
-  PickSettings.Collection = "RPGs";
+  TestSettings.Pick.Collection = "RPGs";
   testing::internal::CaptureStdout();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("\"RPGs\" is made by a filter"), std::string::npos);
   EXPECT_FALSE(PickData.Collection);
   // A name in other letter case finds the one collection it can mean, and
   // says so.
-  PickSettings.Collection = "FAVOURITES";
+  TestSettings.Pick.Collection = "FAVOURITES";
   testing::internal::CaptureStdout();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   const std::string taken = testing::internal::GetCapturedStdout();
   EXPECT_NE(taken.find("No collection named \"FAVOURITES\" in Steam; taking \"Favourites\"\r\n"), std::string::npos) << taken;
   EXPECT_EQ(Shares(200).size(), 2u) << "Favourites' two games";

@@ -1,4 +1,5 @@
 #include "games/ListOrder.h"
+#include "tests/support/TestSettings.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -29,7 +30,7 @@ protected:
   std::string RunScan() {
     ScanFinished = 0;
     testing::internal::CaptureStdout();
-    CreateSteamList();
+    CreateSteamList(TestSettings.Pick);
     return testing::internal::GetCapturedStdout();
   }
 
@@ -293,7 +294,7 @@ TEST(GameRecords, ManifestWithoutAppIdMakesNoGame) {
   SteamPath = root / "S";
   root.Write("S/steamapps/appmanifest_1.acf", "\"AppState\"\n{\n\t\"name\"\t\"No Id\"\n}\n");
   testing::internal::CaptureStdout();
-  CreateSteamList();
+  CreateSteamList(TestSettings.Pick);
   testing::internal::GetCapturedStdout();
   EXPECT_TRUE(GameList.empty());
   EXPECT_EQ(store.RequestCount(), 0u);

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "tests/support/TestSettings.h"
 #include "games/HeaderPicture.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -32,15 +33,15 @@ TEST(ScanThread, DrawingWhileAScanFillsTheListIsSafe) {
   testing::internal::CaptureStdout();
   for (int scan = 0; scan < 2; ++scan) {
     ScanFinished = 0;
-    StartScan();
+    StartScan(TestSettings.Pick);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int frames = 0;
     while (ScanFinished.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < deadline) {
       Cls();
       SetColor(255, 255, 255);
-      TSteamApp::DrawHeaderImage();
+      TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
       SetImageFont(ListFont);
-      TSteamApp::DrawGameList();
+      TSteamApp::DrawGameList(TestSettings.Pick.Filters);
       Flip();
       ++frames;
     }
@@ -77,7 +78,7 @@ TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
   ShowGameList = 0;
   testing::internal::CaptureStdout();
   ScanFinished = 0;
-  StartScan();
+  StartScan(TestSettings.Pick);
   int scans = 1, threadsAtStart = 0;
   int64_t picturesAtStart = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
@@ -88,7 +89,7 @@ TEST(ScanThread, RefreshHammeredWhileFramesDraw) {
     StatusText.Set("-");
     StatusTextX = 810;
     PostMouseClick(210, 410);
-    RunFrame();
+    RunFrame(TestSettings);
     if (StatusText.Get() != "-") ++scans;
     if (scans == 20 && threadsAtStart == 0) {
       // Measured between two scans, with a whole list.

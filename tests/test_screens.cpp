@@ -3,6 +3,7 @@
 // view, the card and the wait after a hand-over, and what is highlighted and
 // what would start before and after each step.
 #include "app/Controls.h"
+#include "tests/support/TestSettings.h"
 #include "app/Globals.h"
 #include "app/NoticeView.h"
 #include "app/StartGame.h"
@@ -53,11 +54,11 @@ protected:
   }
   static void Key(TControl key, char32_t layoutLetter = 0) {
     PostKey(key, layoutLetter);
-    RunFrame();
+    RunFrame(TestSettings);
   }
   static void MoveTo(int x, int y) {
     PostMouseMove(x, y);
-    RunFrame();
+    RunFrame(TestSettings);
   }
   // The line a launch from `frame` printed: "Start Game: NAME(ID)", or "".
   static std::string Started(const std::function<void()>& frame) {
@@ -77,7 +78,7 @@ TEST_F(Screens, AfterTheWheelTheHighlightIsTheRowUnderThePointerAndTheClickStart
   MoveTo(30, RowY(2));
   EXPECT_EQ(NameOnRow(GameListHighlight), "Game 48");
   PostWheel(-1); // towards the player: three rows on
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 3);
   EXPECT_EQ(NameOnRow(GameListHighlight), "Game 45") << "the row under the pointer after the wheel";
   EXPECT_EQ(Started([] { test::MainLoop::ClickAndRun(30, RowY(2)); }), "Start Game: Game 45(45)");
@@ -102,7 +103,7 @@ TEST_F(Screens, TheHighlightMovesOnlyWhenThePointerEntersAnotherRow) {
   EXPECT_EQ(GameListHighlight, 7) << "into another row";
   EXPECT_EQ(Started([] {
               PostKey(TControl::Return);
-              RunFrame();
+              RunFrame(TestSettings);
             }),
             "Start Game: Game 43(43)")
       << "Enter starts what is highlighted";
@@ -129,7 +130,7 @@ TEST_F(Screens, SpaceInTheListTypesIntoASearchOrDoesNothing) {
   testing::internal::CaptureStdout();
   Key(TControl::Space);
   PostText("game 4");
-  RunFrame();
+  RunFrame(TestSettings);
   PostText(" ");
   Key(TControl::Space);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
@@ -140,7 +141,7 @@ TEST_F(Screens, SpaceInTheListTypesIntoASearchOrDoesNothing) {
 // --confirm: a name chosen in the list waits on its card too.
 TEST_F(Screens, WithConfirmANameChosenInTheListShowsItsCardFirst) {
   const test::TWatchdog watchdog(std::chrono::seconds(60), "the card of a name chosen in the list");
-  PickSettings.Confirm = true;
+  TestSettings.Pick.Confirm = true;
   ShowGameList = 1;
   Key(TControl::Down);
   Key(TControl::Down);
@@ -150,7 +151,7 @@ TEST_F(Screens, WithConfirmANameChosenInTheListShowsItsCardFirst) {
   });
   PostKey(TControl::Return);
   testing::internal::CaptureStdout();
-  RunFrame();
+  RunFrame(TestSettings);
   SetFlipHooks(nullptr, nullptr);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_NE(printed.find("Shown: Game 49(49)"), std::string::npos) << printed;
@@ -178,15 +179,15 @@ TEST_F(Screens, EscapeGoesBackOneScreenAndTheNoticesViewStartsNothing) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing started";
   ASSERT_TRUE(AttachVirtualGamepad());
-  RunFrame();
+  RunFrame(TestSettings);
   PressVirtualPadButton(TControl::PadY);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_TRUE(NoticesViewShown) << "Y opens it in the list";
   PressVirtualPadButton(TControl::PadB);
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_FALSE(NoticesViewShown) << "B closes it";
   DetachVirtualGamepad();
-  RunFrame();
+  RunFrame(TestSettings);
 }
 
 // The shortcuts go by the key's place: on a Russian layout the key where L
@@ -205,7 +206,7 @@ TEST_F(Screens, ShortcutsGoByTheKeysPlaceInAnyLayout) {
 TEST_F(Screens, TheNoticeCardSaysHowManyMoreCameWithIt) {
   const auto goldOnTheCardsRight = [] {
     test::TFrameGrab grab;
-    RunFrame();
+    RunFrame(TestSettings);
     int n = 0;
     for (int y = 64; y < 106; ++y)
       for (int x = 620; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
@@ -231,7 +232,7 @@ TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
     testing::internal::CaptureStderr();
     PostKey(TControl::Down);
     PostKey(TControl::Return);
-    RunFrame();
+    RunFrame(TestSettings);
     testing::internal::GetCapturedStdout();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ShowGameList, 0) << missing;
@@ -259,7 +260,7 @@ TEST_F(Screens, EscapeEndsTheWaitAfterAHandOverAtOnce) {
     ShowGameList = 1;
     PostKey(TControl::Down);
     PostKey(TControl::Return);
-    RunFrame();
+    RunFrame(TestSettings);
   });
   EXPECT_NE(seen.Printed.find("Start Game: Game 50(50)"), std::string::npos) << seen.Printed;
   const int presented = std::stoi(test::ReadWholeFile(frames));
@@ -270,7 +271,7 @@ TEST_F(Screens, EscapeEndsTheWaitAfterAHandOverAtOnce) {
 // Leaving the zoom before a card with Escape drops the clicks made during
 // it: one over Refresh does not rescan, one over Start does not pick again.
 TEST_F(Screens, LeavingAScreenDropsItsPendingClicks) {
-  PickSettings.Confirm = true;
+  TestSettings.Pick.Confirm = true;
   SetFlipHooks(nullptr, [flips = std::make_shared<int>(0)] {
     if (++*flips == 3) {
       PostMouseClick(230, 410); // Refresh
@@ -279,9 +280,9 @@ TEST_F(Screens, LeavingAScreenDropsItsPendingClicks) {
     }
   });
   testing::internal::CaptureStdout();
-  EXPECT_EQ(StartGame(), 0);
+  EXPECT_EQ(StartGame(TestSettings.Pick), 0);
   SetFlipHooks(nullptr, nullptr);
-  RunFrame();
+  RunFrame(TestSettings);
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(ScanFinished.load(), 1) << "no scan started";
   EXPECT_EQ(printed.find("Games List refreshed"), std::string::npos) << printed;
@@ -318,7 +319,7 @@ TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
 
   const auto inkUnderTheTitle = [] {
     test::TFrameGrab grab;
-    RunFrame();
+    RunFrame(TestSettings);
     int n = 0;
     for (int y = 112; y < 200; ++y)
       for (int x = 20; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
@@ -329,12 +330,12 @@ TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
   const uint64_t first = LatestNotice().Serial;
   EXPECT_GT(inkUnderTheTitle(), 200) << "the card, alone";
   PostKey(TControl::Space); // Start, with no game
-  RunFrame();
+  RunFrame(TestSettings);
   EXPECT_GT(LatestNotice().Serial, first) << "Start says it again";
   EXPECT_EQ(LatestNotice().Text, message);
   ShowGameList = 1;
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   int listInk = 0;
   for (int y = 110; y < 200; ++y)
     for (int x = 10; x < 600; ++x) listInk += test::At(grab.Pixels, x, y) == 0xFFFFFFu;

@@ -1,4 +1,5 @@
 #include "games/Pick.h"
+#include "tests/support/TestSettings.h"
 #include "games/SteamApp.h"
 #include "platform/Image.h"
 #include "platform/System.h"
@@ -35,7 +36,7 @@ TEST_F(Strip, BannersAreDrawnAtThirtyPercentFromY100) {
   SetColor(255, 255, 255);
   test::DrawStripUntilReady();
   Cls();
-  TSteamApp::DrawHeaderImage();
+  TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
   const auto frame = test::FrameRgb();
   EXPECT_EQ(At(frame, 60, 130), 0xFF0000u) << "the first game found stands at the left edge";
   EXPECT_EQ(At(frame, 200, 130), 0x00FF00u) << "the second follows at 138";
@@ -79,7 +80,7 @@ TEST(StripHeights, EveryBannerHasOneHeightWhateverItsSize) {
   test::DrawStripUntilReady();
   Cls();
   StripOffset = 0;
-  TSteamApp::DrawHeaderImage();
+  TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
   const auto frame = test::FrameRgb();
   for (const TCase& c : cases) {
     const int mid = (c.Left + c.Right) / 2;
@@ -104,10 +105,10 @@ TEST(StripHeights, EveryBannerHasOneHeightWhateverItsSize) {
 TEST_F(Strip, OffsetWrapsToTheWindowWidthOncePastTheStripsEnd) {
   EXPECT_EQ(StripWidth, 276);
   StripOffset = -275.995;
-  TSteamApp::DrawHeaderImage();
+  TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
   EXPECT_EQ(StripOffset, 800.0);
   StripOffset = -275.97;
-  TSteamApp::DrawHeaderImage();
+  TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
   EXPECT_EQ(StripOffset, -275.97 - 0.01 - 0.01) << "not yet past the end";
 }
 
@@ -119,7 +120,7 @@ TEST_F(Strip, TheOffsetKeepsMovingFarAlongAVeryLongStrip) {
   }
   for (const double at : {-262144.0, -4.0e6, -4.9e8}) {
     StripOffset = at;
-    TSteamApp::DrawHeaderImage();
+    TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
     EXPECT_LT(StripOffset, at - 0.015) << "two banners, two steps from " << at;
   }
 }
@@ -133,7 +134,7 @@ TEST(StripSpeed, AFrameMovesTheStripAHundredthOfAPixelABannerAtMostTwoPixels) {
     for (int id = 1; id <= games; ++id)
       TSteamApp::Add(TAppId(id), "Game", TBanner::FromImage(TAppId(id), "Game", std::make_shared<TImage>(4, 2, std::vector<uint8_t>(32, 200))));
     StripOffset = -100.0;
-    TSteamApp::DrawHeaderImage();
+    TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
     EXPECT_NEAR(StripOffset, -100.0 - step, 1e-6) << games << " games";
   }
   TSteamApp::DeleteGameList();
@@ -144,8 +145,8 @@ TEST_F(Strip, EmptyListDrawsNothingAndKeepsTheOffset) {
   EXPECT_EQ(StripOffset, 0.0);
   EXPECT_EQ(StripWidth, 0);
   Cls();
-  TSteamApp::DrawHeaderImage();
-  TSteamApp::DrawGameList();
+  TSteamApp::DrawHeaderImage(TestSettings.Pick.Filters);
+  TSteamApp::DrawGameList(TestSettings.Pick.Filters);
   EXPECT_EQ(StripOffset, 0.0);
   const auto frame = test::FrameRgb();
   EXPECT_EQ(std::count(frame.begin(), frame.end(), 0u), ptrdiff_t(frame.size()));
@@ -156,7 +157,7 @@ TEST_F(Strip, NamesStandTwentyPixelsApart) {
   Cls();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
-  TSteamApp::DrawGameList();
+  TSteamApp::DrawGameList(TestSettings.Pick.Filters);
   const auto frame = test::FrameRgb();
   // The first rows of the runs of rows that hold white: one run a line.
   std::vector<int> lineTops;
@@ -179,18 +180,18 @@ TEST_F(Strip, EveryGameCanBePicked) {
   std::map<std::string, int> picked;
   TRandom random;
   random.Seed(42);
-  for (int i = 0; i < 300; ++i) ++picked[PickGame(random, PickSettings)->AppName];
+  for (int i = 0; i < 300; ++i) ++picked[PickGame(random, TestSettings.Pick)->AppName];
   EXPECT_EQ(picked.size(), 3u) << "the first and the last game too";
   for (const auto& [name, count] : picked) EXPECT_GT(count, 60) << name << ": about 100 of 300 expected";
   TSteamApp::DeleteGameList();
-  EXPECT_EQ(PickGame(random, PickSettings), nullptr);
+  EXPECT_EQ(PickGame(random, TestSettings.Pick), nullptr);
 }
 
 TEST_F(Strip, NamesStandOneLineEachNewestFirst) {
   Cls();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
-  TSteamApp::DrawGameList();
+  TSteamApp::DrawGameList(TestSettings.Pick.Filters);
   const auto frame = test::FrameRgb();
   auto whiteIn = [&](int top, int bottom, int left, int right) {
     int n = 0;
@@ -218,7 +219,7 @@ TEST_F(Strip, MarksFollowTheNamesOfNonSteamGamesAndTitleCards) {
   Cls();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
-  TSteamApp::DrawGameList();
+  TSteamApp::DrawGameList(TestSettings.Pick.Filters);
   const auto frame = test::FrameRgb();
   const int nameEnd = 10 + TextWidth("Card Game");
   auto count = [&](uint32_t rgb, int top, int left, int right) {

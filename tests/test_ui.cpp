@@ -1,4 +1,5 @@
 #include "games/Scan.h"
+#include "tests/support/TestSettings.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
 #include "platform/Image.h"
@@ -186,7 +187,7 @@ TEST_F(Ui, AFrameShowsTheBackgroundAndTheButtonsWhereTheLayoutPutsThem) {
   StatusText.Set("");
   ScanFinished = 1;
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   ASSERT_EQ(grab.Pixels.size(), 800u * 600u);
   // The background's own pixels where nothing is drawn over it.
   auto background = LoadImage("incbin::incbin/background.png");
@@ -215,7 +216,7 @@ TEST_F(Ui, RefreshLooksDisabledAndProgressShowsWhileAScanRuns) {
   ScanGamesTotal = 200;
   ScanGamesDone = 50;
   test::TFrameGrab grab;
-  RunFrame();
+  RunFrame(TestSettings);
   ScanFinished = 1;
   SetImageFont(TitleFont);
   int brown = 0, grey = 0;

@@ -5,12 +5,12 @@
 ; uninstaller removes what the installer put there and leaves the user's
 ; settings and picture cache alone.
 ;
-; makensis -DVERSION=1.9 -DVERSION4=1.9.0.0 -DEXE=vorlamix.exe -DASSETS=assets
-;          -DHOMEPAGE=https://... -DOUTFILE=setup.exe installer.nsi
+; makensis -DVERSION=1.9 -DVERSION4=1.9.0.0 -DEXE=vorlamix.exe -DFRIBIDI=libfribidi-0.dll
+;          -DASSETS=assets -DHOMEPAGE=https://... -DOUTFILE=setup.exe installer.nsi
 ; /S installs silently, /D=FOLDER chooses the folder (last on the line).
 
-!ifndef VERSION | VERSION4 | EXE | ASSETS | HOMEPAGE | OUTFILE
-  !error "VERSION, VERSION4, EXE, ASSETS, HOMEPAGE and OUTFILE must be defined"
+!ifndef VERSION | VERSION4 | EXE | FRIBIDI | ASSETS | HOMEPAGE | OUTFILE
+  !error "VERSION, VERSION4, EXE, FRIBIDI, ASSETS, HOMEPAGE and OUTFILE must be defined"
 !endif
 
 ; A 64-bit installer for the 64-bit program: it also runs where Wine has no
@@ -22,9 +22,15 @@ RequestExecutionLevel user
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "TextFunc.nsh"
+!include "WordFunc.nsh"
 
 !define PUBLISHER "The Vorlamix developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlamix"
+; What the installer put in its folder, one file name a line: the folder is
+; ours only where this file is (or where the registry says the last install
+; went), and the uninstaller removes what it lists and nothing else.
+!define MARKER "vorlamix-installed.txt"
 
 Name "Vorlamix"
 OutFile "${OUTFILE}"
@@ -65,34 +71,60 @@ VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 ${PUBLISHER}"
 
 !insertmacro MUI_LANGUAGE "English"
 
-; A folder chosen that already holds other things and no earlier Vorlamix
-; (a shared folder such as C:\Tools) is never written into, so nothing of
-; the user's or of another program's is overwritten there or removed by the
-; uninstaller: the program goes into a Vorlamix folder inside it. Should
+; A folder is ours when our marker is in it or the registry names it as the
+; last install's; a portable vorlamix.exe or another program's files there
+; do not make it ours. A folder chosen that holds other things and is not
+; ours (a shared folder such as C:\Tools) is never written into, so nothing
+; of the user's or of another program's is overwritten there or removed by
+; the uninstaller: the program goes into a Vorlamix folder inside it. Should
 ; that one hold other things too, the install stops.
-Function MakeInstallFolderOurs
-  IfFileExists "$INSTDIR\vorlamix.exe" done
+Function IsInstallFolderOurs ; $0: 1 when $INSTDIR is ours
+  StrCpy $0 1
+  IfFileExists "$INSTDIR\${MARKER}" done
+  ReadRegStr $1 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $1 "$INSTDIR" done
   ${DirState} "$INSTDIR" $0 ; 0 empty, 1 not empty, -1 not there
-  IntCmp $0 1 0 done done
+  IntCmp $0 1 0 empty empty
+  StrCpy $0 0
+  Goto done
+empty:
+  StrCpy $0 1
+done:
+FunctionEnd
+
+Function MakeInstallFolderOurs
+  Call IsInstallFolderOurs
+  StrCmp $0 1 done
   StrCpy $INSTDIR "$INSTDIR\Vorlamix"
   DetailPrint "The folder chosen holds other files: installing into $INSTDIR"
-  IfFileExists "$INSTDIR\vorlamix.exe" done
-  ${DirState} "$INSTDIR" $0
-  IntCmp $0 1 0 done done
+  Call IsInstallFolderOurs
+  StrCmp $0 1 done
   Abort "$INSTDIR holds other files and no Vorlamix: choose an empty folder"
 done:
 FunctionEnd
 
+; Installs one file and lists it in the marker (open in $9).
+!macro InstallFile SOURCE NAME
+  File "/oname=${NAME}" "${SOURCE}"
+  FileWrite $9 "${NAME}$\r$\n"
+!macroend
+
 Section "Vorlamix"
   Call MakeInstallFolderOurs
   SetOutPath "$INSTDIR"
-  File "/oname=vorlamix.exe" "${EXE}"
-  File "${ASSETS}/windows/README.txt"
-  File "${ASSETS}/licenses/CabinSketch-OFL.txt"
-  File "${ASSETS}/licenses/LiberationSans-OFL.txt"
-  File "${ASSETS}/licenses/DroidSansFallback-Apache.txt"
-  File "${ASSETS}/licenses/Apache-2.0.txt"
-  File "${ASSETS}/licenses/DejaVu.txt"
+  FileOpen $9 "$INSTDIR\${MARKER}" w
+  !insertmacro InstallFile "${EXE}" "vorlamix.exe"
+  !insertmacro InstallFile "${FRIBIDI}" "libfribidi-0.dll"
+  !insertmacro InstallFile "${ASSETS}/windows/README.txt" "README.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/CabinSketch-OFL.txt" "CabinSketch-OFL.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/LiberationSans-OFL.txt" "LiberationSans-OFL.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/DroidSansFallback-Apache.txt" "DroidSansFallback-Apache.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/Apache-2.0.txt" "Apache-2.0.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/DejaVu.txt" "DejaVu.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/FriBidi-LGPL-2.1.txt" "FriBidi-LGPL-2.1.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/utf8proc-MIT.txt" "utf8proc-MIT.txt"
+  FileWrite $9 "uninstall.exe$\r$\n"
+  FileClose $9
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\Vorlamix.lnk" "$INSTDIR\vorlamix.exe" "" "$INSTDIR\vorlamix.exe" 0 \
@@ -112,16 +144,31 @@ Section "Vorlamix"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-; Only the files the installer wrote: RMDir without /r leaves the folder if
-; the user put anything else in it.
+; Only the files the marker lists, each a plain name in this folder: RMDir
+; without /r leaves the folder if the user put anything else in it.
 Section "Uninstall"
-  Delete "$INSTDIR\vorlamix.exe"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\CabinSketch-OFL.txt"
-  Delete "$INSTDIR\LiberationSans-OFL.txt"
-  Delete "$INSTDIR\DroidSansFallback-Apache.txt"
-  Delete "$INSTDIR\Apache-2.0.txt"
-  Delete "$INSTDIR\DejaVu.txt"
+  ClearErrors
+  FileOpen $9 "$INSTDIR\${MARKER}" r
+  IfErrors listed
+next:
+  ClearErrors
+  FileRead $9 $0
+  IfErrors close
+  ${TrimNewLines} "$0" $0
+  StrCmp $0 "" next
+  ; Never a path: a name with a separator or ".." is not ours to remove.
+  ${WordFind} "$0" "\" "E#" $1
+  IfErrors 0 next
+  ${WordFind} "$0" "/" "E#" $1
+  IfErrors 0 next
+  StrCmp $0 ".." next
+  StrCmp $0 "uninstall.exe" next ; removed last, below
+  Delete "$INSTDIR\$0"
+  Goto next
+close:
+  FileClose $9
+  Delete "$INSTDIR\${MARKER}"
+listed:
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   ; The shortcut and the entry belong to the copy installed last: another

@@ -36,7 +36,8 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlamix'
 
 run "$setup" /S || fail "the silent install failed"
 wineserver -w
-for file in vorlamix.exe uninstall.exe README.txt CabinSketch-OFL.txt LiberationSans-OFL.txt; do
+for file in vorlamix.exe libfribidi-0.dll uninstall.exe README.txt CabinSketch-OFL.txt LiberationSans-OFL.txt \
+            FriBidi-LGPL-2.1.txt vorlamix-installed.txt; do
   [[ -f $programs/$file ]] || fail "$file is not in $programs"
 done
 [[ -f $shortcut ]] || fail "no Start-menu shortcut at $shortcut"
@@ -68,25 +69,42 @@ wineserver -w
 if run reg query "$key" >/dev/null; then fail "the uninstall entry is still in the registry"; fi
 [[ $(cat "$settings/vorlamix.conf") == 'prefer = unplayed' ]] || fail "the settings were touched"
 
-# A folder chosen that holds the user's files and another program's
-# uninstall.exe: nothing there is written over or removed; the program goes
-# into a Vorlamix folder inside it and its uninstall leaves the rest alone.
+# A folder chosen that holds the user's files, another program's
+# uninstall.exe and a portable vorlamix.exe from the zip: not ours (no
+# marker, not the registry's), so nothing there is written over or removed;
+# the program goes into a Vorlamix folder inside it and its uninstall leaves
+# the rest alone.
 shared=$WINEPREFIX/drive_c/Shared
 mkdir -p "$shared"
 echo mine >"$shared/README.txt"
 echo other >"$shared/uninstall.exe"
+echo portable >"$shared/vorlamix.exe"
 run "$setup" /S '/D=C:\Shared' || fail "the silent install into a shared folder failed"
 wineserver -w
-[[ $(cat "$shared/README.txt") == mine && $(cat "$shared/uninstall.exe") == other ]] ||
-  fail "the install wrote over files in the shared folder"
+[[ $(cat "$shared/README.txt") == mine && $(cat "$shared/uninstall.exe") == other &&
+   $(cat "$shared/vorlamix.exe") == portable ]] || fail "the install wrote over files in the shared folder"
 [[ -f $shared/Vorlamix/vorlamix.exe ]] || fail "the program is not in a Vorlamix folder of the shared folder"
 location=$(run reg query "$key" /v InstallLocation | tr -d '\r' | awk '$1 == "InstallLocation" { print $3 }')
 [[ $location == 'C:\Shared\Vorlamix' ]] || fail "InstallLocation is '$location'"
 run "$shared/Vorlamix/uninstall.exe" /S || fail "the uninstall from the shared folder failed"
 wineserver -w
 [[ ! -e $shared/Vorlamix ]] || fail "$shared/Vorlamix is still there"
-[[ $(cat "$shared/README.txt") == mine && $(cat "$shared/uninstall.exe") == other ]] ||
-  fail "the uninstall touched the shared folder's other files"
+[[ $(cat "$shared/README.txt") == mine && $(cat "$shared/uninstall.exe") == other &&
+   $(cat "$shared/vorlamix.exe") == portable ]] || fail "the uninstall touched the shared folder's other files"
+
+# The uninstaller removes what the marker lists and nothing else: a file of
+# the user's beside the program stays, and so does the folder; a line in the
+# marker naming a path outside the folder is passed over.
+run "$setup" /S '/D=C:\Mine' || fail "the install into C:\Mine failed"
+wineserver -w
+mine=$WINEPREFIX/drive_c/Mine
+echo notes >"$mine/notes.txt"
+echo keep >"$WINEPREFIX/drive_c/keep.txt"
+printf '..\\keep.txt\r\n' >>"$mine/vorlamix-installed.txt"
+run "$mine/uninstall.exe" /S || fail "the uninstall from C:\Mine failed"
+wineserver -w
+[[ $(ls "$mine") == notes.txt ]] || fail "after the uninstall C:\Mine holds: $(ls "$mine")"
+[[ -f $WINEPREFIX/drive_c/keep.txt ]] || fail "the uninstall followed a path out of its folder"
 
 # Two copies: the default folder, then another. Uninstalling the first
 # leaves the second's entry and shortcut; the second's uninstall takes them.
