@@ -16,6 +16,7 @@
 #include "platform/Input.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "platform/Unicode.h"
 #include "platform/TextFit.h"
 
 #include <algorithm>
@@ -78,13 +79,21 @@ void DrawMutedStroke() {
   SetColor(r, g, b);
 }
 
+// The ticker runs a line of at most this many bytes (a name is 256 at most):
+// a longer one is cut between clusters with "…", so no status line, however
+// it came about, is shaped whole every frame.
+constexpr size_t TickerMaxBytes = 1024;
+
 void DrawTicker() {
-  const std::string text = StatusText.Get();
+  const std::string status = StatusText.Get();
+  const std::string text = status.size() <= TickerMaxBytes
+                               ? status
+                               : status.substr(0, GraphemeStart(status, TickerMaxBytes)) + "\xE2\x80\xA6";
   DrawText(text, float(StatusTextX), 580.0f);
   StatusTextX -= 1;
   if (StatusTextX < -TextWidth(text)) {
     // A scan that replaced the text meanwhile keeps its message.
-    StatusText.SetIf(text, WindowTitle);
+    StatusText.SetIf(status, WindowTitle);
     StatusTextX = 810;
   }
 }

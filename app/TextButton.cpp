@@ -49,7 +49,8 @@ THeading LayOutHeading(std::string_view text) {
   THeading heading;
   for (heading.Size = 40;; heading.Size -= 4) {
     if (const auto resized = ResizedFont(font, heading.Size)) SetImageFont(resized);
-    if (TextWidth(text) <= width) {
+    // A text past the fitter's window cannot fit whole: never shaped whole.
+    if (text.size() <= size_t(width) * FitBytesPerPixel + 64 && TextWidth(text) <= width) {
       heading.Lines = {std::string(text)};
       break;
     }

@@ -12,6 +12,12 @@
 #include "games/ListOrder.h"
 #include "games/Settings.h"
 #include "games/Notices.h"
+#include "games/Scan.h"
+#include "games/TitleCard.h"
+#include "platform/Font.h"
+#include "platform/Graphics.h"
+#include "platform/Text.h"
+#include "platform/Unicode.h"
 #include "platform/Input.h"
 #include "platform/TextFit.h"
 #include "tests/MainLoopHarness.h"
@@ -298,6 +304,84 @@ namespace {
 // With no Steam found, one message, whole: every folder looked in and where
 // vorlamix.conf is; the card, the empty strip, the empty list and Start say
 // the same, and the card and the strip never both at once.
+// Hostile texts through every text path: a list row, the heading, a title
+// card, a notice (its card and the Notices view), the ticker and the search.
+// Each stays inside its bounds and keeps something of the text (nothing is
+// eaten); the frames with it end. How long each takes is bench_text's part.
+TEST_F(Screens, HostileTextsStayInTheirBoundsOnEveryTextPath) {
+  const auto repeat = [](std::string_view piece, size_t bytes) {
+    std::string text;
+    while (text.size() < bytes) text += piece;
+    return text;
+  };
+  std::string noFont;
+  for (char32_t c = 0x17000; c < 0x17000 + 10000; ++c) AppendUtf8(noFont, c); // Tangut
+  const std::pair<const char*, std::string> cases[] = {
+      {"a megabyte without a space", std::string(size_t{1} << 20, 'x')},
+      {"invalid bytes", std::string(size_t{1} << 20, '\x80')},
+      {"10,000 marks on one letter", "a" + repeat("\xCC\x81", 20000)},
+      {"right to left with brackets and numbers",
+       repeat("abc (def \xD8\xA7\xD8\xA8\xD8\xAC) \xD7\x90\xD7\x91\xD7\x92 1/2 ", size_t{64} << 10)},
+      {"10,000 characters no font has", noFont},
+  };
+  const auto rowOf = [](int appId) {
+    const std::lock_guard guard(GameListLock);
+    for (int row = 0; row < int(GameList.size()); ++row)
+      if (GameList[size_t(ListRowPlace(row))]->AppID == uint32_t(appId)) return row;
+    return -1;
+  };
+  TTitleCards cards;
+  int appId = 9000;
+  for (const auto& [what, text] : cases) {
+    SCOPED_TRACE(what);
+    // The list: the row keeps to the window, and its name is there.
+    AddRecord(Record(++appId, text, 10, 10));
+    ShowGameList = 1;
+    GameListTop = 0;
+    RunFrame(TestSettings);
+    const int row = rowOf(appId);
+    ASSERT_GE(row, 0);
+    const int width = TSteamApp::ListRowWidth(row, TestSettings.Pick.Filters);
+    EXPECT_GT(width, 8) << "something of the name is drawn";
+    EXPECT_LE(width, 800 - 10 - 10);
+    // The search: at most 64 bytes of it are kept, and the list goes on.
+    PostText(text.substr(0, 4096));
+    RunFrame(TestSettings);
+    EXPECT_EQ(ShowGameList, 1);
+    // The heading: at most two lines, each within the window.
+    SetImageFont(TitleFont);
+    const THeading heading = LayOutHeading(text);
+    ASSERT_FALSE(heading.Lines.empty());
+    EXPECT_LE(heading.Lines.size(), 2u);
+    SetImageFont(TitleFont->AtSize(heading.Size));
+    for (const std::string& line : heading.Lines) EXPECT_LE(TextWidth(line), 800);
+    EXPECT_GT(DrawHeading(text, 300), 0);
+    SetImageFont(ListFont);
+    // A title card of the name is made.
+    EXPECT_NE(cards.Make(uint32_t(appId), text, "No picture"), nullptr);
+    // A notice: its card and the Notices view draw it in bounded lines.
+    Notify(text);
+    RunFrame(TestSettings);
+    EXPECT_TRUE(NoticeCardShows(text));
+    const auto lines = WrapText(text, 760 - 12, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
+    EXPECT_LE(lines.size(), size_t(NoticeCardMaxLines));
+    for (const std::string& line : lines) EXPECT_LE(TextWidth(line), 760 - 12);
+    NoticesViewShown = true;
+    RunFrame(TestSettings);
+    NoticesViewShown = false;
+    ClearNotices();
+    // The ticker.
+    StatusText.Set(text);
+    ShowGameList = 0;
+    RunFrame(TestSettings);
+    // What a notice quotes of a line in a file: about 80 characters.
+    const std::string quoted = QuotedLine(text);
+    EXPECT_LE(GraphemeCount(quoted), QuotedCharacters + 1) << "80 clusters and the \"…\"";
+    EXPECT_LE(quoted.size(), QuotedCharacters * 8 + 3);
+  }
+  StatusText.Set("");
+}
+
 TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
   test::EnsureStarted();
   TSteamApp::DeleteGameList();
