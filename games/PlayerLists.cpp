@@ -98,6 +98,17 @@ std::string FreeAsideName(const std::string& file) {
 }
 
 
+// A list file that is there but cannot be read (past MaxPlayerFileBytes, no
+// permission) is moved aside whole before a new one is written, and that is
+// said. False when it could not be moved: nothing may be written then.
+bool SetUnreadableAside(const std::string& file, const std::string& what) {
+  const std::string aside = FreeAsideName(file);
+  if (!MoveFileAside(file, aside)) return false;
+  Say(what + " " + NativePath(file) + " could not be read: kept aside as " + NativePath(aside) +
+      "; a new one is begun");
+  return true;
+}
+
 // A list file of app ids (the never-pick list, the last picks), read under
 // its lock. Missing: an empty list. Unreadable: a line naming it as `what`,
 // and nothing. With lines that are no app id, the whole file is kept aside as
@@ -154,11 +165,17 @@ void ToggleNeverPick(TAppId appId) {
     // game's line changes.
     const TFileLock lock(file + ".lock");
     std::set<TAppId> ids;
+    bool writable = true;
     if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) ids = IdSet(ParseIdFile({bytes->data(), bytes->size()}));
-    else if (PathExists(file)) ids = NeverPick; // unreadable: this copy's list is the best there is
+    else if (PathExists(file)) {
+      // Unreadable: this copy's list is the best there is, and the file
+      // goes aside whole first.
+      ids = NeverPick;
+      writable = SetUnreadableAside(file, "The never-pick list");
+    }
     if (out) ids.insert(appId);
     else ids.erase(appId);
-    if (WriteNeverPick(file, ids)) {
+    if (writable && WriteNeverPick(file, ids)) {
       NeverPick = std::move(ids);
       return;
     }
@@ -192,14 +209,18 @@ void RememberPick(TAppId appId) {
   // another running copy made meanwhile are kept.
   const TFileLock lock(file + ".lock");
   std::deque<TAppId> ids;
+  bool writable = true;
   if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes))
     for (const TAppId id : ParseIdFile({bytes->data(), bytes->size()}).Ids) ids.push_back(id);
-  else ids = RecentPicks;
+  else {
+    ids = RecentPicks;
+    if (PathExists(file)) writable = SetUnreadableAside(file, "The list of last picks");
+  }
   std::erase(ids, appId);
   ids.push_front(appId);
   if (ids.size() > RecentPicksKept) ids.resize(RecentPicksKept);
   RecentPicks = ids;
-  if (!WriteRecentPicks(file, ids))
+  if (!writable || !WriteRecentPicks(file, ids))
     std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
 }
 

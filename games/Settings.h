@@ -28,9 +28,10 @@ struct TSettings {
   std::string SteamPath;
 };
 
-// The player's files (the settings, the lists of ids) are small; a file far
-// larger is none of ours and is not read.
-inline constexpr size_t MaxPlayerFileBytes = size_t{1} << 20;
+// The player's files (the settings, the lists of ids) are a few KiB; up to
+// this size a damaged one (a line of a megabyte) is still read and its damage
+// set aside. A larger file is not read, and never written over.
+inline constexpr size_t MaxPlayerFileBytes = size_t{4} << 20;
 
 // The defaults with what vorlamix.conf sets over them: "prefer =
 // unplayed|stale|uniform", "collection = NAME", "deck = verified|playable",

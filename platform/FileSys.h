@@ -37,6 +37,9 @@ std::optional<TFileInfo> FileInfo(std::string_view path);
 // Makes the folder and any missing parents. False when it is not there after.
 bool MakeFolders(std::string_view path);
 bool RemoveFile(std::string_view path);
+// Moves a file to a name that is free (never over another file). False when
+// it was not moved.
+bool MoveFileAside(std::string_view from, std::string_view to);
 // Anything at all is at `path` itself: a file, a folder, a link (even a
 // broken one), a FIFO, a device.
 bool PathExists(std::string_view path);

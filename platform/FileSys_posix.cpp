@@ -102,6 +102,14 @@ bool MakeFolders(std::string_view path) {
 
 bool RemoveFile(std::string_view path) { return unlink(NativePath(path).c_str()) == 0; }
 
+bool MoveFileAside(std::string_view from, std::string_view to) {
+  // A hard link fails where `to` is taken, and never replaces it; the old
+  // name then goes.
+  const std::string source = NativePath(from), target = NativePath(to);
+  if (link(source.c_str(), target.c_str()) != 0) return false;
+  return unlink(source.c_str()) == 0;
+}
+
 TFileLock::TFileLock(std::string_view path) {
   const int fd = open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
   if (fd < 0) return;

@@ -124,6 +124,11 @@ bool MakeFolders(std::string_view path) {
 
 bool RemoveFile(std::string_view path) { return DeleteFileW(Wide(path).c_str()) != 0; }
 
+// Without MOVEFILE_REPLACE_EXISTING the move fails where `to` is taken.
+bool MoveFileAside(std::string_view from, std::string_view to) {
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) != 0;
+}
+
 TFileLock::TFileLock(std::string_view path) {
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

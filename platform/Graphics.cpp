@@ -3,6 +3,7 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/Stream.h"
+#include "platform/System.h"
 
 #include <SDL.h>
 
@@ -23,6 +24,7 @@ namespace {
 struct TWindowState {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
+  std::thread::id Thread; // the one that opened the window
   int Width = 0, Height = 0, Hz = 0;
   std::string Caption;
   uint8_t R = 255, G = 255, B = 255;
@@ -156,6 +158,17 @@ bool Graphics(int width, int height, int hz) {
   }
   SDL_RenderSetLogicalSize(s.Renderer, width, height);
   s.NextFrame = std::chrono::steady_clock::now();
+  s.Thread = std::this_thread::get_id();
+  // The renderer and the window go before the process ends, on their own
+  // thread (the one that ends the program, as a rule).
+  AtEndProcess([] {
+    auto& state = State();
+    if (!state.Renderer || std::this_thread::get_id() != state.Thread) return;
+    SDL_DestroyRenderer(state.Renderer);
+    SDL_DestroyWindow(state.Window);
+    state.Renderer = nullptr;
+    state.Window = nullptr;
+  });
   return true;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace vorlamix {
 namespace {
@@ -52,7 +54,26 @@ int TTimer::Wait() {
   return static_cast<int>(passed);
 }
 
+namespace {
+std::mutex EndStepsLock;
+std::vector<void (*)()>& EndSteps() {
+  static auto* steps = new std::vector<void (*)()>;
+  return *steps;
+}
+} // namespace
+
+void AtEndProcess(void (*step)()) {
+  const std::lock_guard guard(EndStepsLock);
+  EndSteps().push_back(step);
+}
+
 void EndProcess(int code) {
+  std::vector<void (*)()> steps;
+  {
+    const std::lock_guard guard(EndStepsLock);
+    steps.swap(EndSteps());
+  }
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
   std::fflush(stdout);
   std::fflush(stderr);
   std::_Exit(code);

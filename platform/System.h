@@ -43,6 +43,12 @@ private:
 
 // Flushes standard output and ends the process at once with `code`: no
 // destructors run, so a thread that is still working cannot trip the exit.
+// The steps AtEndProcess was given run first, last given first.
 [[noreturn]] void EndProcess(int code);
+// A step EndProcess takes before the end: what must not be torn down by the
+// exit itself (the window's renderer: a GPU driver's own threads, torn down
+// behind the program's back, can take the exit longer than Wine waits, or
+// crash it).
+void AtEndProcess(void (*step)());
 
 } // namespace vorlamix

@@ -2,6 +2,7 @@
 // games, collections, play times, the never-pick list and the settings file.
 #include "games/Pick.h"
 #include "tests/support/TestSettings.h"
+#include "games/Notices.h"
 #include "games/Settings.h"
 #include "platform/FileSys.h"
 #include "platform/System.h"
@@ -250,6 +251,93 @@ TEST_F(Preferences, ListLinesReadAsIdsOrAsDamage) {
       EXPECT_TRUE(NeverPick.empty()) << c.Line;
       EXPECT_NE(printed.find("has 1 damaged line"), std::string::npos) << c.Line << ": " << printed;
     }
+  }
+}
+
+// Every file the player owns, with what players' editors and damage leave
+// in it (a key given twice, a line of a megabyte, bytes that are no UTF-8,
+// Windows line ends): what the program read is what it writes back, and
+// nothing of the file is lost on the way.
+TEST_F(Preferences, ThePlayersFilesReadBackWhatWasReadAndLoseNothing) {
+  const std::string folder = UserConfigFolder();
+  const std::pair<const char*, std::string> damages[] = {
+      {"a key or an id twice", ""},
+      {"a line of a megabyte", std::string(size_t{1} << 20, 'x')},
+      {"invalid bytes", "\x80\xFF\xC3"},
+      {"Windows line ends", "\r"},
+  };
+  // The file whole: where the program wrote a new one, the old one is kept
+  // aside as it was.
+  const auto keptWhole = [&](const std::string& name, const std::string& text) {
+    if (test::ReadWholeFile(folder + "/" + name) == text) return true;
+    return FileType(folder + "/" + name + ".damaged") != 0 && test::ReadWholeFile(folder + "/" + name + ".damaged") == text;
+  };
+  for (const auto& [what, damage] : damages) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(folder);
+    MakeFolders(folder);
+    const bool crlf = damage == "\r";
+    const std::string end = crlf ? "\r\n" : "\n";
+    const std::string extra = crlf || damage.empty() ? std::string() : damage + end;
+
+    // vorlamix.conf: writing back the value read leaves every byte as it was.
+    const std::string conf = "sort = name" + end + extra + "muted = no" + end + "# " + damage + end + "muted = yes" + end;
+    WriteConfigFile("vorlamix.conf", conf);
+    const TSettings read = LoadSettings();
+    EXPECT_TRUE(read.Show.Muted) << "the last line counts";
+    EXPECT_EQ(read.Show.Sort, TListOrder::Name);
+    RememberMuted(read.Show.Muted);
+    EXPECT_EQ(test::ReadWholeFile(folder + "/vorlamix.conf"), conf) << "nothing but the muted line may change";
+    RememberMuted(false);
+    EXPECT_FALSE(LoadSettings().Show.Muted);
+    EXPECT_EQ(LoadSettings().Show.Sort, TListOrder::Name);
+
+    // never-pick.txt: a toggle on and off writes back the ids read.
+    const std::string never = "620" + end + "440" + end + extra + "620" + end;
+    WriteConfigFile("never-pick.txt", never);
+    LoadNeverPick();
+    EXPECT_EQ(NeverPick, (std::set<TAppId>{440, 620}));
+    ToggleNeverPick(99);
+    ToggleNeverPick(99);
+    LoadNeverPick();
+    EXPECT_EQ(NeverPick, (std::set<TAppId>{440, 620}));
+    EXPECT_TRUE(damage.empty() || crlf || keptWhole("never-pick.txt", never)) << "a damaged file is kept aside whole";
+
+    // last-picks.txt: a new pick goes in front of the ones read.
+    const std::string last = "10" + end + "20" + end + extra + "10" + end;
+    WriteConfigFile("last-picks.txt", last);
+    LoadRecentPicks();
+    const std::deque<TAppId> picks = RecentPicks;
+    EXPECT_EQ(picks.empty() ? 0u : picks.front(), 10u);
+    RememberPick(30);
+    LoadRecentPicks();
+    std::deque<TAppId> expected = picks;
+    expected.push_front(30);
+    EXPECT_EQ(RecentPicks, expected);
+    EXPECT_TRUE(damage.empty() || crlf || keptWhole("last-picks.txt", last)) << "a damaged file is kept aside whole";
+  }
+}
+
+// A list far past any list's size is not read, and never written over: a
+// toggle sets it aside whole and begins a new one.
+TEST_F(Preferences, AListTooLargeToReadIsSetAsideNotWrittenOver) {
+  const std::string folder = UserConfigFolder();
+  const std::string huge = "620\n" + std::string(MaxPlayerFileBytes + 1, '#') + "\n";
+  for (const char* name : {"never-pick.txt", "last-picks.txt"}) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(folder);
+    WriteConfigFile(name, huge);
+    LoadNeverPick();
+    LoadRecentPicks();
+    EXPECT_TRUE(NeverPick.empty() && RecentPicks.empty()) << "not read";
+    ClearNotices();
+    if (std::string(name) == "never-pick.txt") ToggleNeverPick(42);
+    else RememberPick(42);
+    EXPECT_EQ(test::ReadWholeFile(folder + "/" + name + ".damaged"), huge) << "kept aside whole";
+    EXPECT_NE(LatestNotice().Text.find("could not be read: kept aside as "), std::string::npos) << LatestNotice().Text;
+    LoadNeverPick();
+    LoadRecentPicks();
+    EXPECT_TRUE(NeverPick.count(42) || (RecentPicks.size() == 1 && RecentPicks.front() == 42u)) << "a new list begun";
   }
 }
 

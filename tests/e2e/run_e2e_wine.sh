@@ -132,4 +132,24 @@ start_and_check steam://rungameid/17115546963534675968
 grep -q "^Start Game: RetroArch(3985023816)"$'\r'"$" "$out" || fail "no Start Game line for RetroArch"
 echo "Windows run 2: the non-Steam game's title card; Start launched its 64-bit id through ExecFile.bat"
 
+# A third run: --not-installed, no game installed and one in the library
+# that Steam's picture cache and appinfo know: Start hands Steam its install
+# address through the batch file.
+shelf=$work/Shelf
+mkdir -p "$shelf/steamapps" "$shelf/appcache/librarycache/1000"
+convert -size 460x215 xc:'#c03020' "$shelf/appcache/librarycache/1000/header.jpg"
+python3 "$here/steam_files.py" appinfo "$shelf/appcache/appinfo.vdf" "1000:game:Not Yet Installed"
+find "$WINEPREFIX/drive_c/users" -name ExecFile.bat -delete
+out=$work/out3.txt
+wine "$exe" --steam-path "$(winpath "$shelf")" --offline --not-installed >"$out" 2>&1 &
+vpid=$!
+pids+=("$vpid")
+summary="^Listed 1 game: 0 non-Steam games; 0 without a picture; 1 not installed"$'\r'"$"
+for _ in $(seq 300); do grep -q "$summary" "$out" && break; sleep 0.1; done
+grep -q "$summary" "$out" || fail "no summary of the game not installed"
+drawn_window
+start_and_check steam://install/1000
+grep -q "^Not installed: asking Steam to install it"$'\r'"$" "$out" || fail "no line saying it is not installed"
+echo "Windows run 3: Start on a game not installed handed steam://install/1000 through ExecFile.bat"
+
 echo "1 passed, 0 failed"
