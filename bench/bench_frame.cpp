@@ -6,6 +6,7 @@
 // every frame's time while the strip scrolls through 10,000 games; the games
 // list's frame with 20 rows of Latin names, and with 20 of Chinese and
 // Japanese ones.
+#include "bench/Memory.h"
 #include "app/Globals.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -38,18 +39,14 @@ extern char** environ;
 namespace vorlamix {
 namespace {
 
+using bench::PeakResidentKiB;
+using bench::ResetPeakResident;
+
 // What the benchmarks hand the scan, the pick and the frames, as the program
 // hands them the settings file's.
 TSettings Settings;
 
 constexpr int Games = 500;
-
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
 
 // The window, fonts and music, as the program has them before its first scan.
 void Started() {
@@ -115,9 +112,6 @@ void ListFrame(benchmark::State& state) {
   state.SetLabel(cjk ? "20 Chinese and Japanese names" : "20 Latin names");
 }
 BENCHMARK(ListFrame)->Arg(0)->Arg(1)->ArgNames({"cjk"})->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-
-// Lets the peak resident size (VmHWM) start again from the present one.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A header picture of 460 x 215 with texture enough that it decodes like a
 // real one (a flat colour would decode faster than any real picture).

@@ -1,6 +1,7 @@
 // A library scan of 2,000 installed games: the scan's own work (listing,
 // reading manifests, making records) without the network, and the whole scan
 // against a store on 127.0.0.1.
+#include "bench/Memory.h"
 #include "bench/Quiet.h"
 #include "bench/gen_keyvalues.h"
 #include "assets/Assets.h"
@@ -31,6 +32,9 @@
 
 namespace vorlamix {
 namespace {
+
+using bench::ResetPeakResident;
+using bench::StatusKiB;
 
 // What the benchmarks hand the scan, the pick and the frames, as the program
 // hands them the settings file's.
@@ -177,16 +181,6 @@ void SteamCacheOnly(benchmark::State& state) {
   TSteamApp::DeleteGameList();
 }
 BENCHMARK(SteamCacheOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-long StatusKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
-  return 0;
-}
-
-// Lets the peak resident size (VmHWM) start again from the present one.
-void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // A 100 MB appinfo.vdf describing 20,000 apps, 500 of them installed: the
 // type look-up a scan makes once.

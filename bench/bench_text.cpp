@@ -5,6 +5,7 @@
 // fitted to a list row (FitText), wrapped as a notice or a card's name
 // (WrapText), measured and drawn; the figures are the time per text and the
 // peak resident memory the run added.
+#include "bench/Memory.h"
 #include "assets/Assets.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
@@ -19,12 +20,7 @@
 namespace vorlamix {
 namespace {
 
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return 0;
-}
+using bench::PeakResidentKiB;
 
 void Started() {
   static bool started = false;
