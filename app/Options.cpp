@@ -51,7 +51,8 @@ constexpr const char* Usage =
     "  --sort ORDER       the games list by 'name' (without case and accents),\n"
     "                     'played' (last played first) or 'newest' (last\n"
     "                     installed or updated first, the default): --sort name\n"
-    "  --fullscreen       start in full screen (F11 switches)\n"
+    "  --fullscreen       start in full screen (F11 switches; the default in Steam's\n"
+    "                     game mode, where --no-fullscreen keeps a window)\n"
     "  --confirm          after the zoom, show the chosen game with what is known of\n"
     "                     it: Play (Enter, A), Pick another (Space, X), Show in\n"
     "                     Steam (S, Y) or Back (Backspace, B, Escape)\n"
@@ -131,7 +132,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
   pick.Confirm = options.Confirm.value_or(pick.Confirm);
   pick.NotInstalled = options.NotInstalled.value_or(pick.NotInstalled);
   if (const auto order = ParseListOrder(options.Sort)) settings.Show.Sort = *order;
-  settings.Show.Fullscreen = options.Fullscreen.value_or(settings.Show.Fullscreen);
+  if (options.Fullscreen) settings.Show.Fullscreen = *options.Fullscreen, settings.Show.FullscreenSaid = true;
   if (options.SteamPath) settings.SteamPath = *options.SteamPath;
   return settings;
 }

@@ -10,6 +10,7 @@
 #include "games/Scan.h"
 #include "games/Settings.h"
 #include "games/SteamApp.h"
+#include "platform/Text.h"
 #include "platform/Audio.h"
 #include "platform/FileSys.h"
 #include "platform/Graphics.h"
@@ -72,7 +73,12 @@ bool Startup(const TOptions& options, TSettings& settings) {
   if (settings.Show.Muted) MuteAtStart();
   SetChannelVolume(*MusicChannel, MusicVolume);
   if (!Graphics(800, 600, 60)) return false;
-  if (settings.Show.Fullscreen) ToggleFullscreen();
+  // Steam's game mode has no desktop to show a window on: full screen,
+  // unless the settings or the command line say otherwise.
+  const std::string gameMode = GameModeSeen(GetEnv);
+  if (!gameMode.empty() && !settings.Show.FullscreenSaid)
+    Print("Steam's game mode (" + gameMode + "): full screen (fullscreen = no or --no-fullscreen keeps a window)");
+  if (StartsFullscreen(settings.Show, gameMode)) ToggleFullscreen();
   SetBlend(TBlend::Alpha);
   InstallFrameLimit(options);
   return true;

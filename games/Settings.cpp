@@ -33,7 +33,7 @@ constexpr const char* SettingsFileHeader =
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
     "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
     "# sort = name             the games list by name, or played (last played first), not newest first (--sort)\n"
-    "# fullscreen = yes        start in full screen (--fullscreen)\n"
+    "# fullscreen = yes        start in full screen (--fullscreen; by itself in Steam's game mode)\n"
     "# muted = yes             the music off; kept here by the music button\n"
     "# steam-path = /home/deck/.local/share/Steam   the Steam folder, when it is not found (--steam-path)\n";
 
@@ -99,6 +99,7 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
     const auto on = ParseSwitch(value);
     if (!on) return PassedOver(Quoted(value) + " is neither yes nor no (yes, no, true, false, on, off, 1, 0)");
     *field = *on;
+    if (field == &show.Fullscreen) show.FullscreenSaid = true;
     return {};
   }
   // One value of a few words.
@@ -214,6 +215,20 @@ void RememberMuted(bool muted) {
   if (lastAt == std::string::npos) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
   if (!ReplaceFile(file, text, 0644))
     std::fprintf(stderr, "vorlamix: cannot keep the music setting in %s\n", NativePath(file).c_str());
+}
+
+std::string GameModeSeen(const std::function<std::string(std::string_view)>& env) {
+  // Steam sets the first on a Deck and the second in its gamepad UI;
+  // gamescope names itself as the desktop of its session.
+  if (env("SteamDeck") == "1") return "SteamDeck=1";
+  if (env("SteamGamepadUI") == "1") return "SteamGamepadUI=1";
+  for (const std::string& desktop : Split(env("XDG_CURRENT_DESKTOP"), ':'))
+    if (Lower(desktop) == "gamescope") return "XDG_CURRENT_DESKTOP=" + env("XDG_CURRENT_DESKTOP");
+  return {};
+}
+
+bool StartsFullscreen(const TShowSettings& show, std::string_view gameModeSeen) {
+  return show.FullscreenSaid ? show.Fullscreen : !gameModeSeen.empty();
 }
 
 } // namespace vorlamix

@@ -7,7 +7,9 @@
 #include "games/Pick.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorlamix {
@@ -16,9 +18,17 @@ namespace vorlamix {
 // (kept by RememberMuted), "sort = newest|name|played".
 struct TShowSettings {
   bool Fullscreen = false;
+  bool FullscreenSaid = false; // the settings file or the command line said yes or no
   bool Muted = false;
   TListOrder Sort = TListOrder::Newest;
 };
+
+// Where Steam's game mode runs the program (a Steam Deck, Big Picture's
+// gamepad UI, gamescope's session): `env` reads the environment. The
+// variable that told it, or "" outside game mode.
+std::string GameModeSeen(const std::function<std::string(std::string_view)>& env);
+// Full screen from the start: as the settings said, else in game mode.
+bool StartsFullscreen(const TShowSettings& show, std::string_view gameModeSeen);
 
 struct TSettings {
   TPickSettings Pick;

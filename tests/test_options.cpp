@@ -3,6 +3,7 @@
 #include "platform/FileSys.h"
 
 #include <filesystem>
+#include <map>
 
 #include "Version.h"
 
@@ -114,6 +115,47 @@ TEST(Options, SwitchesTurnOnAndOffOverTheSettingsFile) {
       EXPECT_EQ(field(result), c.Expected) << testing::PrintToString(args) << " over a file saying " << c.FileSays;
     }
   }
+}
+
+// In Steam's game mode (a Deck, the gamepad UI, a gamescope session) the
+// program starts in full screen by itself; what the settings file or the
+// command line say still decides.
+TEST(Options, GameModeStartsInFullScreenUnlessTheSettingsSayOtherwise) {
+  struct TCase {
+    std::map<std::string, std::string> Env;
+    std::string FileLine; // in vorlamix.conf, or ""
+    std::vector<std::string> Args;
+    bool Fullscreen;
+  };
+  const TCase cases[] = {
+      {{}, "", {}, false},
+      {{{"SteamDeck", "1"}}, "", {}, true},
+      {{{"SteamDeck", "0"}}, "", {}, false},
+      {{{"SteamGamepadUI", "1"}}, "", {}, true},
+      {{{"XDG_CURRENT_DESKTOP", "gamescope"}}, "", {}, true},
+      {{{"XDG_CURRENT_DESKTOP", "KDE:Gamescope"}}, "", {}, true},
+      {{{"XDG_CURRENT_DESKTOP", "GNOME"}}, "", {}, false},
+      {{{"SteamDeck", "1"}}, "fullscreen = no", {}, false},
+      {{{"SteamDeck", "1"}}, "", {"--no-fullscreen"}, false},
+      {{{"SteamDeck", "1"}}, "fullscreen = no", {"--fullscreen"}, true},
+      {{}, "fullscreen = yes", {}, true},
+      {{}, "", {"--fullscreen"}, true},
+  };
+  for (const TCase& c : cases) {
+    const auto env = [&](std::string_view name) {
+      const auto found = c.Env.find(std::string(name));
+      return found == c.Env.end() ? std::string() : found->second;
+    };
+    MakeFolders(UserConfigFolder());
+    ReplaceFile(SettingsFilePath(), c.FileLine + "\n");
+    const TSettings file = LoadSettings();
+    TOptions options;
+    ASSERT_EQ(ParseOptions(c.Args, options), TParse::Run);
+    const TSettings settings = WithOptions(file, options);
+    EXPECT_EQ(StartsFullscreen(settings.Show, GameModeSeen(env)), c.Fullscreen)
+        << testing::PrintToString(c.Env) << " " << c.FileLine << " " << testing::PrintToString(c.Args);
+  }
+  std::filesystem::remove(SettingsFilePath());
 }
 
 // Option values are words without case, on the command line and in the
