@@ -36,6 +36,8 @@ enum class TAction {
   Choose,      // start the highlighted game
   NeverPick,   // the highlighted game out of the pick, or back in
   Erase,       // take back the search's last character
+  PreviousLetter, // to the first name of the previous first letter (no keyboard needed)
+  NextLetter,     // to the first name of the next first letter
   Play,
   Another,     // pick again
   ShowInSteam, // the game's page in the Steam client

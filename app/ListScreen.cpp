@@ -154,6 +154,59 @@ void EraseTyped(int count) {
   if (!typed.empty()) FindTyped(count);
 }
 
+// The triggers jump by first letter: to the first row whose name starts with
+// another letter than the highlighted one's (a grapheme cluster, without case
+// or accents), in the list's own order. The letter jumped to shows big for
+// a moment.
+constexpr uint32_t LetterShownMs = 1200;
+struct TLetterJump {
+  std::string Letter; // as the name writes it
+  uint32_t AtMs = 0;
+};
+TLetterJump LetterJump;
+
+std::string FirstLetter(std::string_view name) {
+  const std::vector<size_t> ends = GraphemeEnds(name, 1);
+  return std::string(name.substr(0, ends.empty() ? 0 : ends.front()));
+}
+
+void JumpByLetter(int by, int count) {
+  if (count <= 0) return;
+  const auto letterAt = [](int row) {
+    const auto app = GameAt(row);
+    return app ? NameKey(FirstLetter(app->AppName)) : std::string();
+  };
+  int row = std::clamp(GameListHighlight, 0, count - 1);
+  const std::string here = letterAt(row);
+  if (by > 0) {
+    while (row < count - 1 && letterAt(row) == here) ++row;
+  } else {
+    // Back over this letter's rows, then to the first row of the one before.
+    while (row > 0 && letterAt(row - 1) == here) --row;
+    if (row > 0) {
+      const std::string before = letterAt(--row);
+      while (row > 0 && letterAt(row - 1) == before) --row;
+    }
+  }
+  GameListHighlight = row;
+  ClampView(count, true);
+  if (const auto app = GameAt(row)) LetterJump = {FirstLetter(app->AppName), Millisecs()};
+}
+
+// The letter the triggers jumped to, big at the list's right.
+void DrawJumpLetter() {
+  if (LetterJump.Letter.empty() || Millisecs() - LetterJump.AtMs >= LetterShownMs) return;
+  const auto font = GetImageFont();
+  const auto big = ResizedFont(TitleFont, 120);
+  SetImageFont(big ? big : TitleFont);
+  SetColor(20, 14, 6);
+  FillRect(640.0f, 200.0f, 140.0f, 150.0f);
+  SetColor(255, 200, 60);
+  DrawText(LetterJump.Letter, 710.0f - float(TextWidth(LetterJump.Letter)) / 2.0f, 205.0f);
+  SetColor(255, 255, 255);
+  SetImageFont(font);
+}
+
 // Under the list, while any row is dimmed: what the two greys mean.
 void DrawDimLegend(const TPickFilters& filters) {
   if (!TSteamApp::AnyListRowDimmed(filters)) return;
@@ -239,6 +292,12 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     case TAction::Home:
       if (count > 0) GameListHighlight = 0, ClampView(count, true);
       break;
+    case TAction::PreviousLetter:
+      JumpByLetter(-1, count);
+      break;
+    case TAction::NextLetter:
+      JumpByLetter(1, count);
+      break;
     case TAction::End:
       if (count > 0) GameListHighlight = count - 1, ClampView(count, true);
       break;
@@ -283,6 +342,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     DrawText(where, float(ListX), 530.0f);
   }
   DrawDimLegend(pick.Filters);
+  DrawJumpLetter();
   // The search as it is typed, under the list, fading out over its last second.
   if (const uint32_t since = Millisecs() - TypeAhead.LastMs; TypeAhead.Active(Millisecs())) {
     const uint32_t left = TypeAheadResetMs - since;

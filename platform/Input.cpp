@@ -54,6 +54,7 @@ struct TInputState {
   int Wheel = 0;
   std::string Typed;
   std::map<SDL_JoystickID, SDL_GameController*> Pads; // open controllers by instance id
+  std::map<std::pair<SDL_JoystickID, int>, bool> TriggersDown; // by pad and axis
   int VirtualDevice = -1;
   SDL_Joystick* VirtualJoystick = nullptr;
 };
@@ -97,6 +98,20 @@ void HandleInputEvent(const SDL_Event& event) {
     for (const auto& [button, control] : PadButtons)
       if (event.cbutton.button == button) in.Pressed.push_back(control);
     break;
+  case SDL_CONTROLLERAXISMOTION: {
+    // A trigger is an axis from 0 to 32767: past half way it is a press,
+    // and it must come back under a quarter before it presses again.
+    const bool left = event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+    if (!left && event.caxis.axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT) break;
+    bool& down = in.TriggersDown[{event.caxis.which, event.caxis.axis}];
+    if (!down && event.caxis.value > 16384) {
+      down = true;
+      in.Pressed.push_back(left ? TControl::PadLeftTrigger : TControl::PadRightTrigger);
+    } else if (down && event.caxis.value < 8192) {
+      down = false;
+    }
+    break;
+  }
   default:
     break;
   }
@@ -188,6 +203,16 @@ void DetachVirtualGamepad() {
 void PressVirtualPadButton(TControl button) {
   auto& in = Input();
   if (!in.VirtualJoystick) return;
+  if (button == TControl::PadLeftTrigger || button == TControl::PadRightTrigger) {
+    const int axis = button == TControl::PadLeftTrigger ? SDL_CONTROLLER_AXIS_TRIGGERLEFT : SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+    // A trigger's raw axis runs from -32768 (let go) to 32767 (pulled).
+    for (const Sint16 value : {Sint16(32767), Sint16(-32768)}) {
+      SDL_JoystickSetVirtualAxis(in.VirtualJoystick, axis, value);
+      SDL_JoystickUpdate();
+      SDL_GameControllerUpdate();
+    }
+    return;
+  }
   for (const auto& [code, control] : PadButtons) {
     if (control != button) continue;
     SDL_JoystickSetVirtualButton(in.VirtualJoystick, code, SDL_PRESSED);

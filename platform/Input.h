@@ -37,6 +37,8 @@ enum class TControl {
   PadLeftShoulder,
   PadRightShoulder,
   PadStart,
+  PadLeftTrigger,  // pulled past half way (a press); let go below a quarter
+  PadRightTrigger,
 };
 
 // Presses since the last call, in the order they came; a key held down

@@ -21,6 +21,7 @@
 #include "platform/Input.h"
 #include "platform/TextFit.h"
 #include "tests/MainLoopHarness.h"
+#include "tests/UiHarness.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,40 @@ namespace {
 // With no Steam found, one message, whole: every folder looked in and where
 // vorlamix.conf is; the card, the empty strip, the empty list and Start say
 // the same, and the card and the strip never both at once.
+// Without a keyboard: the triggers jump to the first name of the next or
+// the previous first letter, in the list's own order, a letter with its
+// accent counting as the letter; the letter shows big while jumping.
+TEST_F(Screens, TheTriggersJumpByFirstLetter) {
+  for (const char* name : {"Zeta", "echo", "\xC3\x89" "clair", "Bravo", "Apex", "alpha"})
+    AddRecord(Record(int(1000 + std::string(name).size() * 7 + uint8_t(name[0])), name, 10, 10));
+  ListOrder = TListOrder::Name; // alpha Apex Bravo echo Éclair Game 1..50 Zeta
+  ShowGameList = 1;
+  ASSERT_TRUE(AttachVirtualGamepad());
+  RunFrame(TestSettings);
+  GameListHighlight = 0;
+  const auto pull = [](TControl trigger) {
+    PressVirtualPadButton(trigger);
+    RunFrame(TestSettings);
+  };
+  std::vector<std::string> visited;
+  for (int i = 0; i < 5; ++i) pull(TControl::PadRightTrigger), visited.push_back(NameOnRow(GameListHighlight));
+  EXPECT_EQ(visited, (std::vector<std::string>{"Bravo", "echo", "Game 1", "Zeta", "Zeta"})) << "past Éclair, an E too";
+  visited.clear();
+  for (int i = 0; i < 4; ++i) pull(TControl::PadLeftTrigger), visited.push_back(NameOnRow(GameListHighlight));
+  EXPECT_EQ(visited, (std::vector<std::string>{"Game 1", "echo", "Bravo", "alpha"})) << "to each letter's first name";
+  // The letter, big and gold, at the list's right.
+  pull(TControl::PadRightTrigger);
+  test::TFrameGrab grab;
+  RunFrame(TestSettings);
+  int gold = 0;
+  for (int y = 200; y < 350; ++y)
+    for (int x = 640; x < 780; ++x) gold += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+  EXPECT_GT(gold, 400) << "the letter B drawn big";
+  DetachVirtualGamepad();
+  ListOrder = TListOrder::Newest;
+  RunFrame(TestSettings);
+}
+
 // Hostile texts through every text path: a list row, the heading, a title
 // card, a notice (its card and the Notices view), the ticker and the search.
 // Each stays inside its bounds and keeps something of the text (nothing is
