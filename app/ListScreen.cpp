@@ -1,5 +1,6 @@
 #include "app/Controls.h"
 #include "app/Globals.h"
+#include "app/PadHints.h"
 #include "app/NoticeView.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
@@ -211,13 +212,19 @@ void DrawJumpLetter() {
 void DrawDimLegend(const TPickFilters& filters) {
   if (!TSteamApp::AnyListRowDimmed(filters)) return;
   float x = 150.0f;
-  for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, "never picked (X, right-click)"},
+  // With a pad in hand its X button says how, instead of the keyboard's.
+  const bool pad = PadHintsShown();
+  for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, pad ? "never picked" : "never picked (X, right-click)"},
                                  std::pair{TListDim::Filtered, "left out by a filter"}}) {
     const TRgb c = ListDimColour(dim);
     SetColor(c.R, c.G, c.B);
     FillRect(x, 515.0f, 10.0f, 10.0f);
     DrawText(text, x + 14.0f, 511.0f);
     x += 14.0f + float(TextWidth(text)) + 16.0f;
+    if (pad && dim == TListDim::NeverPick) {
+      DrawPadButton(TControl::PadX, x - 10.0f, 520.0f, 18.0f);
+      x += 24.0f;
+    }
   }
   SetColor(255, 255, 255);
 }
@@ -229,6 +236,7 @@ void EndListSearch() { TypeAhead = {}; }
 void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed,
                    const TPickSettings& pick) {
   DrawTextButton("Back", 656, 526, 6, true);
+  DrawPadHintAfter("Back", 656, 526, TControl::PadB);
   if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
   SetImageFont(ListFont);
   SetColor(255, 255, 255);

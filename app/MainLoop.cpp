@@ -1,5 +1,6 @@
 #include "app/Controls.h"
 #include "app/Globals.h"
+#include "app/PadHints.h"
 #include "app/NoticeView.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
@@ -158,6 +159,9 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
   DrawTextButton("Start", 106, 206, 6, true);
   DrawTextButton("Games List", 156, 306, 6, true);
   DrawTextButton("Refresh", 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
+  DrawPadHintAfter("Start", 106, 206, TControl::PadA);
+  DrawPadHintAfter("Games List", 156, 306, TControl::PadY);
+  DrawPadHintAfter("Refresh", 226, 406, TControl::PadX);
   DrawTextButton("Exit", 656, 526, 6, true);
   if (IsMouseOver(650, 520, "Exit")) EndProcess(0);
   if (IsMouseOver(100, 200, "Start")) StartGame(pick);

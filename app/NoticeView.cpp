@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/Globals.h"
+#include "app/PadHints.h"
 #include "app/TextButton.h"
 #include "games/Notices.h"
 #include "platform/Graphics.h"
@@ -88,7 +89,7 @@ void DrawNoticeCard() {
   SetImageFont(ListFont);
   // The others that came with it are counted, and N opens them all.
   const size_t more = MoreNotices(shown);
-  const std::string moreText = more == 0 ? "" : "+" + std::to_string(more) + " more (N)";
+  const std::string moreText = more == 0 ? "" : "+" + std::to_string(more) + (PadHintsShown() ? " more" : " more (N)");
   const int moreWidth = more == 0 ? 0 : TextWidth(moreText) + 12;
   // As tall as the notice needs: it is read whole.
   const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft - moreWidth, NoticeCardMaxLines);
@@ -117,6 +118,7 @@ void RunNoticesButton() {
   SetImageFont(ListFont);
   SetColor(255, 200, 60);
   DrawText(label, 420.0f, 530.0f);
+  DrawPadHintAfter(label, 420, 530, TControl::PadY);
   SetColor(255, 255, 255);
   if (IsMouseOver(420, 530, label)) NoticesViewShown = !NoticesViewShown;
 }

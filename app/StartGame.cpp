@@ -2,6 +2,7 @@
 
 #include "app/Controls.h"
 #include "app/Globals.h"
+#include "app/PadHints.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/Launch.h"
@@ -211,6 +212,10 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     // A game added to Steam by the player has no page there: grey.
     const int showX = (800 - TextWidth(ShowInSteamLabel)) / 2;
     DrawTextButton(ShowInSteamLabel, showX, 470, 6, true, !app.NonSteam);
+    DrawPadHintAfter(play, 66, 526, TControl::PadA);
+    if (anotherLeft) DrawPadHintAfter("Pick another", 226, 526, TControl::PadX);
+    DrawPadHintAfter("Back", 546, 526, TControl::PadB);
+    if (!app.NonSteam) DrawPadHintAfter(ShowInSteamLabel, showX, 470, TControl::PadY);
     Flip();
     if (FrameTimer) FrameTimer->Wait();
 

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Globals.h"
+#include "app/PadHints.h"
 #include "app/TextButton.h"
 #include "assets/Assets.h"
 #include "games/HeaderPicture.h"
@@ -64,6 +65,9 @@ bool Startup(const TOptions& options, TSettings& settings) {
   IconFont = LoadImageFont("incbin::incbin/LL_RECOR.ttf", 40, true);
   BackgroundImage = LoadImage("incbin::incbin/background.png");
   MusicSound = LoadSound("incbin::incbin/Dubstep_drop_example.ogg", true);
+  SetPadHintFont(ListFont);
+  // A Steam Deck is played with its controls: their buttons show at once.
+  PadFirst = GetEnv("SteamDeck") == "1";
   if (!TitleFont || !ListFont || !IconFont || !BackgroundImage || !MusicSound)
     std::fprintf(stderr, "vorlamix: a built-in asset could not be loaded\n");
   WindowTitle = "Vorlamix " + VersionText;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <map>
 #include <utility>
@@ -55,6 +56,9 @@ struct TInputState {
   std::string Typed;
   std::map<SDL_JoystickID, SDL_GameController*> Pads; // open controllers by instance id
   std::map<std::pair<SDL_JoystickID, int>, bool> TriggersDown; // by pad and axis
+  TInputKind LastKind = TInputKind::None;
+  TPadStyle PadStyle = TPadStyle::Xbox;
+  TPadStyle VirtualStyle = TPadStyle::Xbox;
   int VirtualDevice = -1;
   SDL_Joystick* VirtualJoystick = nullptr;
 };
@@ -67,10 +71,40 @@ TInputState& Input() {
 } // namespace
 
 // Called by PollSystem for every event of the window's queue.
+TPadStyle StyleOf(SDL_JoystickID which) {
+  auto& in = Input();
+  SDL_GameController* pad = SDL_GameControllerFromInstanceID(which);
+  if (!pad) return in.PadStyle;
+  switch (SDL_GameControllerGetType(pad)) {
+  case SDL_CONTROLLER_TYPE_PS3:
+  case SDL_CONTROLLER_TYPE_PS4:
+  case SDL_CONTROLLER_TYPE_PS5:
+    return TPadStyle::PlayStation;
+  case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+  case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+  case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+  case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+    return TPadStyle::Nintendo;
+  case SDL_CONTROLLER_TYPE_VIRTUAL:
+    return in.VirtualStyle;
+  default:
+    return TPadStyle::Xbox; // Xbox pads, the Deck's own controls, Steam's virtual pad
+  }
+}
+
 void HandleInputEvent(const SDL_Event& event) {
   auto& in = Input();
   switch (event.type) {
+  case SDL_MOUSEMOTION:
+    // A nudge (or the pointer's first report as the window opens) is not
+    // the player taking up the mouse.
+    if (std::abs(event.motion.xrel) + std::abs(event.motion.yrel) >= 4) in.LastKind = TInputKind::Mouse;
+    break;
+  case SDL_MOUSEBUTTONDOWN:
+    in.LastKind = TInputKind::Mouse;
+    break;
   case SDL_KEYDOWN:
+    in.LastKind = TInputKind::Keyboard;
     if (event.key.repeat) break;
     for (const auto& [key, control] : Keys)
       if (event.key.keysym.scancode == key) in.Pressed.push_back(control);
@@ -82,6 +116,7 @@ void HandleInputEvent(const SDL_Event& event) {
     if (in.Typed.size() < 256) in.Typed += event.text.text;
     break;
   case SDL_MOUSEWHEEL:
+    in.LastKind = TInputKind::Mouse;
     in.Wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
     break;
   case SDL_CONTROLLERDEVICEADDED:
@@ -95,6 +130,8 @@ void HandleInputEvent(const SDL_Event& event) {
     }
     break;
   case SDL_CONTROLLERBUTTONDOWN:
+    in.LastKind = TInputKind::Pad;
+    in.PadStyle = StyleOf(event.cbutton.which);
     for (const auto& [button, control] : PadButtons)
       if (event.cbutton.button == button) in.Pressed.push_back(control);
     break;
@@ -106,6 +143,8 @@ void HandleInputEvent(const SDL_Event& event) {
     bool& down = in.TriggersDown[{event.caxis.which, event.caxis.axis}];
     if (!down && event.caxis.value > 16384) {
       down = true;
+      in.LastKind = TInputKind::Pad;
+      in.PadStyle = StyleOf(event.caxis.which);
       in.Pressed.push_back(left ? TControl::PadLeftTrigger : TControl::PadRightTrigger);
     } else if (down && event.caxis.value < 8192) {
       down = false;
@@ -172,8 +211,12 @@ void PostWheel(int steps) {
   SDL_PushEvent(&event);
 }
 
-bool AttachVirtualGamepad() {
+TInputKind LastInputKind() { return Input().LastKind; }
+TPadStyle LastPadStyle() { return Input().PadStyle; }
+
+bool AttachVirtualGamepad(TPadStyle style) {
   auto& in = Input();
+  in.VirtualStyle = style;
   if (in.VirtualDevice >= 0) return true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
   // A window that never has the focus (offscreen, under test) would see no

@@ -41,6 +41,17 @@ enum class TControl {
   PadRightTrigger,
 };
 
+// What the player used last: the screens show the pad's buttons beside
+// their actions while it is the pad, and the keys' otherwise.
+enum class TInputKind { None, Mouse, Keyboard, Pad };
+TInputKind LastInputKind();
+// How the pad used last labels its buttons. The program's buttons go by
+// place (PadA is the lower one, PadY the upper, PadX the left, PadB the
+// right); their labels differ: Xbox (and the Steam Deck) A B X Y, Nintendo
+// B A Y X, PlayStation cross, circle, square, triangle.
+enum class TPadStyle { Xbox, Nintendo, PlayStation };
+TPadStyle LastPadStyle();
+
 // Presses since the last call, in the order they came; a key held down
 // counts once.
 std::vector<TControl> TakeControls();
@@ -61,8 +72,9 @@ void PostKey(TControl key, char32_t layoutLetter = 0);
 void PostWheel(int steps);
 // Text as typed, in events of up to 31 bytes cut between characters.
 void PostText(std::string_view text);
-// Plugs in a virtual gamepad; false when SDL cannot make one.
-bool AttachVirtualGamepad();
+// Plugs in a virtual gamepad that labels its buttons as `style` does; false
+// when SDL cannot make one.
+bool AttachVirtualGamepad(TPadStyle style = TPadStyle::Xbox);
 void DetachVirtualGamepad();
 // Presses and releases a button of the virtual gamepad.
 void PressVirtualPadButton(TControl button);

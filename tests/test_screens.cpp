@@ -6,6 +6,7 @@
 #include "tests/support/TestSettings.h"
 #include "app/Globals.h"
 #include "app/NoticeView.h"
+#include "app/PadHints.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
@@ -336,6 +337,57 @@ TEST_F(Screens, TheTriggersJumpByFirstLetter) {
   EXPECT_GT(gold, 400) << "the letter B drawn big";
   DetachVirtualGamepad();
   ListOrder = TListOrder::Newest;
+  RunFrame(TestSettings);
+}
+
+// With a pad in hand each action shows its button, as the pad labels it;
+// a key or the mouse puts the keyboard's form back. On a Deck the buttons
+// show from the first frame.
+TEST_F(Screens, ThePadsButtonsShowBesideTheActionsWhileThePadIsInUse) {
+  ShowGameList = 0;
+  // Pixels of `colour` right of "Start" (106, 206), where its hint goes.
+  const auto beside = [](uint32_t colour) {
+    test::TFrameGrab grab;
+    RunFrame(TestSettings);
+    int n = 0;
+    for (int y = 206; y < 250; ++y)
+      for (int x = 190; x < 250; ++x) n += test::At(grab.Pixels, x, y) == colour;
+    return n;
+  };
+  struct TCase {
+    TPadStyle Style;
+    uint32_t Colour; // of the lower button's glyph
+  };
+  const TCase cases[] = {
+      {TPadStyle::Xbox, 0x60B048u},        // a green A
+      {TPadStyle::Nintendo, 0x46464Cu},    // a grey B
+      {TPadStyle::PlayStation, 0x7CB2E8u}, // a blue cross
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Style));
+    ASSERT_TRUE(AttachVirtualGamepad(c.Style));
+    RunFrame(TestSettings);
+    PressVirtualPadButton(TControl::PadDown); // does nothing on the menu
+    RunFrame(TestSettings);
+    EXPECT_GT(beside(c.Colour), 20) << "the pad's lower button beside Start";
+    Key(TControl::Up); // a key: the keyboard's form again
+    EXPECT_EQ(beside(c.Colour), 0);
+    DetachVirtualGamepad();
+    RunFrame(TestSettings);
+  }
+  // A Deck, nothing used yet: the buttons show at once; the mouse takes them away.
+  PadFirst = true;
+  ASSERT_TRUE(AttachVirtualGamepad());
+  PressVirtualPadButton(TControl::PadDown);
+  RunFrame(TestSettings);
+  PostMouseClick(700, 300);
+  RunFrame(TestSettings);
+  EXPECT_EQ(beside(0x60B048u), 0) << "after a click";
+  PressVirtualPadButton(TControl::PadDown);
+  RunFrame(TestSettings);
+  EXPECT_GT(beside(0x60B048u), 20) << "the pad again";
+  PadFirst = false;
+  DetachVirtualGamepad();
   RunFrame(TestSettings);
 }
 
