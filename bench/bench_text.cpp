@@ -30,6 +30,9 @@ void Started() {
   UseSystemFonts(false); // the built-in fonts alike on every machine
   Graphics(800, 600, 0);
   SetImageFont(LoadImageFont("incbin::incbin/Arial.ttf", 16, true));
+  // The fallback fonts are opened on first use, once a run: opened here, so
+  // the figures are each text's own.
+  TextWidth("\xEF\xBF\xBD e\xCC\x81 \xD7\x90 \xD8\xA7 \xE6\x88\xA6 \xF0\x97\x80\x80");
 }
 
 std::string Hostile(int which) {
