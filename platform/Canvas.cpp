@@ -50,6 +50,7 @@ void TCanvas::Fill(int x, int y, int w, int h, TRgb colour) {
 
 void TCanvas::Text(TCanvasFont& font, std::string_view text, int x, int baseline, TRgb colour) {
   TFont& shaper = *font.Font;
+  if (!text.empty()) SmallestText = SmallestText == 0 ? shaper.PixelSize() : std::min(SmallestText, shaper.PixelSize());
   for (const TPlacedGlyph& placed : shaper.Layout(text).Glyphs) {
     const TGlyph& glyph = shaper.Glyph(placed.Face, placed.Index);
     if (!glyph.Present) continue;
@@ -72,7 +73,9 @@ void TCanvas::Text(TCanvasFont& font, std::string_view text, int x, int baseline
 std::shared_ptr<TImage> TCanvas::Finish() {
   if (Rgba.empty()) return nullptr;
   Claimed = 0;
-  return std::make_shared<TImage>(W, H, std::move(Rgba), TImage::TCounted{});
+  auto image = std::make_shared<TImage>(W, H, std::move(Rgba), TImage::TCounted{});
+  image->SmallestText = SmallestText;
+  return image;
 }
 
 } // namespace vorlamix

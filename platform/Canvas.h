@@ -64,6 +64,7 @@ private:
   int W, H;
   std::vector<uint8_t> Rgba;
   int64_t Claimed = 0;
+  int SmallestText = 0; // px, of the fonts Text drew with
 };
 
 } // namespace vorlamix

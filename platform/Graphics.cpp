@@ -25,6 +25,7 @@ struct TWindowState {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   std::thread::id Thread; // the one that opened the window
+  float SmallestText = 0; // px on screen since TakeSmallestTextPixels
   int Width = 0, Height = 0, Hz = 0;
   std::string Caption;
   uint8_t R = 255, G = 255, B = 255;
@@ -234,9 +235,25 @@ void FillRect(float x, float y, float w, float h) {
   SDL_RenderFillRectF(s.Renderer, &rect);
 }
 
+// How many screen pixels one pixel of the composed picture takes.
+float WindowScale() {
+  auto& s = State();
+  int outW = 0, outH = 0;
+  if (!s.Renderer || SDL_GetRendererOutputSize(s.Renderer, &outW, &outH) != 0 || s.Width <= 0 || s.Height <= 0) return 1;
+  return std::min(float(outW) / float(s.Width), float(outH) / float(s.Height));
+}
+
+void NoteTextPixels(float pixels) {
+  auto& s = State();
+  if (pixels > 0 && (s.SmallestText == 0 || pixels < s.SmallestText)) s.SmallestText = pixels;
+}
+
+float TakeSmallestTextPixels() { return std::exchange(State().SmallestText, 0.0f); }
+
 void DrawImage(TImage& image, float x, float y) {
   auto& s = State();
   if (!s.Renderer) return;
+  if (image.SmallestText > 0) NoteTextPixels(float(image.SmallestText) * std::min(s.ScaleX, s.ScaleY) * WindowScale());
   if (void* texture = image.Texture())
     DrawTexture(texture, x, y, float(image.Width()) * s.ScaleX, float(image.Height()) * s.ScaleY, image.Opaque());
 }
@@ -258,6 +275,7 @@ void DrawText(std::string_view text, float x, float y) {
   auto& s = State();
   if (!s.Renderer || !s.Font) return;
   TFont& font = *s.Font;
+  if (!text.empty()) NoteTextPixels(float(font.PixelSize()) * WindowScale());
   for (const TPlacedGlyph& placed : font.Layout(text).Glyphs) {
     TGlyph& glyph = font.Glyph(placed.Face, placed.Index);
     if (!glyph.Present) continue;

@@ -58,6 +58,11 @@ void DrawText(std::string_view text, float x, float y);
 // The shaped glyphs' advances added one by one, the running sum cut to whole
 // pixels after each.
 int TextWidth(std::string_view text);
+// The smallest text drawn since the last call, in pixels of the screen: its
+// font's pixel size at the window's scale (a picture's text at the scale the
+// picture is drawn at, too); 0 when no text was drawn. Legibility on a
+// small screen (a Steam Deck's 1280 x 800) is measured by it.
+float TakeSmallestTextPixels();
 // The longest start of `text`, cut between characters, that fits `width`
 // pixels in the current font with "…" after it; the text itself when it fits.
 std::string FitText(std::string_view text, int width);

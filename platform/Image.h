@@ -49,6 +49,10 @@ public:
   // The renderer's texture, made on first use (main thread only).
   void* Texture();
 
+  // The pixel size of the smallest text drawn into the picture (0: none):
+  // what it is on screen depends on the scale the picture is drawn at.
+  int SmallestText = 0;
+
 private:
   int W, H;
   std::vector<uint8_t> Rgba;

@@ -391,6 +391,51 @@ TEST_F(Screens, ThePadsButtonsShowBesideTheActionsWhileThePadIsInUse) {
   RunFrame(TestSettings);
 }
 
+// On a Steam Deck's 1280 x 800 screen no text is under 9 px (Valve's floor
+// for text on the Deck): the menu with its strip, ticker and a notice, the
+// list with its marks and legend, the Notices view, the pad's buttons, and
+// a title card as the strip draws it.
+TEST_F(Screens, NoTextIsUnderNinePixelsOnASteamDecksScreen) {
+  ResizeWindow(1280, 800);
+  RunFrame(TestSettings);
+  PadFirst = true; // the pad's buttons too
+  Notify("Settings: passed over a line");
+  StatusText.Set("Steam Games Found(50)");
+  NeverPick.insert(49);
+  for (const int screen : {0, 1, 2}) {
+    SCOPED_TRACE(screen);
+    ShowGameList = screen == 0 ? 0 : 1;
+    NoticesViewShown = screen == 2;
+    TakeSmallestTextPixels();
+    RunFrame(TestSettings);
+    const float smallest = TakeSmallestTextPixels();
+    EXPECT_GT(smallest, 0.0f) << "text was drawn";
+    EXPECT_GE(smallest, 9.0f);
+  }
+  NoticesViewShown = false;
+  NeverPick.clear();
+  PadFirst = false;
+  // A title card whose long name takes the smallest size, with its footer.
+  TTitleCards cards;
+  const auto card = cards.Make(7, std::string(400, 'W'), "Non-Steam game");
+  ASSERT_NE(card, nullptr);
+  SetScale(StripBannerHeight / TitleCardHeight, StripBannerHeight / TitleCardHeight);
+  TakeSmallestTextPixels();
+  DrawImage(*card, 0, 100);
+  SetScale(1, 1);
+  const float onCard = TakeSmallestTextPixels();
+  EXPECT_GE(onCard, 9.0f) << "the card's smallest text at strip scale";
+  ResizeWindow(800, 600);
+  RunFrame(TestSettings);
+  // At the window's own size the same card's text is smaller: the measure
+  // follows the scale.
+  SetScale(StripBannerHeight / TitleCardHeight, StripBannerHeight / TitleCardHeight);
+  DrawImage(*card, 0, 100);
+  SetScale(1, 1);
+  EXPECT_LT(TakeSmallestTextPixels(), onCard);
+  StatusText.Set("");
+}
+
 // Hostile texts through every text path: a list row, the heading, a title
 // card, a notice (its card and the Notices view), the ticker and the search.
 // Each stays inside its bounds and keeps something of the text (nothing is
