@@ -68,8 +68,17 @@ TRunResult RunBatchFile(std::string_view folder, std::string_view name, int time
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(processor.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info)) {
+  // Under Wine (and Proton) a new process now and then dies before it has
+  // started (its loader could not reserve its memory), which CreateProcess
+  // reports as an internal error: the command processor is tried twice more.
+  bool started = false;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(50);
+    started = CreateProcessW(processor.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                             workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &info) != 0;
+    if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+  }
+  if (!started) {
     result.Error = LastError("CreateProcessW");
     return result;
   }
