@@ -50,7 +50,7 @@ THeading LayOutHeading(std::string_view text) {
   for (heading.Size = 40;; heading.Size -= 4) {
     if (const auto resized = ResizedFont(font, heading.Size)) SetImageFont(resized);
     // A text past the fitter's window cannot fit whole: never shaped whole.
-    if (text.size() <= size_t(width) * FitBytesPerPixel + 64 && TextWidth(text) <= width) {
+    if (text.size() <= FitWindow(width) && TextWidth(text) <= width) {
       heading.Lines = {std::string(text)};
       break;
     }

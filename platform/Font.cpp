@@ -381,7 +381,7 @@ TGlyph& TFont::Glyph(int face, uint32_t index) {
 std::string TFont::Fit(std::string_view text, int width) {
   FollowFallbacks();
   // A text past the window is never shaped whole: it cannot fit.
-  const size_t window = std::min(text.size(), size_t(std::max(width, 1)) * FitBytesPerPixel + 64);
+  const size_t window = std::min(text.size(), FitWindow(width));
   if (window == text.size() && Width(text) <= width) return std::string(text);
   std::string key = std::to_string(width) + (window < text.size() ? "+:" : ":");
   key.append(text.substr(0, window));

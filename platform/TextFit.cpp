@@ -15,7 +15,7 @@ size_t FittingCut(std::string_view text, std::string_view tail, int maxWidth, si
                   const std::function<int(std::string_view)>& width) {
   // Past the window nothing fits (see FitBytesPerPixel), so a megabyte
   // without a space costs what a line does.
-  const size_t window = size_t(std::max(maxWidth, 1)) * FitBytesPerPixel + 64;
+  const size_t window = FitWindow(maxWidth);
   std::vector<size_t> cuts{0};
   for (const size_t end : GraphemeEnds(text, window))
     if (end <= window || cuts.size() == 1) cuts.push_back(end);
@@ -50,7 +50,7 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLi
   rest = trim(rest);
   // Nothing past this many bytes fits on one line; a longer rest is never
   // measured whole.
-  const size_t window = size_t(std::max(maxWidth, 1)) * FitBytesPerPixel + 64;
+  const size_t window = FitWindow(maxWidth);
   while (!rest.empty() && int(lines.size()) < maxLines) {
     const bool last = int(lines.size()) == maxLines - 1;
     if (rest.size() <= window && width(rest) <= maxWidth) {
@@ -78,7 +78,7 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLi
 }
 
 std::string FitLine(std::string_view text, int maxWidth, const std::function<int(std::string_view)>& width) {
-  const size_t window = size_t(std::max(maxWidth, 1)) * FitBytesPerPixel + 64;
+  const size_t window = FitWindow(maxWidth);
   if (text.size() <= window && width(text) <= maxWidth) return std::string(text);
   std::string_view kept = text.substr(0, FittingCut(text, Ellipsis, maxWidth, 0, width));
   while (!kept.empty() && kept.back() == ' ') kept.remove_suffix(1);

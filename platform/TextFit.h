@@ -15,6 +15,8 @@ namespace vorlamix {
 // pixel of the width: no glyph of the program's fonts is under a pixel wide
 // for four bytes of text, so the cut is always inside this window.
 inline constexpr size_t FitBytesPerPixel = 4;
+// That window for a width of `maxWidth` pixels, in bytes.
+inline constexpr size_t FitWindow(int maxWidth) { return size_t(maxWidth > 1 ? maxWidth : 1) * FitBytesPerPixel + 64; }
 
 // The text broken into lines of at most `maxWidth` pixels, at word breaks
 // where it can be, within a word where a word alone is too wide; at most

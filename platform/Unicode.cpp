@@ -21,42 +21,49 @@ uint32_t NextCodepoint(std::string_view text, size_t* at) {
   return uint32_t(cp);
 }
 
-std::vector<uint32_t> Codepoints(std::string_view text) {
-  std::vector<uint32_t> cps;
-  cps.reserve(text.size());
-  for (size_t at = 0; at < text.size();) cps.push_back(NextCodepoint(text, &at));
-  return cps;
-}
+namespace {
+
+// The cluster rule, character after character: utf8proc's extended grapheme
+// breaks, and a break after MaxClusterCharacters in one cluster.
+class TClusterBreaks {
+public:
+  // Whether a cluster ends between `previous` and `next`.
+  bool Between(uint32_t previous, uint32_t next) {
+    const bool breaks =
+        utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(next), &State) ||
+        Length >= MaxClusterCharacters;
+    if (breaks) State = 0, Length = 0;
+    ++Length;
+    return breaks;
+  }
+
+private:
+  utf8proc_int32_t State = 0;
+  size_t Length = 1;
+};
+
+} // namespace
 
 std::vector<bool> GraphemeBreaks(const std::vector<uint32_t>& cps) {
   std::vector<bool> breaks(cps.size(), true);
-  utf8proc_int32_t state = 0;
-  size_t length = 1;
-  for (size_t i = 1; i < cps.size(); ++i) {
-    breaks[i] = utf8proc_grapheme_break_stateful(utf8proc_int32_t(cps[i - 1]), utf8proc_int32_t(cps[i]), &state) ||
-                length >= MaxClusterCharacters;
-    if (breaks[i]) state = 0, length = 0;
-    ++length;
-  }
+  TClusterBreaks rule;
+  for (size_t i = 1; i < cps.size(); ++i) breaks[i] = rule.Between(cps[i - 1], cps[i]);
   return breaks;
 }
 
 std::vector<size_t> GraphemeEnds(std::string_view text, size_t limit) {
   std::vector<size_t> ends;
   if (text.empty()) return ends;
-  size_t at = 0, length = 1;
+  size_t at = 0;
   uint32_t previous = NextCodepoint(text, &at);
-  utf8proc_int32_t state = 0;
+  TClusterBreaks rule;
   while (at < text.size()) {
     const size_t start = at;
     const uint32_t cp = NextCodepoint(text, &at);
-    if (utf8proc_grapheme_break_stateful(utf8proc_int32_t(previous), utf8proc_int32_t(cp), &state) ||
-        length >= MaxClusterCharacters) {
+    if (rule.Between(previous, cp)) {
       ends.push_back(start);
       if (start >= limit) return ends;
-      state = 0, length = 0;
     }
-    ++length;
     previous = cp;
   }
   ends.push_back(text.size());

@@ -18,7 +18,6 @@ inline constexpr uint32_t ReplacementCharacter = 0xFFFD;
 // a Latin-1 letter, a cut, overlong or surrogate sequence), so a damaged name
 // still shows where it is damaged.
 uint32_t NextCodepoint(std::string_view text, size_t* at);
-std::vector<uint32_t> Codepoints(std::string_view text);
 
 // No cluster holds more characters than this: a letter under thousands of
 // marks (a damaged or hostile name) is cut between characters after this
