@@ -77,6 +77,11 @@ TAction Look(const TRow (&rows)[N], TControl control, TAction otherwise = A::Non
 } // namespace
 
 TAction ActionFor(TScreen screen, TControl control) {
+  // In the list, L1 or R1 held makes the d-pad jump by first letter: the
+  // triggers' jumps for pads whose triggers are hard to reach or missing.
+  if ((screen == TScreen::List || screen == TScreen::ListSearch) && (control == C::PadUp || control == C::PadDown) &&
+      (PadButtonHeld(C::PadLeftShoulder) || PadButtonHeld(C::PadRightShoulder)))
+    return control == C::PadUp ? A::PreviousLetter : A::NextLetter;
   switch (screen) {
   case TScreen::Menu: return Look(MenuRows, control);
   case TScreen::List: return Look(ListRows, control);

@@ -128,7 +128,7 @@ void DrawScanProgress() {
 }
 
 // With no Steam found the strip is empty: it says so there, whole, for as
-// long as that lasts (and the card, while it shows the same words, alone).
+// long as that lasts (the notice of it has no card).
 void DrawNoSteam() {
   if (ScanFinished.load(std::memory_order_acquire) != 1) return;
   {
@@ -136,7 +136,7 @@ void DrawNoSteam() {
     if (!GameList.empty()) return;
   }
   const std::string text = NoSteamMessage();
-  if (text.empty() || NoticeCardShows(text)) return;
+  if (text.empty()) return;
   const auto font = GetImageFont();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
@@ -229,8 +229,8 @@ void RunFrame(const TSettings& settings) {
   SetImageFont(TitleFont);
   DrawTextButton("Vorlamix", -1, TitleY(), 6, false);
 
-  TakeNoticeClick();
   const int screen = ShowGameList;
+  if (screen == 0) TakeNoticeClick();
   if (ShowGameList == 0) RunMenuScreen(controls, settings.Pick);
   else if (ShowGameList == 1) RunListScreen(controls, wheel, typed, settings.Pick);
   if (ShowGameList != 1) EndListSearch(), NoticesViewShown = false;
@@ -251,7 +251,7 @@ void RunFrame(const TSettings& settings) {
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
   DrawTicker();
-  DrawNoticeCard();
+  if (ShowGameList == 0) DrawNoticeCard();
 
   Flip();
   if (FrameTimer) FrameTimer->Wait();

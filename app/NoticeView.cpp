@@ -3,6 +3,7 @@
 #include "app/Controls.h"
 #include "app/Globals.h"
 #include "app/PadHints.h"
+#include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/Notices.h"
 #include "platform/Graphics.h"
@@ -19,10 +20,12 @@ bool NoticesViewShown = false;
 
 namespace {
 
-constexpr int CardX = 10, CardY = 62, CardW = 780; // px, under the title, over the strip's top
+// px: the menu's free lower right, above Exit, clear of the title, the strip
+// and the buttons with their pad hints; a longer notice grows upwards.
+constexpr int CardX = 410, CardW = 380, CardBottom = 525;
 // The card's height for its lines, in px: two lines' room at least.
 constexpr int CardHeight(size_t lines) { return 4 + 20 * int(std::max<size_t>(lines, 2)); }
-constexpr int TextLeft = 20, TextRight = 780;
+constexpr int TextLeft = 420, TextRight = 780;
 constexpr int LineHeight = 20;
 
 struct TCardState {
@@ -33,6 +36,7 @@ struct TCardState {
   int Height = CardHeight(2); // px, as last drawn
 };
 TCardState Card;
+int CardY() { return CardBottom - Card.Height; }
 
 // The notice on the card now, or Serial 0.
 TNotice Showing() {
@@ -70,21 +74,21 @@ void TakeNoticeClick() {
   if (MouseClicked == 0) return;
   const TNotice shown = Showing();
   if (shown.Serial == 0) return;
-  if (MousePosX > CardX && MousePosX < CardX + CardW && MousePosY > CardY && MousePosY < CardY + Card.Height) {
+  if (MousePosX > CardX && MousePosX < CardX + CardW && MousePosY > CardY() && MousePosY < CardBottom) {
     Card.Dismissed = shown.Serial;
     Card.Seen = std::max(Card.Seen, shown.Serial);
     MouseClicked = 0;
   }
 }
 
-bool NoticeCardShows(std::string_view text) {
-  const TNotice shown = Showing();
-  return shown.Serial != 0 && shown.Text == text;
-}
-
 void DrawNoticeCard() {
   const TNotice shown = Showing();
   if (shown.Serial == 0) return;
+  // No Steam found: the empty strip says it, whole, for as long as it lasts.
+  if (const std::string noSteam = NoSteamMessage(); !noSteam.empty() && shown.Text == noSteam) {
+    Card.Seen = std::max(Card.Seen, shown.Serial);
+    return;
+  }
   const auto font = GetImageFont();
   SetImageFont(ListFont);
   // The others that came with it are counted, and N opens them all.
@@ -95,12 +99,12 @@ void DrawNoticeCard() {
   const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft - moreWidth, NoticeCardMaxLines);
   Card.Height = CardHeight(lines.size());
   SetColor(40, 28, 12);
-  FillRect(float(CardX), float(CardY), float(CardW), float(Card.Height));
+  FillRect(float(CardX), float(CardY()), float(CardW), float(Card.Height));
   SetColor(255, 200, 60);
-  FillRect(float(CardX), float(CardY), float(CardW), 2.0f);
-  if (more > 0) DrawText(moreText, float(TextRight - moreWidth + 12), float(CardY + Card.Height - LineHeight - 3));
+  FillRect(float(CardX), float(CardY()), float(CardW), 2.0f);
+  if (more > 0) DrawText(moreText, float(TextRight - moreWidth + 12), float(CardBottom - LineHeight - 3));
   SetColor(255, 255, 255);
-  float y = float(CardY) + (lines.size() == 1 ? 13.0f : 3.0f);
+  float y = float(CardY()) + (lines.size() == 1 ? 13.0f : 3.0f);
   for (const std::string& line : lines) {
     DrawText(line, float(TextLeft), y);
     y += float(LineHeight);

@@ -1,7 +1,8 @@
 #pragma once
 // The notices in the window (games/Notices.h): the newest shows a few
-// seconds as a card under the title, gone at a click on it; the games list
-// keeps all of them behind its "Notices" button.
+// seconds as a card in the menu's lower right, gone at a click on it; the
+// games list keeps all of them behind its "Notices" button (a notice that
+// comes while the list is open has its card when the menu is back).
 #include "platform/Input.h"
 
 #include <string_view>
@@ -15,13 +16,12 @@ inline constexpr int NoticeCardMaxLines = 10;
 // How long a notice's card stands, in milliseconds.
 inline constexpr unsigned NoticeCardMs = 6000;
 
-// At the frame's start, before the screens see the click: a click on the
-// card dismisses it and is used up.
+// On the menu, at the frame's start, before the screen sees the click: a
+// click on the card dismisses it and is used up.
 void TakeNoticeClick();
-// At the frame's end, over everything else.
+// On the menu, at the frame's end, over everything else. The no-Steam
+// message has no card: the empty strip says it.
 void DrawNoticeCard();
-// Whether the card shows this text now (what it says is then said nowhere else).
-bool NoticeCardShows(std::string_view text);
 // The games list's button, and the view of every notice it opens instead
 // of the names (shown while NoticesViewShown): each notice whole, newest
 // first, scrolled by the wheel and the list's keys; Back, Enter or Space

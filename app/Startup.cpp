@@ -41,6 +41,7 @@ bool Startup(const TOptions& options, TSettings& settings) {
   RegisterAssets();
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
   StoreSettings.Offline = options.Offline.value_or(false);
+  if (!StoreSettings.Offline) CheckStoreCertificates(FindCaCertificates());
   // The settings file first; the command line has the last word.
   settings = WithOptions(LoadSettings(), options);
   ListOrder = settings.Show.Sort;
@@ -86,6 +87,16 @@ bool Startup(const TOptions& options, TSettings& settings) {
   SetBlend(TBlend::Alpha);
   InstallFrameLimit(options);
   return true;
+}
+
+bool CheckStoreCertificates(const TCaCertificates& ca) {
+  if (ca.Found || !StoreBase.starts_with("https::")) return true;
+  std::string places;
+  for (const std::string_view place : CaBundlePlaces) places += (places.empty() ? "" : ", ") + std::string(place);
+  StoreSettings.Offline = true;
+  Say("No CA certificates found (SSL_CERT_FILE, " + places +
+      "): the Steam store is left out, as with --offline; pictures come from the caches");
+  return false;
 }
 
 void InstallFrameLimit(const TOptions& options) {

@@ -2,6 +2,7 @@
 #include "app/Options.h"
 #include "games/Settings.h"
 #include "platform/Input.h"
+#include "platform/Stream.h"
 
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace vorlamix {
 // window; `settings` are the settings file's with the command line over them.
 // False (with the reason on standard error) when no window opens.
 bool Startup(const TOptions& options, TSettings& settings);
+// The store is asked over HTTPS, checked against the system's CA
+// certificates: with none found (`ca`), it is left out as with --offline,
+// and the window says so. False when it was left out.
+bool CheckStoreCertificates(const TCaCertificates& ca);
 // Installs the --frames / --screenshot hooks around every presented frame.
 void InstallFrameLimit(const TOptions& options);
 // Where Steam is installed when the registry does not say (per system).

@@ -1,5 +1,7 @@
 #include "platform/Stream.h"
 
+#include "platform/FileSys.h"
+
 #include <curl/curl.h>
 
 #include <atomic>
@@ -59,6 +61,31 @@ struct THttpClient::TImpl {
   bool KeepAlive;
 };
 
+std::string FirstReadableFile(std::span<const std::string_view> paths) {
+  for (const std::string_view path : paths) {
+    const std::string name(path);
+    if (name.empty() || FileType(name) != 1) continue;
+    if (std::FILE* file = std::fopen(name.c_str(), "rb")) {
+      std::fclose(file);
+      return name;
+    }
+  }
+  return {};
+}
+
+TCaCertificates FindCaCertificates() {
+#ifdef _WIN32
+  // curl is built with Schannel: Windows checks against its own store.
+  return {true, "the Windows certificate store"};
+#else
+  const std::string named = GetEnv("SSL_CERT_FILE");
+  const std::string_view first[] = {named};
+  std::string found = FirstReadableFile(first);
+  if (found.empty()) found = FirstReadableFile(CaBundlePlaces);
+  return {!found.empty(), found};
+#endif
+}
+
 void SetHttpTimeouts(long connectSeconds, long transferSeconds) {
   ConnectTimeoutSeconds = connectSeconds;
   TransferTimeoutSeconds = transferSeconds;
@@ -74,6 +101,12 @@ THttpClient::THttpClient(bool keepAlive) : Impl(std::make_unique<TImpl>()) {
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   Impl->Curl.reset(curl_easy_init());
   Impl->KeepAlive = keepAlive;
+#ifndef _WIN32
+  // The bundle is named, not left to where curl was built to look: the
+  // portable build's curl runs on every distribution's layout.
+  static const TCaCertificates ca = FindCaCertificates();
+  if (Impl->Curl && ca.Found) curl_easy_setopt(Impl->Curl.get(), CURLOPT_CAINFO, ca.Where.c_str());
+#endif
 }
 
 THttpClient::~THttpClient() = default;

@@ -16,6 +16,9 @@ THttpAnswer THttpClient::Get(std::string_view, bool, size_t) {
 
 std::optional<std::vector<char>> HttpGet(std::string_view, bool, size_t) { return std::nullopt; }
 
+// No HTTPS is made, so none needs checking.
+TCaCertificates FindCaCertificates() { return {true, "none needed (built without HTTP)"}; }
+
 void SetHttpTimeouts(long, long) {}
 void GetHttpTimeouts(long* connectSeconds, long* transferSeconds) { *connectSeconds = *transferSeconds = 0; }
 

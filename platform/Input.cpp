@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <array>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace vorlamix {
@@ -56,6 +57,7 @@ struct TInputState {
   std::string Typed;
   std::map<SDL_JoystickID, SDL_GameController*> Pads; // open controllers by instance id
   std::map<std::pair<SDL_JoystickID, int>, bool> TriggersDown; // by pad and axis
+  std::set<std::pair<SDL_JoystickID, int>> ButtonsHeld;         // by pad and button, as the events said
   TInputKind LastKind = TInputKind::None;
   TPadStyle PadStyle = TPadStyle::Xbox;
   TPadStyle VirtualStyle = TPadStyle::Xbox;
@@ -128,8 +130,13 @@ void HandleInputEvent(const SDL_Event& event) {
       SDL_GameControllerClose(it->second);
       in.Pads.erase(it);
     }
+    std::erase_if(in.ButtonsHeld, [&](const auto& held) { return held.first == event.cdevice.which; });
+    break;
+  case SDL_CONTROLLERBUTTONUP:
+    in.ButtonsHeld.erase({event.cbutton.which, event.cbutton.button});
     break;
   case SDL_CONTROLLERBUTTONDOWN:
+    in.ButtonsHeld.insert({event.cbutton.which, event.cbutton.button});
     in.LastKind = TInputKind::Pad;
     in.PadStyle = StyleOf(event.cbutton.which);
     for (const auto& [button, control] : PadButtons)
@@ -241,6 +248,26 @@ void DetachVirtualGamepad() {
   SDL_JoystickDetachVirtual(in.VirtualDevice);
   in.VirtualJoystick = nullptr;
   in.VirtualDevice = -1;
+}
+
+bool PadButtonHeld(TControl button) {
+  const auto& in = Input();
+  for (const auto& [code, control] : PadButtons)
+    if (control == button)
+      for (const auto& held : in.ButtonsHeld)
+        if (held.second == code) return true;
+  return false;
+}
+
+void HoldVirtualPadButton(TControl button, bool down) {
+  auto& in = Input();
+  if (!in.VirtualJoystick) return;
+  for (const auto& [code, control] : PadButtons) {
+    if (control != button) continue;
+    SDL_JoystickSetVirtualButton(in.VirtualJoystick, code, down ? SDL_PRESSED : SDL_RELEASED);
+    SDL_JoystickUpdate();
+    SDL_GameControllerUpdate();
+  }
 }
 
 void PressVirtualPadButton(TControl button) {

@@ -52,6 +52,9 @@ TInputKind LastInputKind();
 enum class TPadStyle { Xbox, Nintendo, PlayStation };
 TPadStyle LastPadStyle();
 
+// Whether a pad's button is down now, as the events taken so far say (the
+// triggers are presses, never held).
+bool PadButtonHeld(TControl button);
 // Presses since the last call, in the order they came; a key held down
 // counts once.
 std::vector<TControl> TakeControls();
@@ -78,5 +81,7 @@ bool AttachVirtualGamepad(TPadStyle style = TPadStyle::Xbox);
 void DetachVirtualGamepad();
 // Presses and releases a button of the virtual gamepad.
 void PressVirtualPadButton(TControl button);
+// Presses (`down`) or releases one, to hold it meanwhile.
+void HoldVirtualPadButton(TControl button, bool down);
 
 } // namespace vorlamix

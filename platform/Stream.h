@@ -120,6 +120,24 @@ private:
 // any status accepted, no redirect followed; nothing when no answer came or
 // the body exceeds `maxBytes`.
 std::optional<std::vector<char>> HttpGet(std::string_view hostAndPath, bool tls, size_t maxBytes);
+// What HTTPS answers' certificates are checked against. On Windows, the
+// system's certificate store. Elsewhere a bundle file, as each distribution
+// keeps one: $SSL_CERT_FILE when it names a readable file, else the first
+// readable of CaBundlePlaces(). Not found: no HTTPS answer can be trusted.
+struct TCaCertificates {
+  bool Found = false;
+  std::string Where; // the bundle's path, or what stands for it
+};
+TCaCertificates FindCaCertificates();
+// Debian, Ubuntu, Arch and SteamOS; Fedora and RHEL; openSUSE; Alpine and
+// macOS.
+inline constexpr std::string_view CaBundlePlaces[] = {
+    "/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt", "/etc/ssl/ca-bundle.pem",
+    "/etc/ssl/cert.pem"};
+// The first of `paths` that is a regular file this process can read; "" when
+// none is.
+std::string FirstReadableFile(std::span<const std::string_view> paths);
+
 // Seconds allowed to connect and for a whole transfer (10 and 30 at start).
 void SetHttpTimeouts(long connectSeconds, long transferSeconds);
 void GetHttpTimeouts(long* connectSeconds, long* transferSeconds);

@@ -1,5 +1,8 @@
 #include "platform/Stream.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +86,32 @@ TEST(HttpStream, RetryAfterIsReadInSecondsOrAsADate) {
       {"Wed, 21 Oct 2015 07:28:00 CET", At - 30, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseRetryAfter(c.Value, c.Now), c.Seconds) << "'" << c.Value << "'";
+}
+
+// The certificate bundle: the first of the usual places that is a file this
+// process can read; a folder or a missing path is passed over. SSL_CERT_FILE
+// names one before them.
+TEST(CaCertificates, TheFirstReadableBundleIsTakenAndSslCertFileComesFirst) {
+  const test::TTempDir root;
+  const std::string bundle = root.Write("pki/ca-bundle.crt", "-----BEGIN CERTIFICATE-----\n");
+  const std::string folder = root.MakeDir("ssl/certs");
+  const std::string missing = root / "nowhere/ca-certificates.crt";
+  const std::string_view places[] = {missing, folder, bundle, root / "later.crt"};
+  EXPECT_EQ(FirstReadableFile(places), bundle);
+  const std::string_view none[] = {missing, folder, ""};
+  EXPECT_EQ(FirstReadableFile(none), "");
+#ifndef _WIN32
+  const char* saved = std::getenv("SSL_CERT_FILE");
+  const std::string savedValue = saved ? saved : "";
+  setenv("SSL_CERT_FILE", bundle.c_str(), 1);
+  const TCaCertificates named = FindCaCertificates();
+  EXPECT_TRUE(named.Found);
+  EXPECT_EQ(named.Where, bundle);
+  setenv("SSL_CERT_FILE", missing.c_str(), 1);
+  EXPECT_NE(FindCaCertificates().Where, missing) << "a named bundle that is not there is passed over";
+  if (saved) setenv("SSL_CERT_FILE", savedValue.c_str(), 1);
+  else unsetenv("SSL_CERT_FILE");
+#endif
 }
 
 } // namespace

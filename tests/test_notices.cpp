@@ -1,15 +1,19 @@
 // What changes what the player gets is said in the window as well as on
-// standard output: a card under the title, gone at a click, and every
+// standard output: a card in the menu's lower right, gone at a click, and every
 // notice again behind the games list's Notices button.
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "tests/support/TestSettings.h"
+#include "games/HeaderPicture.h"
 #include "games/Notices.h"
 #include "games/Scan.h"
 #include "games/Settings.h"
+#include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "tests/MainLoopHarness.h"
 #include "tests/support/FakeSteam.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vorlamix {
@@ -28,12 +32,16 @@ protected:
     ClearNotices();
     test::PickTest::TearDown();
   }
-  // Pixels of the card's gold top edge, and white ones inside the card.
+  // Pixels of the card's gold top edge (its fullest row: the card grows
+  // upwards from y 525), and white ones inside the card, at x 410 to 790.
   static std::pair<int, int> CardInk(const std::vector<uint32_t>& frame) {
     int gold = 0, white = 0;
-    for (int x = 12; x < 788; ++x) gold += test::At(frame, x, 62) == 0xFFC83Cu;
-    for (int y = 65; y < 105; ++y)
-      for (int x = 20; x < 780; ++x) white += test::At(frame, x, y) == 0xFFFFFFu;
+    for (int y = 321; y < 525; ++y) {
+      int row = 0;
+      for (int x = 412; x < 788; ++x) row += test::At(frame, x, y) == 0xFFC83Cu;
+      gold = std::max(gold, row);
+      for (int x = 420; x < 780; ++x) white += test::At(frame, x, y) == 0xFFFFFFu;
+    }
     return {gold, white};
   }
   static std::vector<uint32_t> Frame() {
@@ -51,17 +59,21 @@ TEST_F(Notices, ALinePassedOverShowsInTheWindowUntilItIsClickedAway) {
   const std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_NE(printed.find("Settings: passed over \"confirm = maybe\""), std::string::npos) << printed;
   const auto [gold, white] = CardInk(Frame());
-  EXPECT_GT(gold, 700) << "the card's edge";
+  EXPECT_GT(gold, 360) << "the card's edge";
   EXPECT_GT(white, 100) << "its words";
   // A click on it takes it away, and acts on nothing beneath.
-  PostMouseClick(400, 80);
+  PostMouseClick(600, 515);
   RunFrame(TestSettings);
   const auto [goldAfter, whiteAfter] = CardInk(Frame());
   EXPECT_EQ(goldAfter, 0);
   EXPECT_EQ(ShowGameList, 0);
-  // A newer notice shows again.
+  // A newer notice shows again; not over the games list, whose names it
+  // would hide (the list has its Notices button), but on the menu after.
+  ShowGameList = 1;
   Notify("The Steam store could not be reached");
-  EXPECT_GT(CardInk(Frame()).first, 700);
+  EXPECT_EQ(CardInk(Frame()).first, 0) << "no card over the list";
+  ShowGameList = 0;
+  EXPECT_GT(CardInk(Frame()).first, 360) << "the card, back on the menu";
 }
 
 // Every notice of the run is kept: the games list's button shows them in
@@ -77,9 +89,7 @@ TEST_F(Notices, TheGamesListKeepsThemBehindItsButton) {
   };
   EXPECT_EQ(inkRight(Frame()), 0) << "no button and no notices without any";
   Notify("A notice long enough to reach well past the short name of the only game in the list");
-  PostMouseClick(400, 80); // the card away first
-  RunFrame(TestSettings);
-  EXPECT_EQ(inkRight(Frame()), 0) << "the names: Zed alone";
+  EXPECT_EQ(inkRight(Frame()), 0) << "the names: Zed alone, and no card over them";
   PostMouseClick(440, 538); // "Notices (1)"
   RunFrame(TestSettings);
   EXPECT_GT(inkRight(Frame()), 100) << "the notice in place of the names";
@@ -138,6 +148,40 @@ TEST_F(Notices, AnEmptyStripWithoutSteamSaysWhatToDo) {
   EXPECT_GT(inkInStrip(), 400) << "the words, whole, where the banners would be";
   SteamPath = root.Path().string();
   EXPECT_EQ(inkInStrip(), 0) << "a Steam folder, if an empty one: nothing said";
+}
+
+// Without CA certificates no HTTPS answer can be trusted: the store is left
+// out as with --offline, and the window says so and where it looked. An
+// http:// store (a local mirror) needs none.
+TEST_F(Notices, NoCaCertificatesLeavesTheHttpsStoreOutAndSaysSo) {
+  const std::string savedBase = StoreBase;
+  const bool savedOffline = StoreSettings.Offline;
+  struct TCase {
+    std::string Store;
+    TCaCertificates Ca;
+    bool Kept;
+  };
+  const TCase cases[] = {{"https::store.steampowered.com", {true, "/etc/ssl/certs/ca-certificates.crt"}, true},
+                         {"https::store.steampowered.com", {false, ""}, false},
+                         {"http::127.0.0.1:8080", {false, ""}, true}};
+  for (const TCase& c : cases) {
+    ClearNotices();
+    StoreBase = c.Store;
+    StoreSettings.Offline = false;
+    EXPECT_EQ(CheckStoreCertificates(c.Ca), c.Kept) << c.Store;
+    EXPECT_EQ(StoreSettings.Offline, !c.Kept) << c.Store;
+    const std::string said = LatestNotice().Text;
+    if (c.Kept) {
+      EXPECT_EQ(said, "") << c.Store;
+    } else {
+      EXPECT_TRUE(said.starts_with("No CA certificates found (SSL_CERT_FILE, /etc/ssl/certs/ca-certificates.crt, "
+                                   "/etc/pki/tls/certs/ca-bundle.crt"))
+          << said;
+      EXPECT_NE(said.find("the Steam store is left out, as with --offline"), std::string::npos) << said;
+    }
+  }
+  StoreBase = savedBase;
+  StoreSettings.Offline = savedOffline;
 }
 
 // "steam-path = DIR" in vorlamix.conf names the Steam folder; --steam-path

@@ -216,8 +216,8 @@ TEST_F(Screens, TheNoticeCardSaysHowManyMoreCameWithIt) {
     test::TFrameGrab grab;
     RunFrame(TestSettings);
     int n = 0;
-    for (int y = 64; y < 106; ++y)
-      for (int x = 620; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+    for (int y = 484; y < 525; ++y)
+      for (int x = 690; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
     return n;
   };
   Notify("The only one");
@@ -304,11 +304,12 @@ namespace vorlamix {
 namespace {
 
 // With no Steam found, one message, whole: every folder looked in and where
-// vorlamix.conf is; the card, the empty strip, the empty list and Start say
-// the same, and the card and the strip never both at once.
-// Without a keyboard: the triggers jump to the first name of the next or
-// the previous first letter, in the list's own order, a letter with its
-// accent counting as the letter; the letter shows big while jumping.
+// vorlamix.conf is; the empty strip, the empty list and Start say the same,
+// and no card repeats it.
+// Without a keyboard: the triggers (or the d-pad with L1 held) jump to the
+// first name of the next or the previous first letter, in the list's own
+// order, a letter with its accent counting as the letter; the letter shows
+// big while jumping.
 TEST_F(Screens, TheTriggersJumpByFirstLetter) {
   for (const char* name : {"Zeta", "echo", "\xC3\x89" "clair", "Bravo", "Apex", "alpha"})
     AddRecord(Record(int(1000 + std::string(name).size() * 7 + uint8_t(name[0])), name, 10, 10));
@@ -327,6 +328,17 @@ TEST_F(Screens, TheTriggersJumpByFirstLetter) {
   visited.clear();
   for (int i = 0; i < 4; ++i) pull(TControl::PadLeftTrigger), visited.push_back(NameOnRow(GameListHighlight));
   EXPECT_EQ(visited, (std::vector<std::string>{"Game 1", "echo", "Bravo", "alpha"})) << "to each letter's first name";
+  // L1 held makes the d-pad jump the same way; let go, it moves a row.
+  HoldVirtualPadButton(TControl::PadLeftShoulder, true);
+  RunFrame(TestSettings); // L1's own press: a page up, at the top already
+  visited.clear();
+  for (const TControl step : {TControl::PadDown, TControl::PadDown, TControl::PadUp})
+    pull(step), visited.push_back(NameOnRow(GameListHighlight));
+  HoldVirtualPadButton(TControl::PadLeftShoulder, false);
+  GameListHighlight = 0;
+  pull(TControl::PadDown);
+  visited.push_back(NameOnRow(GameListHighlight));
+  EXPECT_EQ(visited, (std::vector<std::string>{"Bravo", "echo", "Bravo", "Apex"})) << "L1 held, then let go";
   // The letter, big and gold, at the list's right.
   pull(TControl::PadRightTrigger);
   test::TFrameGrab grab;
@@ -493,11 +505,24 @@ TEST_F(Screens, HostileTextsStayInTheirBoundsOnEveryTextPath) {
     EXPECT_NE(cards.Make(uint32_t(appId), text, "No picture"), nullptr);
     // A notice: its card and the Notices view draw it in bounded lines.
     Notify(text);
-    RunFrame(TestSettings);
-    EXPECT_TRUE(NoticeCardShows(text));
-    const auto lines = WrapText(text, 760 - 12, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
+    {
+      const uint8_t screen = ShowGameList;
+      ShowGameList = 0;
+      test::TFrameGrab grab;
+      RunFrame(TestSettings);
+      int edge = 0; // the card's gold top edge, 380 px at most, where the card's height put it
+      for (int y = 300; y < 525; ++y) {
+        int row = 0;
+        for (int x = 400; x < 800; ++x) row += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+        edge = std::max(edge, row);
+      }
+      EXPECT_GT(edge, 360) << "the notice's card";
+      EXPECT_LE(edge, 380) << "within its width";
+      ShowGameList = screen;
+    }
+    const auto lines = WrapText(text, 360, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
     EXPECT_LE(lines.size(), size_t(NoticeCardMaxLines));
-    for (const std::string& line : lines) EXPECT_LE(TextWidth(line), 760 - 12);
+    for (const std::string& line : lines) EXPECT_LE(TextWidth(line), 360);
     NoticesViewShown = true;
     RunFrame(TestSettings);
     NoticesViewShown = false;
@@ -514,7 +539,7 @@ TEST_F(Screens, HostileTextsStayInTheirBoundsOnEveryTextPath) {
   StatusText.Set("");
 }
 
-TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
+TEST(NoSteam, OneMessageWholeOnTheStripTheListAndAtStart) {
   test::EnsureStarted();
   TSteamApp::DeleteGameList();
   ClearNotices();
@@ -530,21 +555,26 @@ TEST(NoSteam, OneMessageWholeOnTheCardTheStripTheListAndAtStart) {
     EXPECT_NE(message.find(NativePath(place)), std::string::npos) << place << " in: " << message;
   EXPECT_NE(message.find(NativePath(SettingsFilePath())), std::string::npos) << message;
   SetImageFont(ListFont);
-  const auto lines = WrapText(message, 760 - 12, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
-  EXPECT_FALSE(lines.back().ends_with("\xE2\x80\xA6")) << "the card holds it whole: " << lines.size() << " lines of " << message;
+  const auto lines = WrapText(message, 760, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
+  EXPECT_FALSE(lines.back().ends_with("\xE2\x80\xA6")) << "the strip holds it whole: " << lines.size() << " lines of " << message;
 
-  const auto inkUnderTheTitle = [] {
+  // White words where the strip would be; gold of a notice card anywhere.
+  const auto strip = [] {
     test::TFrameGrab grab;
     RunFrame(TestSettings);
-    int n = 0;
+    std::pair<int, int> ink;
     for (int y = 112; y < 200; ++y)
-      for (int x = 20; x < 780; ++x) n += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
-    return n;
+      for (int x = 20; x < 780; ++x) ink.first += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+    for (int y = 300; y < 525; ++y)
+      for (int x = 412; x < 788; ++x) ink.second += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+    return ink;
   };
   ShowGameList = 0;
   Notify(message);
   const uint64_t first = LatestNotice().Serial;
-  EXPECT_GT(inkUnderTheTitle(), 200) << "the card, alone";
+  const auto [words, card] = strip();
+  EXPECT_GT(words, 200) << "the strip says it";
+  EXPECT_EQ(card, 0) << "and no card repeats it";
   PostKey(TControl::Space); // Start, with no game
   RunFrame(TestSettings);
   EXPECT_GT(LatestNotice().Serial, first) << "Start says it again";
