@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
-# The test script's background build of the Windows libraries ends with the
-# run that started it, compilers and all, however the run ends; and two
-# builds of those libraries never share their cache folder at once.
+# The test script's background builds (the Windows libraries, the portable
+# folder's) end with the run that started them, compilers and all, however
+# the run ends; and two builds of those libraries never share their cache
+# folder at once.
 #   test_scripts.sh
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 cleanup() {
-  [[ -f $work/child.pid ]] && kill "$(cat "$work/child.pid")" 2>/dev/null || true
+  for pid in "$work"/*.pid; do [[ -f $pid ]] && kill "$(cat "$pid")" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-# 1. scripts/test in a copy whose stages are stand-ins: the Windows build
+# 1. scripts/test in a copy whose stages are stand-ins: each background build
 # starts a long child and records it, and the first build stage fails once
-# that child runs. The run must leave no part of the build behind.
+# those children run. The run must leave no part of either build behind.
 copy=$work/repo
 mkdir -p "$copy/scripts" "$work/bin"
 cp "$repo/scripts/test" "$copy/scripts/test"
@@ -27,10 +28,16 @@ sleep 300 &
 echo \$! >"$work/child.pid"
 wait
 STUB
+cat >"$copy/scripts/portable-deps" <<STUB
+#!/bin/sh
+sleep 300 &
+echo \$! >"$work/portable-child.pid"
+wait
+STUB
 cat >"$work/bin/cmake" <<STUB
 #!/bin/sh
-# The dev stage fails, once the Windows build is under way.
-for i in \$(seq 100); do [ -s "$work/child.pid" ] && exit 1; sleep 0.1; done
+# The dev stage fails, once both builds are under way.
+for i in \$(seq 100); do [ -s "$work/child.pid" ] && [ -s "$work/portable-child.pid" ] && exit 1; sleep 0.1; done
 exit 1
 STUB
 chmod +x "$copy/scripts/"* "$work/bin/cmake"
@@ -41,7 +48,11 @@ fi
 child=$(cat "$work/child.pid")
 for _ in $(seq 50); do kill -0 "$child" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$child" 2>/dev/null; then fail "the Windows build's child $child outlived the run"; fi
-echo "ok: the background build ended with the run"
+[[ -s $work/portable-child.pid ]] || fail "the stand-in portable build never started: $(cat "$work/test.log")"
+child=$(cat "$work/portable-child.pid")
+for _ in $(seq 50); do kill -0 "$child" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$child" 2>/dev/null; then fail "the portable build's child $child outlived the run"; fi
+echo "ok: the background builds ended with the run"
 
 # 2. scripts/windows-deps waits while another holds its cache folder, and
 # touches nothing there meanwhile.
