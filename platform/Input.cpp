@@ -250,6 +250,8 @@ void DetachVirtualGamepad() {
   in.VirtualDevice = -1;
 }
 
+bool TextInputOn() { return SDL_IsTextInputActive() == SDL_TRUE; }
+
 bool PadButtonHeld(TControl button) {
   const auto& in = Input();
   for (const auto& [code, control] : PadButtons)

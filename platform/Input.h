@@ -62,6 +62,10 @@ std::vector<TControl> TakeControls();
 int TakeWheel();
 // The text typed since the last call (UTF-8), as the keyboard layout makes it.
 std::string TakeTypedText();
+// Whether the window takes typed text now: on from the start and never
+// turned off, so that an on-screen keyboard (Steam's, in game mode) types
+// into the search as a real one does.
+bool TextInputOn();
 // Forgets the keys, buttons, wheel steps and text not yet taken; with
 // DropPendingClicks (Graphics.h), what a screen calls as it is left, so
 // nothing pressed meanwhile acts on the next one.

@@ -193,6 +193,7 @@ protected:
 // typed under the list, and the highlighted row stands on a bar.
 TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
   RunFrame(TestSettings);
+  EXPECT_TRUE(TextInputOn()) << "an on-screen keyboard types into the search only while text input is on";
   PostText("game 1");
   test::TFrameGrab grab;
   RunFrame(TestSettings);

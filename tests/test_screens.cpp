@@ -17,6 +17,8 @@
 #include "games/TitleCard.h"
 #include "platform/Font.h"
 #include "platform/Graphics.h"
+#include "platform/Image.h"
+#include "platform/FileSys.h"
 #include "platform/Text.h"
 #include "platform/Unicode.h"
 #include "platform/Input.h"
@@ -347,6 +349,18 @@ TEST_F(Screens, TheTriggersJumpByFirstLetter) {
   for (int y = 200; y < 350; ++y)
     for (int x = 640; x < 780; ++x) gold += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
   EXPECT_GT(gold, 400) << "the letter B drawn big";
+  // scripts/screenshots takes the README's picture of it here (the
+  // 800 x 600 picture: the offscreen driver does not letterbox a resized
+  // window as a real one does).
+  if (const std::string docs = GetEnv("VORLAMIX_DOCS_PICTURES"); !docs.empty()) {
+    pull(TControl::PadLeftTrigger);
+    pull(TControl::PadRightTrigger);
+    bool saved = false;
+    SetFlipHooks([&] { saved = SavePng(docs + "/couch-list.png", 800, 600, ReadFramePixels()); }, nullptr);
+    RunFrame(TestSettings);
+    SetFlipHooks(nullptr, nullptr);
+    EXPECT_TRUE(saved) << docs << "/couch-list.png";
+  }
   DetachVirtualGamepad();
   ListOrder = TListOrder::Newest;
   RunFrame(TestSettings);
