@@ -96,7 +96,8 @@ TEST(CaCertificates, TheFirstReadableBundleIsTakenAndSslCertFileComesFirst) {
   const std::string bundle = root.Write("pki/ca-bundle.crt", "-----BEGIN CERTIFICATE-----\n");
   const std::string folder = root.MakeDir("ssl/certs");
   const std::string missing = root / "nowhere/ca-certificates.crt";
-  const std::string_view places[] = {missing, folder, bundle, root / "later.crt"};
+  const std::string later = root.Write("later.crt", "-----BEGIN CERTIFICATE-----\n");
+  const std::string_view places[] = {missing, folder, bundle, later};
   EXPECT_EQ(FirstReadableFile(places), bundle);
   const std::string_view none[] = {missing, folder, ""};
   EXPECT_EQ(FirstReadableFile(none), "");
