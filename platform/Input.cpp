@@ -267,7 +267,7 @@ void HoldVirtualPadButton(TControl button, bool down) {
   for (const auto& [code, control] : PadButtons) {
     if (control != button) continue;
     SDL_JoystickSetVirtualButton(in.VirtualJoystick, code, down ? SDL_PRESSED : SDL_RELEASED);
-    SDL_JoystickUpdate();
+    SDL_JoystickUpdate(); // a virtual stick reports its changes when updated
     SDL_GameControllerUpdate();
   }
 }
@@ -285,15 +285,8 @@ void PressVirtualPadButton(TControl button) {
     }
     return;
   }
-  for (const auto& [code, control] : PadButtons) {
-    if (control != button) continue;
-    SDL_JoystickSetVirtualButton(in.VirtualJoystick, code, SDL_PRESSED);
-    SDL_JoystickUpdate(); // a virtual stick reports its changes when updated
-    SDL_GameControllerUpdate();
-    SDL_JoystickSetVirtualButton(in.VirtualJoystick, code, SDL_RELEASED);
-    SDL_JoystickUpdate();
-    SDL_GameControllerUpdate();
-  }
+  HoldVirtualPadButton(button, true);
+  HoldVirtualPadButton(button, false);
 }
 
 } // namespace vorlamix
