@@ -13,6 +13,7 @@
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Image.h"
+#include "steamlib/AppCache.h"
 #include "steamlib/AppInfo.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
@@ -266,6 +267,77 @@ BENCHMARK(NotInstalledLibrary)
     ->Args({1, 0})
     ->Args({1, 1})
     ->ArgNames({"not_installed", "players_coop"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A library of 5,000 installed apps whose app cache holds 50,000 (some 56 MB,
+// one in seven a tool), written once as appinfo.vdf and once as 256 shards
+// (apps spread by id): the scan's own work offline with each form, and what
+// it adds to the peak resident memory.
+const test::TTempDir& CacheLibrary(bool shards) {
+  static const auto make = [](bool asShards) {
+    auto* d = new test::TTempDir;
+    std::vector<test::TAppInfoEntry> apps;
+    for (uint32_t i = 0; i < 50000; ++i)
+      apps.push_back({.AppId = 300000 + i * 3, .Type = i % 7 ? "Game" : "Tool", .Padding = 1000,
+                      .DeckCategory = int(i % 4), .ControllerSupport = "full", .Genres = {1, 23},
+                      .ReviewPercentage = int(i % 100), .Categories = std::vector<int>{2, 22, 28, 62}});
+    for (uint32_t i = 0; i < 5000; ++i) {
+      const uint32_t id = 300000 + i * 30;
+      d->Write("Steam/steamapps/appmanifest_" + std::to_string(id) + ".acf",
+               bench::TypicalManifest(int(id), "Game number " + std::to_string(i)));
+    }
+    if (asShards)
+      for (const auto& [name, bytes] : test::AppInfoShards(apps)) d->Write("Steam/appcache/appinfo/" + name, bytes);
+    else
+      d->Write("Steam/appcache/appinfo.vdf", test::AppInfoFile(0x07564429, apps));
+    return d;
+  };
+  static const auto* single = make(false);
+  static const auto* sharded = make(true);
+  return shards ? *sharded : *single;
+}
+
+void AppCacheScan(benchmark::State& state) {
+  const bool shards = state.range(0) != 0;
+  const test::TTempDir& dir = CacheLibrary(shards);
+  StoreSettings.Offline = true;
+  FreshCache();
+  CreateScanGlobals();
+  SteamPath = dir / "Steam";
+  const long before = StatusKiB("VmRSS:");
+  ResetPeakResident();
+  for (auto _ : state) {
+    const bench::TQuietStdout quiet;
+    CreateSteamList(Settings.Pick);
+  }
+  state.counters["facts"] = double(PickData.Facts.size());
+  state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
+  StoreSettings.Offline = false;
+  TSteamApp::DeleteGameList();
+}
+BENCHMARK(AppCacheScan)->Arg(0)->Arg(1)->ArgNames({"shards"})->Unit(benchmark::kMillisecond);
+
+// The app cache's reading alone, for the 5,000 installed apps and for none:
+// with none wanted only the index (the single file's entry heads) is walked.
+void AppCacheRead(benchmark::State& state) {
+  const bool shards = state.range(0) != 0;
+  const std::string steam = CacheLibrary(shards) / "Steam";
+  std::set<uint32_t> wanted;
+  if (state.range(1) != 0)
+    for (uint32_t i = 0; i < 5000; ++i) wanted.insert(300000 + i * 30);
+  size_t found = 0;
+  const long before = StatusKiB("VmRSS:");
+  ResetPeakResident();
+  for (auto _ : state) found = ReadAppCache(steam, wanted).Commons->size();
+  state.counters["found"] = double(found);
+  state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
+}
+BENCHMARK(AppCacheRead)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->ArgNames({"shards", "installed_wanted"})
+    ->Unit(benchmark::kMillisecond);
 
 // The floor under that: the same file copied to nowhere, as cat to /dev/null
 // does it (128 KiB reads).

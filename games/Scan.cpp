@@ -7,6 +7,7 @@
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Text.h"
+#include "steamlib/AppCache.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/LibraryCache.h"
 #include "steamlib/PraserAcfVdf.h"
@@ -199,6 +200,71 @@ std::string Count(int n, const std::string& thing) { return std::to_string(n) + 
 // Steam's fully-installed state bit.
 constexpr int FullyInstalled = 4;
 
+// "a", "a and b", "a, b and 3 more": a few names of a list, the rest counted.
+std::string FewNames(const std::vector<std::string>& names) {
+  constexpr size_t Shown = 4;
+  std::string text;
+  const size_t shown = std::min(names.size(), Shown);
+  for (size_t i = 0; i < shown; ++i) {
+    text += i == 0 ? "" : (i + 1 == shown && names.size() <= Shown ? " and " : ", ");
+    text += names[i];
+  }
+  if (names.size() > Shown) text += " and " + std::to_string(names.size() - Shown) + " more";
+  return text;
+}
+
+// What reading Steam's app cache found, said: which form was read (a log
+// line), and whatever leaves apps without their data (in the window too).
+void SayAppCache(const TAppCache& cache) {
+  if (cache.Form == TAppCacheForm::None) {
+    // Only a Steam folder that is there lacks it; no folder is said elsewhere.
+    if (FileType(SteamPath) == 2)
+      Say("Steam's app data is missing (no appcache/appinfo.vdf, no shards in appcache/appinfo): the filters "
+          "(deck, controller, genre, reviews, players) have no data to go by, games not installed cannot be "
+          "found, the card shows no genres, reviews or Deck rating, and games without a picture are left out");
+    return;
+  }
+  if (cache.Form == TAppCacheForm::SingleFile) {
+    Print(std::string("App data read from appcache/appinfo.vdf") +
+          (cache.OtherFormPassedOver ? "; the shards in appcache/appinfo are older and were passed over" : ""));
+    if (!cache.Commons)
+      Say("Steam's appinfo.vdf could not be read (" + cache.SingleFileTrouble +
+          "): tools and other apps are told from games by their tool manifests alone, and games without a picture "
+          "are left out");
+    return;
+  }
+  Print("App data read from appcache/appinfo: " + std::to_string(cache.ShardsRead) + " of " +
+        std::to_string(cache.ShardsFound) + " shards" +
+        (cache.OtherFormPassedOver ? "; appinfo.vdf is older and was passed over" : ""));
+  std::vector<std::string> torn, damaged;
+  std::string damagedWhy, newer;
+  for (const TShardTrouble& trouble : cache.Troubles) {
+    if (trouble.State == TShardState::Torn) {
+      torn.push_back(trouble.Name);
+    } else if (trouble.State == TShardState::Damaged) {
+      damaged.push_back(trouble.Name);
+      if (damagedWhy.empty()) damagedWhy = trouble.Why;
+    } else if (newer.empty()) {
+      newer = trouble.Name + ", " + trouble.Why;
+    }
+  }
+  const auto are = [](const std::vector<std::string>& names) { return names.size() == 1 ? " is " : " are "; };
+  if (!torn.empty())
+    Say("Steam's app cache: " + FewNames(torn) + are(torn) + "being written or cut short; the apps in " +
+        (torn.size() == 1 ? "it" : "them") + " are unknown until Refresh reads " + (torn.size() == 1 ? "it" : "them") +
+        " again");
+  if (!damaged.empty())
+    Say("Steam's app cache: " + FewNames(damaged) + are(damaged) + "damaged (" + damagedWhy + "); the apps in " +
+        (damaged.size() == 1 ? "it" : "them") + " are unknown until Steam writes " +
+        (damaged.size() == 1 ? "it" : "them") + " again and Refresh reads " + (damaged.size() == 1 ? "it" : "them"));
+  if (!newer.empty())
+    Say("Steam's app cache is in a newer format than this Vorlamix reads (" + newer +
+        "): the apps in those shards are taken as unknown");
+  if (!cache.Commons && newer.empty())
+    Say("No shard of Steam's app cache could be read: tools and other apps are told from games by their tool "
+        "manifests alone, and games without a picture are left out");
+}
+
 } // namespace
 
 void CreateSteamList(const TPickSettings& pick) {
@@ -232,16 +298,14 @@ void CreateSteamList(const TPickSettings& pick) {
   }
   std::set<TAppId> wanted = ids;
   wanted.insert(uninstalled.begin(), uninstalled.end());
-  std::string typesTrouble;
-  const auto commons =
-      wanted.empty() ? std::nullopt : ReadAppCommonFile(SteamPath + "\\appcache\\appinfo.vdf", wanted, &typesTrouble);
-  // Without appinfo, a picture is the last sign left that an app is a game
-  // (tools and runtimes have none): games without one are left out then. A
-  // missing file goes unsaid, as every Steam client writes one.
-  if (!typesTrouble.empty())
-    Say("Steam's appinfo.vdf could not be read (" + typesTrouble +
-          "): tools and other apps are told from games by their tool manifests alone, and games without a picture "
-          "are left out");
+  // Without app data, a picture is the last sign left that an app is a game
+  // (tools and runtimes have none): games without one are left out then.
+  std::optional<TAppCommons> commons;
+  if (!wanted.empty()) {
+    TAppCache cache = ReadAppCache(SteamPath, wanted);
+    SayAppCache(cache);
+    commons = std::move(cache.Commons);
+  }
   TSteamUserData user = userFirst ? std::move(*userFirst) : ReadSteamUserData(SteamPath);
   const std::vector<TShortcut> shortcuts = ReadPlayerShortcuts(user);
   UsePlayerData(user, pick);

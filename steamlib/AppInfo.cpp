@@ -3,6 +3,7 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#include "steamlib/AppInfoDetail.h"
 #include "steamlib/BinaryKv.h"
 
 #include <algorithm>
@@ -14,29 +15,18 @@
 namespace vorlamix {
 namespace {
 
+using namespace appinfo;
+
 // Formats written since 2017: 0x27 and 0x28 store keys as zero-terminated
 // strings (0x28 adds a second SHA-1 per entry); 0x29 stores them as indices
 // into a string table whose offset the header gives.
 constexpr uint32_t MagicV27 = 0x07564427, MagicV28 = 0x07564428, MagicV29 = 0x07564429;
-
-// Real string tables hold some ten thousand keys in a few hundred KiB; far
-// more is refused.
-constexpr uint32_t MaxStrings = 1u << 22;
-constexpr uint64_t MaxStringTableBytes = uint64_t{64} << 20;
 
 // Nesting deeper than this is no real appinfo and is refused, so a crafted
 // file cannot exhaust the stack.
 constexpr int MaxDepth = 64;
 
 using namespace binkv;
-
-// How the walk of one entry ended.
-enum class TWalk { Done, UnknownType, Damaged };
-
-struct TFormat {
-  bool IndexedKeys = false;
-  std::vector<std::string_view> Strings; // the string table of the indexed form
-};
 
 bool ReadKey(TReader& r, const TFormat& format, std::string_view* key) {
   if (!format.IndexedKeys) return r.CString(key);
@@ -139,45 +129,6 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-// The file's bytes, from memory or read from the file in pieces.
-class TSource {
-public:
-  virtual ~TSource() = default;
-  virtual uint64_t Size() const = 0;
-  // False unless all `count` bytes from `offset` were there.
-  virtual bool Read(uint64_t offset, void* out, size_t count) = 0;
-  bool U32(uint64_t offset, uint32_t* value) {
-    uint8_t b[4];
-    if (!Read(offset, b, 4)) return false;
-    *value = b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
-    return true;
-  }
-};
-
-class TMemorySource final : public TSource {
-public:
-  explicit TMemorySource(std::string_view bytes) : Bytes(bytes) {}
-  uint64_t Size() const override { return Bytes.size(); }
-  bool Read(uint64_t offset, void* out, size_t count) override {
-    if (offset > Bytes.size() || count > Bytes.size() - offset) return false;
-    std::copy_n(Bytes.data() + offset, count, static_cast<char*>(out));
-    return true;
-  }
-
-private:
-  std::string_view Bytes;
-};
-
-class TFileSource final : public TSource {
-public:
-  explicit TFileSource(TFileReader& file) : File(file) {}
-  uint64_t Size() const override { return File.Size(); }
-  bool Read(uint64_t offset, void* out, size_t count) override { return File.Read(offset, out, count); }
-
-private:
-  TFileReader& File;
-};
-
 // The bytes an entry's walk may see, read only for the entries wanted: the
 // others are stepped over by their size without being read.
 std::optional<TAppCommons> ReadFrom(TSource& source, const std::set<uint32_t>& wanted, std::string& reason) {
@@ -243,6 +194,12 @@ std::optional<TAppCommons> ReadFrom(TSource& source, const std::set<uint32_t>& w
 }
 
 } // namespace
+
+namespace appinfo {
+TWalk WalkEntry(binkv::TReader& entry, const TFormat& format, TAppCommon* common) {
+  return WalkSection(entry, format, 0, Root, common);
+}
+} // namespace appinfo
 
 std::optional<TAppCommons> ReadAppCommon(std::string_view bytes, const std::set<uint32_t>& wanted, std::string* why) {
   std::string ignored;

@@ -1,5 +1,7 @@
 #include "steamlib/Shortcuts.h"
 
+#include "steamlib/Checksums.h"
+
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 #include "steamlib/BinaryKv.h"
@@ -89,16 +91,6 @@ bool ReadShortcut(TReader& r, TShortcut& shortcut, bool& hasAppId) {
       return false;
     }
   }
-}
-
-// The CRC-32 (IEEE, as zlib computes it) of `text`.
-uint32_t Crc32(std::string_view text) {
-  uint32_t crc = 0xFFFFFFFFu;
-  for (const char c : text) {
-    crc ^= static_cast<uint8_t>(c);
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
 }
 
 // "C:\Games\Foo.exe" (quotes and all) -> "Foo".

@@ -228,7 +228,12 @@ TEST_F(Scan, LibraryWithoutSteamappsIsListedAndSkipped) {
   Root.Write("Steam/steamapps/libraryfolders.vdf", "\"LibraryFolders\"\n{\n\t\"1\"\t\"" + empty + "\"\n}\n");
   Root.Write("Steam/steamapps/appmanifest_5.acf", Manifest("5", "Five"));
   Store.SetImage(5, 460);
+  // This Steam folder has no app cache either, which is said.
   EXPECT_EQ(RunScan(), FolderLines({SteamPath, empty}) +
+                           "Steam's app data is missing (no appcache/appinfo.vdf, no shards in appcache/appinfo): the "
+                           "filters (deck, controller, genre, reviews, players) have no data to go by, games not "
+                           "installed cannot be found, the card shows no genres, reviews or Deck rating, and games "
+                           "without a picture are left out\r\n"
                            "Bild wird runtergeladen, bitte warten..\r\nBild wurde erfolgreich runtergeladen\r\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"Five"});
 }

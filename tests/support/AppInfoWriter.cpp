@@ -1,5 +1,8 @@
 #include "tests/support/AppInfoWriter.h"
 
+#include "steamlib/Checksums.h"
+
+#include <cstdio>
 #include <map>
 
 namespace vorlamix::test {
@@ -26,6 +29,7 @@ public:
     if (added) Order.push_back(key);
     U32(out, it->second);
   }
+  size_t Count() const { return Order.size(); }
   std::string Table() const {
     std::string out;
     U32(out, uint32_t(Order.size()));
@@ -39,12 +43,8 @@ private:
   std::vector<std::string> Order;
 };
 
-} // namespace
-
-std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) {
-  TKeys keys(magic == 0x07564429);
-  std::string entries;
-  for (const TAppInfoEntry& app : apps) {
+// One app's binary KeyValues: its root list, ended.
+std::string KeyValues(const TAppInfoEntry& app, TKeys& keys) {
     std::string kv;
     auto section = [&](const std::string& k) { kv.push_back(0x00), keys.Key(kv, k); };
     auto string = [&](const std::string& k, const std::string& v) { kv.push_back(0x01), keys.Key(kv, k), kv += v + '\0'; };
@@ -85,7 +85,16 @@ std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) 
     kv.push_back(0x08);
     kv.push_back(0x08); // appinfo
     kv.push_back(0x08); // the entry's root
+    return kv;
+}
 
+} // namespace
+
+std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) {
+  TKeys keys(magic == 0x07564429);
+  std::string entries;
+  for (const TAppInfoEntry& app : apps) {
+    const std::string kv = KeyValues(app, keys);
     std::string head;
     U32(head, 2);                 // info state
     U32(head, 1700000000);        // last updated
@@ -108,6 +117,63 @@ std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps) 
     file += entries;
   }
   return file;
+}
+
+} // namespace vorlamix::test
+
+namespace vorlamix::test {
+namespace {
+
+std::string U32s(std::initializer_list<uint32_t> values) {
+  std::string out;
+  for (const uint32_t v : values) U32(out, v);
+  return out;
+}
+
+} // namespace
+
+std::string AppInfoShard(uint32_t index, const std::vector<TAppInfoEntry>& apps, const TShardLayout& layout) {
+  TKeys keys(true);
+  std::string indexBytes, data;
+  for (size_t i = 0; i < apps.size(); ++i) {
+    const std::string kv = KeyValues(apps[i], keys);
+    const TSha1 sha = Sha1(kv);
+    const uint32_t factBytes = layout.FactBytes.empty() ? 64 : layout.FactBytes[i % layout.FactBytes.size()];
+    indexBytes += U32s({apps[i].AppId, uint32_t(data.size()), uint32_t(sha.size() + kv.size()), factBytes});
+    indexBytes += std::string(factBytes, char(0x40 + i % 16));
+    data += std::string(sha.begin(), sha.end()) + kv;
+  }
+  std::string table = keys.Table().substr(4); // the count stands in the header
+  std::string header = U32s({layout.Magic, 1, index, 256, uint32_t(apps.size()), uint32_t(indexBytes.size()),
+                             uint32_t(keys.Count()), uint32_t(table.size()), uint32_t(data.size()),
+                             Crc32(indexBytes + table)});
+  U32(header, Crc32(header));
+  return header + indexBytes + table + data;
+}
+
+std::map<std::string, std::string> AppInfoShards(const std::vector<TAppInfoEntry>& apps, const TShardLayout& layout) {
+  std::map<uint32_t, std::vector<TAppInfoEntry>> byShard;
+  for (const TAppInfoEntry& app : apps) byShard[layout.ShardOf ? layout.ShardOf(app.AppId) : app.AppId % 256].push_back(app);
+  std::map<std::string, std::string> files;
+  for (uint32_t shard = 0; shard < 256; ++shard) {
+    char name[32];
+    std::snprintf(name, sizeof name, "appinfo_%02x.vdf", shard);
+    files[name] = AppInfoShard(shard, byShard[shard], layout);
+  }
+  return files;
+}
+
+void ResealShard(std::string& shard) {
+  const auto field = [&](int i) {
+    uint32_t v = 0;
+    for (int b = 0; b < 4; ++b) v |= uint32_t(uint8_t(shard[size_t(4 * i + b)])) << (8 * b);
+    return v;
+  };
+  const uint64_t body = uint64_t(field(5)) + field(7);
+  const uint32_t crc = 44 + body <= shard.size() ? Crc32(std::string_view(shard).substr(44, body)) : 0;
+  for (int b = 0; b < 4; ++b) shard[size_t(36 + b)] = char(crc >> (8 * b));
+  const uint32_t head = Crc32(std::string_view(shard).substr(0, 40));
+  for (int b = 0; b < 4; ++b) shard[size_t(40 + b)] = char(head >> (8 * b));
 }
 
 } // namespace vorlamix::test

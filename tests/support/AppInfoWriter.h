@@ -3,6 +3,8 @@
 // for fixtures: each app gets appinfo/common/{name,type} and a few other keys
 // of every value type.
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +34,24 @@ struct TAppInfoEntry {
 
 // `magic`: 0x07564427, 0x07564428 or 0x07564429.
 std::string AppInfoFile(uint32_t magic, const std::vector<TAppInfoEntry>& apps);
+
+// How shards are laid out, as Steam has written them since November 2026.
+struct TShardLayout {
+  uint32_t Magic = 0x0756442A;
+  // The n bytes of per-app facts after each index record, taken in turn
+  // (64 when empty).
+  std::vector<uint32_t> FactBytes;
+  // Which shard an app goes to; its id modulo 256 when not set.
+  std::function<uint32_t(uint32_t)> ShardOf;
+};
+// One shard numbered `index` holding `apps`, with its own key table, every
+// size and checksum right.
+std::string AppInfoShard(uint32_t index, const std::vector<TAppInfoEntry>& apps, const TShardLayout& layout = {});
+// All 256 shards, the empty ones too: "appinfo_00.vdf" -> bytes.
+std::map<std::string, std::string> AppInfoShards(const std::vector<TAppInfoEntry>& apps,
+                                                 const TShardLayout& layout = {});
+// Sets both checksums of a shard's header to what its present bytes give,
+// as a writer that lies in a field (but checks its sums) would.
+void ResealShard(std::string& shard);
 
 } // namespace vorlamix::test

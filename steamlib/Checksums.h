@@ -1,0 +1,17 @@
+#pragma once
+// The two checksums Steam's files carry: CRC-32 (shortcut ids, the app
+// cache's headers and indexes) and SHA-1 (each app cache record).
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace vorlamix {
+
+// CRC-32 as zlib and Steam compute it (IEEE, reflected, 0xEDB88320). `crc`
+// carries a running value across pieces: Crc32(b, Crc32(a)) == Crc32(a + b).
+uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
+
+using TSha1 = std::array<uint8_t, 20>;
+TSha1 Sha1(std::string_view bytes);
+
+} // namespace vorlamix
