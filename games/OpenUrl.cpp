@@ -22,7 +22,9 @@ THandOver::TState THandOver::Poll() {
   const auto code = Watch.Ended();
   if (!code) return State;
   if (*code == 0) return State = TState::Done;
-  Reason = std::string(OpenerName()) + (*code < 0 ? " was ended by a signal" : " ended with exit code " + std::to_string(*code));
+  Reason = std::string(OpenerName()) + (*code == TChildWatch::CouldNotTell ? " ended without Vorlamix seeing how"
+                                        : *code < 0                      ? " was ended by a signal"
+                                                                         : " ended with exit code " + std::to_string(*code));
   std::fprintf(stderr, "vorlamix: %s\n", Reason.c_str());
   return State = TState::Failed;
 }

@@ -336,10 +336,16 @@ void CreateSteamList(const TPickSettings& pick) {
     const std::string name = CutName(m.Name.empty() && common ? common->Name : m.Name);
     games.push_back({.AppId = m.AppId, .Name = name, .TitleCardAllowed = commons.has_value(), .LastUpdated = m.LastUpdated});
   }
-  int hiddenShortcuts = 0;
+  int hiddenShortcuts = 0, ownShortcuts = 0;
   for (const TShortcut& shortcut : shortcuts) {
     if (shortcut.Hidden || (user.Collections && user.Collections->Hidden.count(shortcut.AppId))) {
       ++hiddenShortcuts;
+      continue;
+    }
+    // Vorlamix added to Steam (the way to it in game mode) is no game to
+    // pick: Steam would be handed Vorlamix itself.
+    if (IsOwnProgram(ShortcutProgram(shortcut.Exe))) {
+      ++ownShortcuts;
       continue;
     }
     games.push_back({.AppId = shortcut.AppId, .Name = CutName(shortcut.Name), .NonSteam = true,
@@ -370,10 +376,11 @@ void CreateSteamList(const TPickSettings& pick) {
   if (leftOut.Total() > 0) Print(leftOut.Line(static_cast<int>(manifests.size())));
   // Only a list with something beyond Steam's own games and pictures adds a
   // summary line of its own.
-  if (store.NonSteam > 0 || store.TitleCards > 0 || hiddenShortcuts > 0 || store.NotInstalled > 0)
+  if (store.NonSteam > 0 || store.TitleCards > 0 || hiddenShortcuts > 0 || ownShortcuts > 0 || store.NotInstalled > 0)
     Print("Listed " + Count(store.Listed, "game") + ": " + Count(store.NonSteam, "non-Steam game") + "; " +
           std::to_string(store.TitleCards) + " without a picture" +
           (hiddenShortcuts > 0 ? "; " + Count(hiddenShortcuts, "hidden non-Steam game") + " left out" : "") +
+          (ownShortcuts > 0 ? "; " + Count(ownShortcuts, "shortcut") + " to Vorlamix itself left out" : "") +
           (store.NotInstalled > 0 ? "; " + std::to_string(store.NotInstalled) + " not installed" : ""));
 
   std::string status = "Steam Games Found(" + std::to_string(ManifestCount) + ")";

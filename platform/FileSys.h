@@ -112,6 +112,11 @@ private:
   bool Locked = false;
 };
 
+// Whether `path` is this running program's own file, links followed: the
+// same file by its identity (device and inode, or volume and file index),
+// whatever name or link leads there. False when nothing is there.
+bool IsOwnProgram(std::string_view path);
+
 // An environment variable's value, "" when it is not set.
 std::string GetEnv(std::string_view name);
 // The program's folder in the user's cache: $XDG_CACHE_HOME/vorlamix, else

@@ -11,6 +11,9 @@
 #include <unistd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#ifdef __APPLE__
+#include <mach-o/dyld.h>
+#endif
 
 namespace vorlamix {
 namespace {
@@ -232,6 +235,19 @@ bool ReplaceFile(std::string_view path, std::string_view bytes, unsigned newMode
     close(dir);
   }
   return true;
+}
+
+bool IsOwnProgram(std::string_view path) {
+  struct stat target{}, own{};
+  if (path.empty() || stat(NativePath(path).c_str(), &target) != 0) return false;
+#ifdef __APPLE__
+  char self[PATH_MAX];
+  uint32_t size = sizeof self;
+  if (_NSGetExecutablePath(self, &size) != 0 || stat(self, &own) != 0) return false;
+#else
+  if (stat("/proc/self/exe", &own) != 0) return false;
+#endif
+  return target.st_dev == own.st_dev && target.st_ino == own.st_ino;
 }
 
 std::string GetEnv(std::string_view name) {

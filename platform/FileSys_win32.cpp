@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <windows.h>
 // <windows.h> names its own ReplaceFile (a macro for ReplaceFileA).
 #undef ReplaceFile
@@ -168,6 +169,32 @@ std::optional<DWORD> OwnAttributes(std::string_view path) {
 } // namespace
 
 bool PathExists(std::string_view path) { return !path.empty() && OwnAttributes(path).has_value(); }
+
+namespace {
+
+// The volume and file index of the file a path leads to, links followed.
+std::optional<std::pair<DWORD, uint64_t>> FileIdentity(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return std::pair{info.dwVolumeSerialNumber, uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+} // namespace
+
+bool IsOwnProgram(std::string_view path) {
+  if (path.empty()) return false;
+  std::wstring self(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, self.data(), DWORD(self.size()));
+  if (length == 0 || length >= self.size()) return false;
+  self.resize(length);
+  const auto target = FileIdentity(Wide(path));
+  return target && target == FileIdentity(self);
+}
 
 bool IsLink(std::string_view path) {
   if (path.empty()) return false;

@@ -15,8 +15,10 @@ public:
   TChildWatch() = default;
   explicit TChildWatch(long id) : Id(id) {}
   // Nothing while it runs; its exit code once it ended (-1 when a signal
-  // ended it). Asked again after that, the same answer.
+  // ended it, CouldNotTell when it was gone without its end being seen).
+  // Asked again after that, the same answer.
   std::optional<int> Ended();
+  static constexpr int CouldNotTell = -2;
 
 private:
   long Id = 0;

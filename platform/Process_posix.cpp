@@ -1,5 +1,6 @@
 #include "platform/Process.h"
 
+#include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <string>
@@ -22,11 +23,25 @@ constexpr const char* Opener = "xdg-open";
 // The target is the opener's one argument: no shell sees it, so nothing in
 // it can change the command. Not waited for, as the shell's start command
 // does not wait either.
+// SIGCHLD ignored (a disposition that survives exec, so a parent may hand it
+// down) would have the system reap the opener itself: waitpid could then not
+// tell how it ended. The disposition goes back to its default here, and in the
+// opener, whose own waits depend on it as well.
 bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch* watch) {
   std::string arg(target);
   char* argv[] = {const_cast<char*>(Opener), arg.data(), nullptr};
+  std::signal(SIGCHLD, SIG_DFL);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGCHLD);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  if (const int code = posix_spawnp(&pid, Opener, nullptr, nullptr, argv, environ); code != 0) {
+  const int code = posix_spawnp(&pid, Opener, nullptr, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  if (code != 0) {
     error = std::string("cannot start ") + Opener + ": " + std::strerror(code);
     return false;
   }
@@ -42,8 +57,9 @@ std::optional<int> TChildWatch::Ended() {
   int status = 0;
   const pid_t done = waitpid(pid_t(Id), &status, WNOHANG);
   if (done == 0) return std::nullopt;
-  // Reaped (or gone already, reaped elsewhere): how it ended, once.
-  Code = done < 0 ? 0 : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  // Reaped: how it ended, once. Gone already (reaped elsewhere): nobody can
+  // tell any more, which is no success.
+  Code = done < 0 ? CouldNotTell : WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return Code;
 }
 

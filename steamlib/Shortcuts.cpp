@@ -95,8 +95,8 @@ bool ReadShortcut(TReader& r, TShortcut& shortcut, bool& hasAppId) {
 
 // "C:\Games\Foo.exe" (quotes and all) -> "Foo".
 std::string ProgramName(std::string_view exe) {
-  while (!exe.empty() && (exe.front() == '"' || exe.front() == ' ')) exe.remove_prefix(1);
-  while (!exe.empty() && (exe.back() == '"' || exe.back() == ' ')) exe.remove_suffix(1);
+  const std::string program = ShortcutProgram(exe);
+  exe = program;
   if (const size_t cut = exe.find_last_of("/\\"); cut != std::string_view::npos) exe.remove_prefix(cut + 1);
   if (const size_t dot = exe.rfind('.'); dot != std::string_view::npos && dot > 0) exe = exe.substr(0, dot);
   return std::string(exe);
@@ -146,6 +146,12 @@ std::optional<std::vector<TShortcut>> ReadShortcutsFile(std::string_view path, s
     return std::nullopt;
   }
   return ParseShortcuts({bytes->data(), bytes->size()}, why);
+}
+
+std::string ShortcutProgram(std::string_view exe) {
+  while (!exe.empty() && (exe.front() == '"' || exe.front() == ' ')) exe.remove_prefix(1);
+  while (!exe.empty() && (exe.back() == '"' || exe.back() == ' ')) exe.remove_suffix(1);
+  return std::string(exe);
 }
 
 } // namespace vorlamix

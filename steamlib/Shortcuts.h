@@ -36,6 +36,10 @@ std::optional<std::vector<TShortcut>> ParseShortcuts(std::string_view bytes, std
 // Nothing, with `why` "" when the account has no such file.
 std::optional<std::vector<TShortcut>> ReadShortcutsFile(std::string_view path, std::string* why = nullptr);
 
+// The program a shortcut's Exe names: as written, less the double quotes and
+// spaces around it ("\"C:\\Games\\x.exe\"" -> "C:\\Games\\x.exe").
+std::string ShortcutProgram(std::string_view exe);
+
 // The 64-bit game id a steam://rungameid/ address takes for a shortcut.
 constexpr uint64_t ShortcutGameId(uint32_t appId) { return uint64_t{appId} << 32 | 0x02000000u; }
 

@@ -612,6 +612,31 @@ TEST_F(Pictures, GamesWithoutAPictureJoinWithATitleCardWhileAppInfoCanBeRead) {
   EXPECT_EQ(printed.find("Title card"), std::string::npos) << printed;
 }
 
+// Vorlamix added to Steam as a non-Steam game (the way to it in game mode)
+// is never listed, however its shortcut names it: quoted or not, through a
+// link. This test program stands for Vorlamix: it is the running program.
+TEST_F(Pictures, VorlamixsOwnShortcutIsLeftOut) {
+  RegisterAssets();
+  Install(10);
+  Store.SetImage(10, 460, 0xC03020);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::filesystem::create_symlink(self, Root / "vorlamix-link");
+  const std::string copy = Root / "not-vorlamix";
+  std::filesystem::copy_file(self, copy);
+  Root.Write("Steam/userdata/39734272/config/shortcuts.vdf",
+             test::ShortcutsFile({{0x80000001u, "Vorlamix", "\"" + self + "\""},
+                                  {0x80000002u, "Vorlamix unquoted", self},
+                                  {0x80000003u, "Vorlamix linked", " \"" + (Root / "vorlamix-link") + "\" "},
+                                  {0x80000004u, "A copy of it", "\"" + copy + "\""},
+                                  {0x80000005u, "RetroArch", "\"/usr/bin/retroarch\""}}));
+  const std::string printed = RunScan();
+  EXPECT_EQ(Ids(), (std::vector<int>{int32_t(0x80000004u), int32_t(0x80000005u), 10})) << printed;
+  EXPECT_NE(printed.find("Listed 3 games: 2 non-Steam games; 2 without a picture; 3 shortcuts to Vorlamix itself left "
+                         "out\r\n"),
+            std::string::npos)
+      << printed;
+}
+
 // The player's non-Steam games: a grid picture of their own or a title card,
 // never a request; hidden ones stay out.
 TEST_F(Pictures, NonSteamGamesJoinWithTheirGridPictureOrATitleCard) {

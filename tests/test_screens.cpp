@@ -23,11 +23,14 @@
 #include "platform/Unicode.h"
 #include "platform/Input.h"
 #include "platform/TextFit.h"
+#include "platform/Process.h"
 #include "tests/MainLoopHarness.h"
 #include "tests/UiHarness.h"
 #include "tests/support/Watchdog.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -232,9 +235,20 @@ TEST_F(Screens, TheNoticeCardSaysHowManyMoreCameWithIt) {
 // notice, and the menu comes back: the program does not end as if the game
 // had started.
 TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
-  for (const bool missing : {false, true}) {
+  const struct {
+    bool Missing, ChildSignalIgnored;
+    const char* Why;
+  } cases[] = {
+      {false, false, "xdg-open ended with exit code 4"},
+      {true, false, "cannot start xdg-open"},
+      // Ignoring SIGCHLD is inherited across exec: the system would reap the
+      // opener and its failure would pass for a success.
+      {false, true, "xdg-open ended with exit code 4"},
+  };
+  for (const auto& c : cases) {
     test::TLauncherSandbox sandbox(4);
-    if (missing) setenv("PATH", (sandbox.Dir / "empty").c_str(), 1);
+    if (c.Missing) setenv("PATH", (sandbox.Dir / "empty").c_str(), 1);
+    if (c.ChildSignalIgnored) std::signal(SIGCHLD, SIG_IGN);
     ShowGameList = 1;
     GameListHighlight = -1;
     ClearNotices();
@@ -243,15 +257,23 @@ TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
     PostKey(TControl::Down);
     PostKey(TControl::Return);
     RunFrame(TestSettings);
+    std::signal(SIGCHLD, SIG_DFL);
     testing::internal::GetCapturedStdout();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(ShowGameList, 0) << missing;
+    EXPECT_EQ(ShowGameList, 0) << c.Why;
     const std::string notice = LatestNotice().Text;
     EXPECT_TRUE(notice.starts_with("Steam could not be asked to start Game 50: ")) << notice;
-    const std::string why = missing ? "cannot start xdg-open" : "xdg-open ended with exit code 4";
-    EXPECT_NE(notice.find(why), std::string::npos) << notice;
-    EXPECT_NE(said.find(why), std::string::npos) << "on standard error too: " << said;
+    EXPECT_NE(notice.find(c.Why), std::string::npos) << notice;
+    EXPECT_NE(said.find(c.Why), std::string::npos) << "on standard error too: " << said;
   }
+}
+
+// A process whose end this one never sees (not its child, or reaped by the
+// system) is no success.
+TEST(ChildWatch, AnEndNotSeenIsNoSuccess) {
+  TChildWatch notOurs(1);
+  EXPECT_EQ(notOurs.Ended(), TChildWatch::CouldNotTell);
+  EXPECT_EQ(notOurs.Ended(), TChildWatch::CouldNotTell) << "the same answer again";
 }
 
 // The wait after a hand-over ends at once at Escape: a frame or two, not the

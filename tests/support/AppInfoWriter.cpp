@@ -45,47 +45,47 @@ private:
 
 // One app's binary KeyValues: its root list, ended.
 std::string KeyValues(const TAppInfoEntry& app, TKeys& keys) {
-    std::string kv;
-    auto section = [&](const std::string& k) { kv.push_back(0x00), keys.Key(kv, k); };
-    auto string = [&](const std::string& k, const std::string& v) { kv.push_back(0x01), keys.Key(kv, k), kv += v + '\0'; };
-    section("appinfo");
-    kv.push_back(0x02), keys.Key(kv, "appid"), U32(kv, app.AppId);
-    section("common");
-    string("name", app.Name.empty() ? "App " + std::to_string(app.AppId) : app.Name);
-    kv.push_back(0x03), keys.Key(kv, "ratio"), U32(kv, 0x3f800000);
-    kv.push_back(0x07), keys.Key(kv, "size"), U64(kv, 123456789);
-    kv.push_back(0x0A), keys.Key(kv, "delta"), U64(kv, uint64_t(-5));
-    string("type", app.Type);
-    auto number = [&](const std::string& k, int v) {
-      if (app.NumbersAsText) string(k, std::to_string(v));
-      else kv.push_back(0x02), keys.Key(kv, k), U32(kv, uint32_t(v));
-    };
-    if (!app.ControllerSupport.empty()) string("controller_support", app.ControllerSupport);
-    if (app.ReviewPercentage) number("review_percentage", *app.ReviewPercentage);
-    if (app.DeckCategory) {
-      section("steam_deck_compatibility");
-      number("category", *app.DeckCategory);
-      string("steamos_compatibility", "2");
-      kv.push_back(0x08);
-    }
-    if (!app.Genres.empty()) {
-      section("genres");
-      for (size_t i = 0; i < app.Genres.size(); ++i) number(std::to_string(i), app.Genres[i]);
-      kv.push_back(0x08);
-    }
-    if (app.Categories) {
-      section("category");
-      for (const int id : *app.Categories) number("category_" + std::to_string(id), 1);
-      kv.push_back(0x08);
-    }
-    if (app.UnknownTypeAfterType) kv.push_back(0x0C), keys.Key(kv, "future"), kv += std::string(7, '\x5A');
+  std::string kv;
+  auto section = [&](const std::string& k) { kv.push_back(0x00), keys.Key(kv, k); };
+  auto string = [&](const std::string& k, const std::string& v) { kv.push_back(0x01), keys.Key(kv, k), kv += v + '\0'; };
+  section("appinfo");
+  kv.push_back(0x02), keys.Key(kv, "appid"), U32(kv, app.AppId);
+  section("common");
+  string("name", app.Name.empty() ? "App " + std::to_string(app.AppId) : app.Name);
+  kv.push_back(0x03), keys.Key(kv, "ratio"), U32(kv, 0x3f800000);
+  kv.push_back(0x07), keys.Key(kv, "size"), U64(kv, 123456789);
+  kv.push_back(0x0A), keys.Key(kv, "delta"), U64(kv, uint64_t(-5));
+  string("type", app.Type);
+  auto number = [&](const std::string& k, int v) {
+    if (app.NumbersAsText) string(k, std::to_string(v));
+    else kv.push_back(0x02), keys.Key(kv, k), U32(kv, uint32_t(v));
+  };
+  if (!app.ControllerSupport.empty()) string("controller_support", app.ControllerSupport);
+  if (app.ReviewPercentage) number("review_percentage", *app.ReviewPercentage);
+  if (app.DeckCategory) {
+    section("steam_deck_compatibility");
+    number("category", *app.DeckCategory);
+    string("steamos_compatibility", "2");
     kv.push_back(0x08);
-    section("extended");
-    string("blob", std::string(app.Padding, 'x'));
+  }
+  if (!app.Genres.empty()) {
+    section("genres");
+    for (size_t i = 0; i < app.Genres.size(); ++i) number(std::to_string(i), app.Genres[i]);
     kv.push_back(0x08);
-    kv.push_back(0x08); // appinfo
-    kv.push_back(0x08); // the entry's root
-    return kv;
+  }
+  if (app.Categories) {
+    section("category");
+    for (const int id : *app.Categories) number("category_" + std::to_string(id), 1);
+    kv.push_back(0x08);
+  }
+  if (app.UnknownTypeAfterType) kv.push_back(0x0C), keys.Key(kv, "future"), kv += std::string(7, '\x5A');
+  kv.push_back(0x08);
+  section("extended");
+  string("blob", std::string(app.Padding, 'x'));
+  kv.push_back(0x08);
+  kv.push_back(0x08); // appinfo
+  kv.push_back(0x08); // the entry's root
+  return kv;
 }
 
 } // namespace
