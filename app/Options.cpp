@@ -67,7 +67,7 @@ constexpr const char* Usage =
     "--no-fullscreen, --no-confirm, --installed-only, so the command line\n"
     "overrides vorlamix.conf either way.\n"
     "\n"
-    "The filters read Steam's own data (appinfo.vdf) and narrow the pick alone:\n"
+    "The filters read Steam's own data (its app cache) and narrow the pick alone:\n"
     "every game is still shown, those outside them dimmed in the list. A game\n"
     "must pass each filter given. Games added to Steam by hand have no such\n"
     "data and are left out by a filter, as are games Steam gives no categories\n"

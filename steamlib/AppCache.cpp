@@ -1,12 +1,16 @@
 #include "steamlib/AppCache.h"
 
 #include "platform/FileSys.h"
+#include "platform/Stream.h"
 #include "steamlib/AppInfoDetail.h"
 #include "steamlib/Checksums.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 namespace vorlamix {
 namespace {
@@ -18,6 +22,9 @@ constexpr uint64_t IndexRecordMinBytes = 16;
 // Steam's whole catalogue is some 300,000 apps, 80 bytes of index each: an
 // index past this, in one shard or all of them, is no real one.
 constexpr uint64_t MaxIndexBytes = uint64_t{64} << 20;
+// A shard past this is refused unread: Steam's whole cache is some 250 MB
+// over 256 shards.
+constexpr uint64_t MaxShardBytes = uint64_t{256} << 20;
 // A record starts with the SHA-1 of its KeyValues.
 constexpr uint32_t RecordShaBytes = 20;
 
@@ -40,22 +47,26 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
-TShardState ReadShard(TSource& source, const std::set<uint32_t>& wanted, TAppCommons& into, std::string& why,
+uint32_t U32At(std::string_view bytes, size_t at) {
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+  return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
+}
+
+// The whole shard is in memory: every part of it is looked at in place.
+TShardState ReadShard(std::string_view file, const std::set<uint32_t>& wanted, TAppCommons& into, std::string& why,
                       TShardBudget& budget) {
   why.clear();
-  uint8_t head[ShardHeaderBytes];
-  if (!source.Read(0, head, sizeof head)) {
+  if (file.size() < ShardHeaderBytes) {
     // Four bytes are enough to tell a later format from a cut one.
-    uint32_t magic = 0;
-    if (source.U32(0, &magic) && magic != ShardMagic && (magic >> 8) == (ShardMagic >> 8) && (magic & 0xFF) > 0x2A) {
+    const uint32_t magic = file.size() >= 4 ? U32At(file, 0) : ShardMagic;
+    if (magic != ShardMagic && (magic >> 8) == (ShardMagic >> 8) && (magic & 0xFF) > 0x2A) {
       why = Hex(magic);
       return TShardState::NewerFormat;
     }
     return Fail(TShardState::Torn, why, "shorter than its header");
   }
   uint32_t field[11];
-  for (size_t i = 0; i < 11; ++i)
-    field[i] = head[4 * i] | head[4 * i + 1] << 8 | head[4 * i + 2] << 16 | uint32_t(head[4 * i + 3]) << 24;
+  for (size_t i = 0; i < 11; ++i) field[i] = U32At(file, 4 * i);
   const THeader h{field[0], field[1], field[2], field[3], field[4], field[5],
                   field[6], field[7], field[8], field[9], field[10]};
   if (h.Magic != ShardMagic) {
@@ -68,9 +79,9 @@ TShardState ReadShard(TSource& source, const std::set<uint32_t>& wanted, TAppCom
   }
   // A header Steam is still writing, or a file it has not finished, shows
   // first as a checksum or a size that disagrees.
-  if (Crc32({reinterpret_cast<const char*>(head), 40}) != h.HeaderCrc)
+  if (Crc32(file.substr(0, 40)) != h.HeaderCrc)
     return Fail(TShardState::Torn, why, "its header's checksum does not match");
-  if (uint64_t{ShardHeaderBytes} + h.IndexBytes + h.KeyBytes + h.DataBytes != source.Size())
+  if (uint64_t{ShardHeaderBytes} + h.IndexBytes + h.KeyBytes + h.DataBytes != file.size())
     return Fail(TShardState::Torn, why, "its sizes do not add up to the file");
 
   // A header whose checksum holds may still lie: each count against the
@@ -78,19 +89,15 @@ TShardState ReadShard(TSource& source, const std::set<uint32_t>& wanted, TAppCom
   if (uint64_t{h.Entries} * IndexRecordMinBytes > h.IndexBytes)
     return Fail(TShardState::Damaged, why, "more entries than its index holds");
   if (h.Keys > h.KeyBytes) return Fail(TShardState::Damaged, why, "more keys than its key table holds");
-  if (h.IndexBytes > MaxIndexBytes || budget.KeyBytes + h.KeyBytes > MaxStringTableBytes ||
-      budget.Keys + h.Keys > MaxStrings)
+  const uint64_t keysBefore = budget.Keys.fetch_add(h.Keys), keyBytesBefore = budget.KeyBytes.fetch_add(h.KeyBytes);
+  if (h.IndexBytes > MaxIndexBytes || keyBytesBefore + h.KeyBytes > MaxStringTableBytes ||
+      keysBefore + h.Keys > MaxStrings)
     return Fail(TShardState::Damaged, why, "larger than any app cache Steam writes");
-  budget.KeyBytes += h.KeyBytes;
-  budget.Keys += h.Keys;
 
-  std::vector<char> body(size_t{h.IndexBytes} + h.KeyBytes); // within the file, checked above
-  if (!source.Read(ShardHeaderBytes, body.data(), body.size()))
-    return Fail(TShardState::Torn, why, "shorter than its header says");
-  if (Crc32({body.data(), body.size()}) != h.BodyCrc)
-    return Fail(TShardState::Torn, why, "its index's checksum does not match");
+  const std::string_view body = file.substr(ShardHeaderBytes, size_t{h.IndexBytes} + h.KeyBytes);
+  if (Crc32(body) != h.BodyCrc) return Fail(TShardState::Torn, why, "its index's checksum does not match");
 
-  binkv::TReader index(std::string_view(body.data(), h.IndexBytes));
+  binkv::TReader index(body.substr(0, h.IndexBytes));
   std::vector<TWanted> records;
   for (uint32_t i = 0; i < h.Entries; ++i) {
     uint32_t appId = 0, offset = 0, size = 0, factBytes = 0;
@@ -107,7 +114,7 @@ TShardState ReadShard(TSource& source, const std::set<uint32_t>& wanted, TAppCom
   TFormat format;
   format.IndexedKeys = true;
   format.Strings.reserve(h.Keys); // no more than the table's bytes, checked above
-  binkv::TReader keys(std::string_view(body.data() + h.IndexBytes, h.KeyBytes));
+  binkv::TReader keys(body.substr(h.IndexBytes));
   for (uint32_t i = 0; i < h.Keys; ++i) {
     std::string_view key;
     if (!keys.CString(&key)) return Fail(TShardState::Damaged, why, "its key table is shorter than its keys");
@@ -119,13 +126,10 @@ TShardState ReadShard(TSource& source, const std::set<uint32_t>& wanted, TAppCom
   // and then walked; one that fails takes the shard's apps with it, so a
   // half-written shard gives nothing rather than a mix.
   TAppCommons found;
-  std::vector<char> record;
-  const uint64_t dataAt = uint64_t{ShardHeaderBytes} + h.IndexBytes + h.KeyBytes;
+  const std::string_view data = file.substr(ShardHeaderBytes + body.size());
   for (const TWanted& w : records) {
-    record.resize(w.Size); // within the data area, checked above
-    if (!source.Read(dataAt + w.Offset, record.data(), record.size()))
-      return Fail(TShardState::Torn, why, "shorter than its header says");
-    const std::string_view keyValues(record.data() + RecordShaBytes, record.size() - RecordShaBytes);
+    const std::string_view record = data.substr(w.Offset, w.Size); // within the data area, checked above
+    const std::string_view keyValues = record.substr(RecordShaBytes);
     const TSha1 sha = Sha1(keyValues);
     if (std::memcmp(sha.data(), record.data(), sha.size()) != 0)
       return Fail(TShardState::Torn, why, "a record's checksum does not match");
@@ -145,9 +149,8 @@ TShardState ReadAppInfoShard(std::string_view bytes, const std::set<uint32_t>& w
                              std::string* why, TShardBudget* budget) {
   std::string ignored;
   TShardBudget own;
-  TMemorySource source(bytes);
   TAppCommons mine;
-  return ReadShard(source, wanted, into ? *into : mine, why ? *why : ignored, budget ? *budget : own);
+  return ReadShard(bytes, wanted, into ? *into : mine, why ? *why : ignored, budget ? *budget : own);
 }
 
 bool IsShardName(std::string_view name) {
@@ -162,13 +165,13 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
   const std::string folder = std::string(steamPath) + "\\appcache\\appinfo";
   const std::optional<TFileInfo> singleInfo = FileInfo(single);
 
-  std::vector<std::string> shards;
+  std::vector<std::pair<std::string, uint64_t>> shards; // name, bytes
   int64_t newestShard = 0;
   if (const auto listing = ReadDir(folder))
     for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile())
       if (IsShardName(name))
         if (const auto info = FileInfo(folder + "\\" + name)) {
-          shards.push_back(name);
+          shards.emplace_back(name, info->Size);
           newestShard = std::max(newestShard, info->ModifiedUnixSeconds);
         }
   std::sort(shards.begin(), shards.end());
@@ -190,23 +193,54 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
     return cache;
   }
 
-  TAppCommons commons;
+  // Each shard is read whole, in one call, into a buffer its reader reuses:
+  // a shard is small (some hundreds of KiB) and most of it is wanted anyway
+  // (the index, the key table, a record in every few). Two threads share the
+  // work, each with its own results; the budget is the one thing they share.
+  struct TPart {
+    TAppCommons Commons;
+    std::vector<TShardTrouble> Troubles;
+    int Read = 0;
+  };
   TShardBudget budget;
-  for (const std::string& name : shards) {
-    std::string why;
-    TShardState state = TShardState::Torn;
-    // Shards are small (some hundreds of KiB): a small buffer serves the
-    // header, the index and the few records wanted.
-    TFileReader file(folder + "\\" + name, size_t{64} << 10);
-    if (!file.Open()) {
-      why = "it cannot be opened";
-    } else {
-      TFileSource source(file);
-      state = ReadShard(source, wanted, commons, why, budget);
+  const auto readPart = [&](size_t from, size_t to, TPart& part) {
+    TByteBuffer bytes;
+    for (size_t i = from; i < to; ++i) {
+      const auto& [name, size] = shards[i];
+      std::string why;
+      TShardState state = TShardState::Damaged;
+      if (size > MaxShardBytes) {
+        why = "larger than any app cache Steam writes";
+      } else if (!LoadFileInto(folder + "\\" + name, bytes, MaxShardBytes)) {
+        // Gone or replaced since it was listed: Steam is at work on it.
+        state = TShardState::Torn;
+        why = "it cannot be read";
+      } else {
+        state = ReadShard(std::string_view(bytes.Data(), bytes.Size()), wanted, part.Commons, why, budget);
+      }
+      if (state == TShardState::Read) ++part.Read;
+      else part.Troubles.push_back({name, state, why});
     }
-    if (state == TShardState::Read) ++cache.ShardsRead;
-    else cache.Troubles.push_back({name, state, why});
+  };
+  TPart first, second;
+  // A few shards are not worth a thread.
+  size_t half = shards.size() >= 16 ? shards.size() / 2 : shards.size();
+  std::thread helper;
+  if (half < shards.size()) {
+    try {
+      helper = std::thread(readPart, half, shards.size(), std::ref(second));
+    } catch (const std::system_error&) {
+      half = shards.size(); // no thread to be had: this one reads them all
+    }
   }
+  readPart(0, half, first);
+  if (helper.joinable()) helper.join();
+  // An app in two shards is taken from the first by name, as one reader would.
+  TAppCommons commons = std::move(first.Commons);
+  for (auto& [id, common] : second.Commons) commons.try_emplace(id, std::move(common));
+  cache.ShardsRead = first.Read + second.Read;
+  cache.Troubles = std::move(first.Troubles);
+  cache.Troubles.insert(cache.Troubles.end(), second.Troubles.begin(), second.Troubles.end());
   if (cache.ShardsRead > 0) cache.Commons = std::move(commons);
   return cache;
 }

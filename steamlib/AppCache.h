@@ -16,6 +16,7 @@
 //     KeyValues with keys as indices into this shard's key table.
 #include "steamlib/AppInfo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -37,10 +38,10 @@ enum class TShardState {
 };
 
 // What the shards read so far have cost: the key-table bounds hold over all
-// of them together, not only per shard.
+// of them together, not only per shard, also while two threads read them.
 struct TShardBudget {
-  uint64_t Keys = 0;
-  uint64_t KeyBytes = 0;
+  std::atomic<uint64_t> Keys{0};
+  std::atomic<uint64_t> KeyBytes{0};
 };
 
 // Reads one shard's bytes, taking into `into` the apps of `wanted` that it
@@ -76,7 +77,8 @@ struct TAppCache {
 };
 
 // Reads the apps of `wanted` from the app cache under `steamPath`; only their
-// records are decoded, the others are stepped over by the index.
+// records are decoded, the others are stepped over by the index. Shards are
+// read by two threads, the caller's and one of its own, each taking half.
 TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted);
 
 } // namespace vorlamix

@@ -129,6 +129,45 @@ std::string Hex(uint32_t value) {
   return text;
 }
 
+// The file's bytes, from memory or read from the file in pieces.
+class TSource {
+public:
+  virtual ~TSource() = default;
+  virtual uint64_t Size() const = 0;
+  // False unless all `count` bytes from `offset` were there.
+  virtual bool Read(uint64_t offset, void* out, size_t count) = 0;
+  bool U32(uint64_t offset, uint32_t* value) {
+    uint8_t b[4];
+    if (!Read(offset, b, 4)) return false;
+    *value = b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
+    return true;
+  }
+};
+
+class TMemorySource final : public TSource {
+public:
+  explicit TMemorySource(std::string_view bytes) : Bytes(bytes) {}
+  uint64_t Size() const override { return Bytes.size(); }
+  bool Read(uint64_t offset, void* out, size_t count) override {
+    if (offset > Bytes.size() || count > Bytes.size() - offset) return false;
+    std::copy_n(Bytes.data() + offset, count, static_cast<char*>(out));
+    return true;
+  }
+
+private:
+  std::string_view Bytes;
+};
+
+class TFileSource final : public TSource {
+public:
+  explicit TFileSource(TFileReader& file) : File(file) {}
+  uint64_t Size() const override { return File.Size(); }
+  bool Read(uint64_t offset, void* out, size_t count) override { return File.Read(offset, out, count); }
+
+private:
+  TFileReader& File;
+};
+
 // The bytes an entry's walk may see, read only for the entries wanted: the
 // others are stepped over by their size without being read.
 std::optional<TAppCommons> ReadFrom(TSource& source, const std::set<uint32_t>& wanted, std::string& reason) {

@@ -12,6 +12,8 @@ namespace vorlamix {
 uint32_t Crc32(std::string_view bytes, uint32_t crc = 0);
 
 using TSha1 = std::array<uint8_t, 20>;
-TSha1 Sha1(std::string_view bytes);
+// By the processor's SHA extensions where it has them, unless
+// `allowExtensions` is false (tests compare both ways).
+TSha1 Sha1(std::string_view bytes, bool allowExtensions = true);
 
 } // namespace vorlamix

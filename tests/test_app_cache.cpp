@@ -45,7 +45,14 @@ TEST(Checksums, MatchTheirPublishedValues) {
       {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
       {std::string(64, 'x'), "bb2fa3ee7afb9f54c6dfb5d021f14b1ffe40c163"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Hex(Sha1(c.Text)), c.Digest) << c.Text.size() << " bytes";
+  for (const auto& c : cases) {
+    EXPECT_EQ(Hex(Sha1(c.Text)), c.Digest) << c.Text.size() << " bytes";
+    EXPECT_EQ(Hex(Sha1(c.Text, false)), c.Digest) << c.Text.size() << " bytes, without the processor's extensions";
+  }
+  // Every length around the block and padding edges, both ways alike.
+  std::string text;
+  for (int n = 0; n < 300; ++n, text.push_back(char(n * 7)))
+    ASSERT_EQ(Hex(Sha1(text)), Hex(Sha1(text, false))) << n << " bytes";
 }
 
 TEST(AppCacheShard, NamesAreTwoLowerCaseHexDigits) {

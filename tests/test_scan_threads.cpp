@@ -1,10 +1,12 @@
 #include "app/Startup.h"
 #include "tests/support/TestSettings.h"
 #include "games/HeaderPicture.h"
+#include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Image.h"
 #include "tests/UiHarness.h"
+#include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
 
 #include <chrono>
@@ -15,7 +17,8 @@ namespace vorlamix {
 namespace {
 
 // The scan runs on its own thread while the main thread keeps drawing the
-// strip and the list from the same GameList, as the program does.
+// strip and the list from the same GameList, as the program does; the
+// scan's own helper reads half of the app cache's shards meanwhile.
 TEST(ScanThread, DrawingWhileAScanFillsTheListIsSafe) {
   test::EnsureStarted();
   test::TTempDir root;
@@ -26,6 +29,9 @@ TEST(ScanThread, DrawingWhileAScanFillsTheListIsSafe) {
                test::Manifest(std::to_string(i), "Game " + std::to_string(i)));
     store.SetImage(i, 100 + i);
   }
+  std::vector<test::TAppInfoEntry> apps;
+  for (uint32_t i = 1; i <= Games; ++i) apps.push_back({.AppId = i, .Type = "Game", .Genres = {1}});
+  for (const auto& [name, bytes] : test::AppInfoShards(apps)) root.Write("Steam/appcache/appinfo/" + name, bytes);
   StoreBase = store.Base();
   SteamPath = root / "Steam";
   CreateScanGlobals();
@@ -48,6 +54,7 @@ TEST(ScanThread, DrawingWhileAScanFillsTheListIsSafe) {
     ASSERT_EQ(ScanFinished.load(std::memory_order_acquire), 1) << "the scan did not end";
     EXPECT_EQ(StatusText.Get(), "Steam Games Found(" + std::to_string(Games) + ")");
     const std::lock_guard guard(GameListLock);
+    EXPECT_EQ(PickData.Facts.size(), size_t(Games)) << "every game's data, from both halves of the shards";
     ASSERT_EQ(GameList.size(), size_t(Games));
     int expected = Games;
     for (const auto& app : GameList) EXPECT_EQ(app->AppNr, expected--);
