@@ -25,14 +25,15 @@ constexpr TRow MenuRows[] = {
     {C::N, A::OpenNotices},
 };
 // Letters are typed into the search, so only F11 and the pad's Back/View
-// switch anything outside the list. Space never picks here: outside a
-// search it does nothing, inside one it is typed.
+// switch anything outside the list. Nothing here picks at random: Space
+// does nothing outside a search and is typed inside one, and the pad's Start
+// starts the highlighted game, as A does.
 constexpr TRow ListRows[] = {
     {C::Backspace, A::Back},   {C::PadB, A::Back},       {C::Escape, A::Back},   {C::Up, A::Up},
     {C::PadUp, A::Up},         {C::Down, A::Down},       {C::PadDown, A::Down},  {C::PageUp, A::PageUp},
     {C::PadLeftShoulder, A::PageUp}, {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown},
     {C::Home, A::Home},        {C::End, A::End},         {C::Return, A::Choose}, {C::PadA, A::Choose},
-    {C::PadStart, A::Start},   {C::PadX, A::NeverPick},  {C::PadY, A::OpenNotices}, {C::PadBack, A::Music},
+    {C::PadStart, A::Choose},  {C::PadX, A::NeverPick},  {C::PadY, A::OpenNotices}, {C::PadBack, A::Music},
     {C::F11, A::Fullscreen},   {C::PadLeftTrigger, A::PreviousLetter}, {C::PadRightTrigger, A::NextLetter},
 };
 // While a search is typed the list's rows hold but these: Backspace mends

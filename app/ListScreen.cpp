@@ -161,21 +161,26 @@ void EraseTyped(int count) {
 // a moment.
 constexpr uint32_t LetterShownMs = 1200;
 struct TLetterJump {
-  std::string Letter; // as the name writes it
+  std::string Letter; // the name's letter, in upper case
   uint32_t AtMs = 0;
 };
 TLetterJump LetterJump;
 
-std::string FirstLetter(std::string_view name) {
-  const std::vector<size_t> ends = GraphemeEnds(name, 1);
-  return std::string(name.substr(0, ends.empty() ? 0 : ends.front()));
+// A name's letter is the first character of the key the list sorts and
+// searches by, so the three agree: "Æterna" sorts as "aeterna" and stands
+// under A, not under a letter of its own.
+std::string KeyLetter(std::string_view name) {
+  const std::string key = NameKey(name);
+  size_t end = 0;
+  if (!key.empty()) NextCodepoint(key, &end);
+  return key.substr(0, end);
 }
 
 void JumpByLetter(int by, int count) {
   if (count <= 0) return;
   const auto letterAt = [](int row) {
     const auto app = GameAt(row);
-    return app ? NameKey(FirstLetter(app->AppName)) : std::string();
+    return app ? KeyLetter(app->AppName) : std::string();
   };
   int row = std::clamp(GameListHighlight, 0, count - 1);
   const std::string here = letterAt(row);
@@ -191,7 +196,7 @@ void JumpByLetter(int by, int count) {
   }
   GameListHighlight = row;
   ClampView(count, true);
-  if (const auto app = GameAt(row)) LetterJump = {FirstLetter(app->AppName), Millisecs()};
+  if (const auto app = GameAt(row)) LetterJump = {FirstCharacterUpper(KeyLetter(app->AppName)), Millisecs()};
 }
 
 // The letter the triggers jumped to, big at the list's right.

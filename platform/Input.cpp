@@ -58,6 +58,9 @@ struct TInputState {
   std::map<SDL_JoystickID, SDL_GameController*> Pads; // open controllers by instance id
   std::map<std::pair<SDL_JoystickID, int>, bool> TriggersDown; // by pad and axis
   std::set<std::pair<SDL_JoystickID, int>> ButtonsHeld;         // by pad and button, as the events said
+  // Shoulder buttons held and not yet used as the d-pad's modifier: one
+  // counts as pressed when it is let go still in this set.
+  std::set<std::pair<SDL_JoystickID, int>> ShouldersAlone;
   TInputKind LastKind = TInputKind::None;
   TPadStyle PadStyle = TPadStyle::Xbox;
   TPadStyle VirtualStyle = TPadStyle::Xbox;
@@ -131,17 +134,30 @@ void HandleInputEvent(const SDL_Event& event) {
       in.Pads.erase(it);
     }
     std::erase_if(in.ButtonsHeld, [&](const auto& held) { return held.first == event.cdevice.which; });
+    std::erase_if(in.ShouldersAlone, [&](const auto& held) { return held.first == event.cdevice.which; });
     break;
   case SDL_CONTROLLERBUTTONUP:
     in.ButtonsHeld.erase({event.cbutton.which, event.cbutton.button});
+    // A shoulder button acts as it is let go, and only when it was not held
+    // to make the d-pad jump by letter meanwhile: one job at a time.
+    if (in.ShouldersAlone.erase({event.cbutton.which, event.cbutton.button}) != 0)
+      in.Pressed.push_back(event.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER ? TControl::PadLeftShoulder
+                                                                                       : TControl::PadRightShoulder);
     break;
-  case SDL_CONTROLLERBUTTONDOWN:
+  case SDL_CONTROLLERBUTTONDOWN: {
     in.ButtonsHeld.insert({event.cbutton.which, event.cbutton.button});
     in.LastKind = TInputKind::Pad;
     in.PadStyle = StyleOf(event.cbutton.which);
-    for (const auto& [button, control] : PadButtons)
-      if (event.cbutton.button == button) in.Pressed.push_back(control);
+    const int button = event.cbutton.button;
+    if (button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER || button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+      in.ShouldersAlone.insert({event.cbutton.which, button});
+      break;
+    }
+    if (button == SDL_CONTROLLER_BUTTON_DPAD_UP || button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) in.ShouldersAlone.clear();
+    for (const auto& [code, control] : PadButtons)
+      if (button == code) in.Pressed.push_back(control);
     break;
+  }
   case SDL_CONTROLLERAXISMOTION: {
     // A trigger is an axis from 0 to 32767: past half way it is a press,
     // and it must come back under a quarter before it presses again.

@@ -56,7 +56,9 @@ TPadStyle LastPadStyle();
 // triggers are presses, never held).
 bool PadButtonHeld(TControl button);
 // Presses since the last call, in the order they came; a key held down
-// counts once.
+// counts once. A shoulder button (L1, R1) counts as it is let go, and not at
+// all when the d-pad was pressed while it was held (it was the d-pad's
+// modifier then).
 std::vector<TControl> TakeControls();
 // Mouse-wheel steps since the last call: positive away from the user.
 int TakeWheel();

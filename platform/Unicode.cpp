@@ -126,4 +126,13 @@ std::string FoldedKey(std::string_view text) {
   return key;
 }
 
+std::string FirstCharacterUpper(std::string_view text) {
+  if (text.empty()) return {};
+  size_t at = 0;
+  const uint32_t first = NextCodepoint(text, &at);
+  std::string upper;
+  AppendUtf8(upper, uint32_t(utf8proc_toupper(utf8proc_int32_t(first))));
+  return upper;
+}
+
 } // namespace vorlamix

@@ -42,5 +42,8 @@ size_t GraphemeCount(std::string_view text);
 // and default-ignorable characters dropped ("Pokémon", "POKEMON" and
 // "ｐｏｋｅｍｏｎ" alike), in every script.
 std::string FoldedKey(std::string_view text);
+// The first character of `text` in upper case ("a" -> "A", "ο" -> "Ο"); a
+// character without case as it is. "" for an empty text.
+std::string FirstCharacterUpper(std::string_view text);
 
 } // namespace vorlamix

@@ -80,7 +80,7 @@ TEST(ControlTable, EveryControlOnEveryScreen) {
       {C::PadDown, {A::None, A::Down, A::Down, A::Down, A::None, A::Keep, A::None, A::None}},
       {C::PadLeftShoulder, {A::None, A::PageUp, A::PageUp, A::PageUp, A::None, A::Keep, A::None, A::None}},
       {C::PadRightShoulder, {A::None, A::PageDown, A::PageDown, A::PageDown, A::None, A::Keep, A::None, A::None}},
-      {C::PadStart, {A::Start, A::Start, A::Start, A::None, A::None, A::Keep, A::Play, A::None}},
+      {C::PadStart, {A::Start, A::Choose, A::Choose, A::None, A::None, A::Keep, A::Play, A::None}},
   };
   constexpr TScreen Screens[] = {TScreen::Menu, TScreen::List, TScreen::ListSearch, TScreen::Notices,
                                  TScreen::Zoom, TScreen::ConfirmZoom, TScreen::Card, TScreen::HandOver};

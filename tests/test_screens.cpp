@@ -327,6 +327,37 @@ TEST_F(Screens, LeavingAScreenDropsItsPendingClicks) {
 namespace vorlamix {
 namespace {
 
+// One key a name: the sort, the search and the letter jump all take a
+// name's folded key, and its letter is that key's first character. Æterna
+// sorts as "aeterna", so it stands under A and the jump from A passes it.
+TEST_F(Screens, ALetterIsTheFirstCharacterOfTheNamesKey) {
+  int id = 3000;
+  for (const char* name : {"Ori", "\xC5\x92uvre", "Octodad", "Bastion", "Age of Empires II", "\xC3\x86terna Noctis",
+                           "Adventure Capitalist"})
+    AddRecord(Record(++id, name, 10, 10));
+  ListOrder = TListOrder::Name;
+  ShowGameList = 1;
+  ASSERT_TRUE(AttachVirtualGamepad());
+  RunFrame(TestSettings);
+  GameListHighlight = 0;
+  EXPECT_EQ(NameOnRow(1), "\xC3\x86terna Noctis") << "sorted as aeterna";
+  const auto pull = [](TControl trigger) {
+    PressVirtualPadButton(trigger);
+    RunFrame(TestSettings);
+  };
+  std::vector<std::string> visited;
+  for (int i = 0; i < 3; ++i) pull(TControl::PadRightTrigger), visited.push_back(NameOnRow(GameListHighlight));
+  EXPECT_EQ(visited, (std::vector<std::string>{"Bastion", "Game 1", "Octodad"})) << "A once, and \xC5\x92uvre under O";
+  visited.clear();
+  for (int i = 0; i < 3; ++i) pull(TControl::PadLeftTrigger), visited.push_back(NameOnRow(GameListHighlight));
+  EXPECT_EQ(visited, (std::vector<std::string>{"Game 1", "Bastion", "Adventure Capitalist"}));
+  // The search finds by the same key: "ae" is Æterna.
+  PostText("ae");
+  RunFrame(TestSettings);
+  EXPECT_EQ(NameOnRow(GameListHighlight), "\xC3\x86terna Noctis");
+  DetachVirtualGamepad();
+}
+
 // With no Steam found, one message, whole: every folder looked in and where
 // vorlamix.conf is; the empty strip, the empty list and Start say the same,
 // and no card repeats it.
@@ -354,15 +385,32 @@ TEST_F(Screens, TheTriggersJumpByFirstLetter) {
   EXPECT_EQ(visited, (std::vector<std::string>{"Game 1", "echo", "Bravo", "alpha"})) << "to each letter's first name";
   // L1 held makes the d-pad jump the same way; let go, it moves a row.
   HoldVirtualPadButton(TControl::PadLeftShoulder, true);
-  RunFrame(TestSettings); // L1's own press: a page up, at the top already
+  RunFrame(TestSettings); // L1 held does nothing by itself
   visited.clear();
   for (const TControl step : {TControl::PadDown, TControl::PadDown, TControl::PadUp})
     pull(step), visited.push_back(NameOnRow(GameListHighlight));
   HoldVirtualPadButton(TControl::PadLeftShoulder, false);
+  RunFrame(TestSettings); // let go after serving the d-pad: no page up
+  visited.push_back(NameOnRow(GameListHighlight));
   GameListHighlight = 0;
   pull(TControl::PadDown);
   visited.push_back(NameOnRow(GameListHighlight));
-  EXPECT_EQ(visited, (std::vector<std::string>{"Bravo", "echo", "Bravo", "Apex"})) << "L1 held, then let go";
+  EXPECT_EQ(visited, (std::vector<std::string>{"Bravo", "echo", "Bravo", "Bravo", "Apex"})) << "L1 held, then let go";
+  // R1 held from echo: Down goes to the next letter, never a page first.
+  while (NameOnRow(GameListHighlight) != "echo") pull(TControl::PadDown);
+  HoldVirtualPadButton(TControl::PadRightShoulder, true);
+  RunFrame(TestSettings);
+  EXPECT_EQ(NameOnRow(GameListHighlight), "echo") << "R1 held pages nothing";
+  pull(TControl::PadDown);
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 1") << "the G group is not skipped";
+  HoldVirtualPadButton(TControl::PadRightShoulder, false);
+  RunFrame(TestSettings);
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 1");
+  // Pressed and let go alone, R1 and L1 page as before.
+  pull(TControl::PadRightShoulder);
+  EXPECT_NE(NameOnRow(GameListHighlight), "Game 1") << "R1 alone: a page down";
+  pull(TControl::PadLeftShoulder);
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 1") << "L1 alone: a page up";
   // The letter, big and gold, at the list's right.
   pull(TControl::PadRightTrigger);
   test::TFrameGrab grab;

@@ -50,7 +50,8 @@ metainfo=("$share"/metainfo/*.metainfo.xml)
 appstreamcli validate --no-net --pedantic "${metainfo[0]}" || fail "the AppStream metadata does not validate"
 grep -q "<release version=\"$version\"" "${metainfo[0]}" || fail "the metadata's newest release is not $version"
 grep -q '<launchable type="desktop-id">vorlamix.desktop</launchable>' "${metainfo[0]}" || fail "no launchable"
-zcat "$share/man/man1/vorlamix.1.gz" | grep -q -- 'steam\\-path' || fail "the man page does not list --steam-path"
+man=$(zcat "$share/man/man1/vorlamix.1.gz") # whole first: grep -q would end zcat early (SIGPIPE)
+grep -q -- 'steam\\-path' <<<"$man" || fail "the man page does not list --steam-path"
 grep -q '^License: OFL-1.1' "$share/doc/vorlamix/copyright" || fail "the copyright file lacks the font licence"
 
 # apt would install it here: every dependency can be met.
