@@ -15,9 +15,9 @@ using TRow = std::pair<TControl, TAction>;
 using C = TControl;
 using A = TAction;
 
-// Escape ends the program from the menu and during a zoom that launches; in
-// the list and its Notices view it goes back one screen, as B and Backspace
-// do; before a card it only goes back, and so does every way out of the card.
+// Escape ends the program from the menu; in the list and its Notices view it
+// goes back one screen, as B and Backspace do; in a zoom (before a launch or
+// a card) it goes back to the menu, and so does every way out of the card.
 constexpr TRow MenuRows[] = {
     {C::Space, A::Start},      {C::Return, A::Start},   {C::PadA, A::Start},    {C::PadStart, A::Start},
     {C::L, A::OpenList},       {C::PadY, A::OpenList},  {C::R, A::Refresh},     {C::PadX, A::Refresh},
@@ -54,8 +54,9 @@ constexpr TRow NoticesRows[] = {
 constexpr TRow HandOverRows[] = {
     {C::Escape, A::EndProgram}, {C::PadB, A::EndProgram}, {C::Backspace, A::EndProgram},
 };
+// Nothing is handed to Steam before the zoom ends: Escape and B go back.
 constexpr TRow ZoomRows[] = {
-    {C::Escape, A::EndProgram},
+    {C::Escape, A::Back}, {C::PadB, A::Back},
 };
 // Everything but Escape waits for the card, which acts on the first press
 // that means something to it.

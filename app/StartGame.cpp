@@ -52,7 +52,7 @@ std::string HandOverLine(const TSteamApp& app) {
   return (app.NotInstalled ? "Steam will install " : "Steam is starting ") + app.AppName;
 }
 
-int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
+int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
   if (end) *end = TZoomEnd::Ran;
   // One picture, made at full size before the animation starts.
   TTitleCards cards;
@@ -65,9 +65,9 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
   // The image's top-left corner that centres it at scale s.
   const auto left = [&](float s) { return float(W / 2) - float(image.Width() / 2) * s; };
   const auto top = [&](float s) { return float(H / 2) - float(image.Height() / 2) * s; };
-  // Before a card, Escape goes back to the menu; before a launch it ends
-  // the program, as everywhere else.
-  const TScreen screen = end ? TScreen::ConfirmZoom : TScreen::Zoom;
+  // Escape (and B before a launch) goes back to the menu: nothing has been
+  // handed to Steam yet. Before a card, other presses wait for it.
+  const TScreen screen = beforeCard ? TScreen::ConfirmZoom : TScreen::Zoom;
   float s = 0.3f;
   int frames = 0;
   for (bool done = false; !done;) {
@@ -90,7 +90,7 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end) {
       case TAction::EndProgram:
         EndProcess(0);
       case TAction::Back:
-        *end = TZoomEnd::Back;
+        if (end) *end = TZoomEnd::Back;
         return frames;
       case TAction::Keep:
         Pending.push_back(control);
@@ -270,8 +270,7 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
   static TRandom random;
   random.Seed(Millisecs());
   if (!pick.Confirm) {
-    if (picked && pick.NoRepeat) RememberPick(app->AppID);
-    LaunchGame(*app, picked);
+    LaunchGame(*app, picked, picked && pick.NoRepeat);
     return 0;
   }
   // --confirm: the game waits on its card; Pick another never shows a game
@@ -282,7 +281,7 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
   bool anotherLeft = true;
   std::optional<THandOver> page;
   TZoomEnd zoom = TZoomEnd::Ran;
-  PlayZoomAnimation(*app, &zoom);
+  PlayZoomAnimation(*app, &zoom, true);
   bool announce = true; // "Shown:" once a card shows, not again after Show in Steam
   for (;;) {
     shown.insert(app->AppID);
@@ -291,8 +290,9 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
     announce = true;
     switch (choice) {
     case TCardChoice::Play:
-      if (pick.NoRepeat) RememberPick(app->AppID);
-      LaunchGame(*app, false);
+      // Only a random pick is remembered as one: a game chosen in the list
+      // is the player's own choice, card or not.
+      LaunchGame(*app, false, picked && pick.NoRepeat);
       // Back only when Steam could not be asked: the notice says why.
       LeaveScreen();
       return 0;
@@ -313,9 +313,10 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
     case TCardChoice::Another:
       if (auto next = PickGame(random, pick, shown)) {
         app = std::move(next);
+        picked = true; // Pick another is a random pick, whatever came first
         note.clear();
         page.reset();
-        PlayZoomAnimation(*app, &zoom);
+        PlayZoomAnimation(*app, &zoom, true);
       } else {
         note = "No other game can be picked: each has been shown";
         anotherLeft = false;
@@ -372,13 +373,24 @@ bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
 
 } // namespace
 
-void LaunchGame(const TSteamApp& app, bool zoom) {
+void LaunchGame(const TSteamApp& app, bool zoom, bool rememberPick) {
   Print("Start Game: " + app.AppName + "(" + app.IdText() + ")");
   // A game not installed cannot run: Steam is asked for its install dialog,
   // through the same batch file and opener.
   if (app.NotInstalled) Print("Not installed: asking Steam to install it");
   const std::string address = app.NotInstalled ? InstallAddress(app.AppID) : LaunchAddress(app.GameId());
-  if (zoom) PlayZoomAnimation(app);
+  if (zoom) {
+    TZoomEnd end = TZoomEnd::Ran;
+    PlayZoomAnimation(app, &end);
+    if (end == TZoomEnd::Back) {
+      // Nothing was handed over: the log says so after its "Start Game".
+      Print("Start cancelled: " + app.AppName + "(" + app.IdText() + ")");
+      ShowGameList = 0;
+      LeaveScreen();
+      return;
+    }
+  }
+  if (rememberPick) RememberPick(app.AppID);
   Print(address);
   THandOver handOver = OpenUrl(address);
   if (handOver.Poll() != THandOver::TState::Failed && WaitAfterHandOver(app, handOver)) EndProcess(0);

@@ -23,16 +23,19 @@ int StartGame(const TPickSettings& pick);
 int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool picked = false);
 // Launches the game (after its zoom, unless it has been shown already):
 // hands its address to Steam, waits a few seconds showing what was handed
-// over, and ends the program. Returns only when the hand-over failed, with a
-// notice saying why and the menu next.
-void LaunchGame(const TSteamApp& app, bool zoom = true);
+// over, and ends the program. `rememberPick`: a random pick --no-repeat
+// remembers, written once the zoom has run. Returns only when nothing was
+// handed over, with the menu next: Escape or B during the zoom (a line after
+// "Start Game" says the start was cancelled), or a failed hand-over (a
+// notice says why).
+void LaunchGame(const TSteamApp& app, bool zoom = true, bool rememberPick = false);
 // The words under the zoom ("Starting Game...." or, for a game not
 // installed, "Installing Game....") and during the wait after the hand-over
 // ("Steam is starting NAME", "Steam will install NAME").
 std::string ZoomLabel(const TSteamApp& app);
 std::string HandOverLine(const TSteamApp& app);
-// How a zoom before a --confirm card ended: run to its end, or sent back to
-// the menu (Escape).
+// How a zoom ended: run to its end, or sent back to the menu (Escape, or B
+// before a launch).
 enum class TZoomEnd { Ran, Back };
 // What the --confirm card says of the game, a line each: not installed,
 // genres by Steam's names, the Deck rating in words, the reviews, the hours
@@ -43,9 +46,9 @@ std::vector<std::string> CardLines(const TSteamApp& app);
 THandOver ShowInSteam(const TSteamApp& app);
 // The zoom frames of a chosen game: its banner grows from 30 % by 5 % a frame
 // until it reaches past the window's left edge. Gives the number of frames.
-// Escape ends the program; with `end` (a zoom before a --confirm card) it
-// ends the zoom alone and says so there, and other keys pressed meanwhile
-// are kept for the card.
-int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end = nullptr);
+// Escape (or B, before a launch) ends the zoom, and `end` (when given) says
+// so. `beforeCard`: a zoom before a --confirm card, whose other presses are
+// kept for the card.
+int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end = nullptr, bool beforeCard = false);
 
 } // namespace vorlamix

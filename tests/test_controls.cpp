@@ -70,9 +70,9 @@ TEST(ControlTable, EveryControlOnEveryScreen) {
       {C::Home, {A::None, A::Home, A::Home, A::Home, A::None, A::Keep, A::None, A::None}},
       {C::End, {A::None, A::End, A::End, A::End, A::None, A::Keep, A::None, A::None}},
       {C::F11, {A::Fullscreen, A::Fullscreen, A::Fullscreen, A::Fullscreen, A::None, A::Keep, A::Fullscreen, A::None}},
-      {C::Escape, {A::EndProgram, A::Back, A::Back, A::Back, A::EndProgram, A::Back, A::Back, A::EndProgram}},
+      {C::Escape, {A::EndProgram, A::Back, A::Back, A::Back, A::Back, A::Back, A::Back, A::EndProgram}},
       {C::PadA, {A::Start, A::Choose, A::Choose, A::Back, A::None, A::Keep, A::Play, A::None}},
-      {C::PadB, {A::None, A::Back, A::Back, A::Back, A::None, A::Keep, A::Back, A::EndProgram}},
+      {C::PadB, {A::None, A::Back, A::Back, A::Back, A::Back, A::Keep, A::Back, A::EndProgram}},
       {C::PadX, {A::Refresh, A::NeverPick, A::NeverPick, A::None, A::None, A::Keep, A::Another, A::None}},
       {C::PadY, {A::OpenList, A::OpenNotices, A::OpenNotices, A::Back, A::None, A::Keep, A::ShowInSteam, A::None}},
       {C::PadBack, {A::Music, A::Music, A::Music, A::Music, A::None, A::Keep, A::None, A::None}},
@@ -308,7 +308,7 @@ TEST_F(LongList, TheHighlightAndTheViewFollowTheirGamesWhileGamesJoin) {
 // Space in the list never picks at random (a search may have just ended);
 // the pad's Start does, honouring the never-pick list. Enter on a never-pick
 // game is the player's own choice and starts it.
-TEST_F(LongList, SpaceNeverPicksAndEnterStartsEvenANeverPickGame) {
+TEST_F(LongList, SpaceNeverPicksAndEnterOrStartStartsEvenANeverPickGame) {
   for (int id = 1; id <= 50; ++id)
     if (id != 7) NeverPick.insert(id);
   for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down); // "Game 48", never picked
@@ -319,11 +319,13 @@ TEST_F(LongList, SpaceNeverPicksAndEnterStartsEvenANeverPickGame) {
   EXPECT_EQ(GameListHighlight, 2);
   ASSERT_TRUE(AttachVirtualGamepad());
   RunFrame(TestSettings); // the frame that sees it plugged in opens it
+  // The pad's Start does what A does here: the highlighted game, never a
+  // random one (Game 7 is the only one a pick could take).
   EXPECT_EQ(LaunchedBy([] {
               PressVirtualPadButton(TControl::PadStart);
               RunFrame(TestSettings);
             }),
-            "Start Game: Game 7(7)\r\nsteam://rungameid/7\r\n");
+            "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
   DetachVirtualGamepad();
   EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Return); }), "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
   NeverPick.clear();

@@ -172,14 +172,15 @@ TEST_F(MainLoop, ZoomAnimationRunsUntilTheBannerPassesTheLeftEdge) {
   SetFlipHooks(nullptr, nullptr);
 }
 
+// Escape ends the zoom at the frame it comes, and says so: nothing has been
+// handed to Steam, so nothing ends the program.
 TEST_F(MainLoop, EscapeEndsTheZoomAnimation) {
-  EXPECT_EXIT(
-      {
-        PostKey(TControl::Escape);
-        PlayZoomAnimation(*Record(1, "Zoom", 2, 10));
-        std::exit(3);
-      },
-      ::testing::ExitedWithCode(0), "");
+  for (const bool beforeCard : {false, true}) {
+    PostKey(TControl::Escape);
+    TZoomEnd end = TZoomEnd::Ran;
+    EXPECT_EQ(PlayZoomAnimation(*Record(1, "Zoom", 2, 10), &end, beforeCard), 1) << beforeCard;
+    EXPECT_EQ(end, TZoomEnd::Back) << beforeCard;
+  }
 }
 
 TEST_F(MainLoop, OpenUrlChoosesTheOpenerOrTheBatchFile) {

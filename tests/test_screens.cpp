@@ -13,6 +13,7 @@
 #include "games/ListOrder.h"
 #include "games/Settings.h"
 #include "games/Notices.h"
+#include "games/PlayerLists.h"
 #include "games/Scan.h"
 #include "games/TitleCard.h"
 #include "platform/Font.h"
@@ -265,6 +266,67 @@ TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
     EXPECT_TRUE(notice.starts_with("Steam could not be asked to start Game 50: ")) << notice;
     EXPECT_NE(notice.find(c.Why), std::string::npos) << notice;
     EXPECT_NE(said.find(c.Why), std::string::npos) << "on standard error too: " << said;
+  }
+}
+
+// Escape during the zoom of a start goes back to the menu: nothing is handed
+// to Steam, --no-repeat remembers nothing, and the log says the start was
+// cancelled right after its "Start Game".
+TEST_F(Screens, EscapeDuringTheZoomCancelsTheStart) {
+  test::TLauncherSandbox sandbox;
+  TestSettings.Pick.NoRepeat = true;
+  RecentPicks.clear();
+  ShowGameList = 0;
+  SetFlipHooks(nullptr, [flips = std::make_shared<int>(0)] {
+    if (++*flips == 3) PostKey(TControl::Escape);
+  });
+  testing::internal::CaptureStdout();
+  PostKey(TControl::Return); // Start: a random pick, and its zoom
+  RunFrame(TestSettings);
+  SetFlipHooks(nullptr, nullptr);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  TestSettings.Pick.NoRepeat = false;
+  const size_t at = printed.find("Start Game: ");
+  ASSERT_NE(at, std::string::npos) << printed;
+  const std::string game = printed.substr(at + 12, printed.find('\r', at) - at - 12);
+  EXPECT_NE(printed.find("Start Game: " + game + "\r\nStart cancelled: " + game + "\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(printed.find("steam://"), std::string::npos) << printed;
+  EXPECT_EQ(test::ReadWholeFile(sandbox.Dir / "opened.txt"), "") << "nothing handed to the opener";
+  EXPECT_TRUE(RecentPicks.empty()) << "a start cancelled is no pick to avoid";
+  EXPECT_EQ(ShowGameList, 0);
+  RunFrame(TestSettings); // the menu again, drawn and answering
+}
+
+// --no-repeat remembers random picks only: a game chosen in the list and
+// played through its --confirm card is the player's own choice.
+TEST_F(Screens, OnlyARandomPickIsRememberedWithOrWithoutTheCard) {
+  for (const bool fromList : {true, false}) {
+    const std::string file = UserConfigFolder() + "/last-picks.txt";
+    RemoveFile(file);
+    RecentPicks.clear();
+    TestSettings.Pick.NoRepeat = true;
+    TestSettings.Pick.Confirm = true;
+    const std::string started = Started([fromList] {
+      // Play on the card once it shows: a press during the zoom waits for it.
+      SetFlipHooks(nullptr, [flips = std::make_shared<int>(0)] {
+        if (++*flips == 3) PostKey(TControl::Return);
+      });
+      ShowGameList = fromList ? 1 : 0;
+      GameListHighlight = -1;
+      if (fromList) PostKey(TControl::Down);
+      PostKey(TControl::Return);
+      RunFrame(TestSettings);
+    });
+    TestSettings.Pick = {};
+    ASSERT_FALSE(started.empty()) << fromList;
+    const std::string id = started.substr(started.rfind('(') + 1, started.size() - started.rfind('(') - 2);
+    const std::string remembered = test::ReadWholeFile(file);
+    if (fromList) {
+      EXPECT_EQ(started, "Start Game: Game 50(50)");
+      EXPECT_EQ(remembered.find("\n50\n"), std::string::npos) << remembered;
+    } else {
+      EXPECT_NE(remembered.find("\n" + id + "\n"), std::string::npos) << started << "\n" << remembered;
+    }
   }
 }
 
