@@ -256,8 +256,12 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     return;
   }
   // The wheel first, so the row under the pointer is the one now drawn there.
+  // It carries the highlight along: what Enter or A starts is always a row
+  // in sight.
   GameListTop -= wheel * 3;
   ClampView(count, false);
+  if (wheel != 0 && GameListHighlight >= 0)
+    GameListHighlight = std::clamp(GameListHighlight, GameListTop, std::max(GameListTop, std::min(count, GameListTop + GameListRows) - 1));
   // The highlight follows the pointer only when it enters another row (or
   // the wheel brings another row under it): a nudge of the mouse leaves a
   // highlight the keys moved where it is.

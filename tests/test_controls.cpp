@@ -229,6 +229,24 @@ TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
   EXPECT_EQ(lit(548, 572), 0) << "the search has ended 3 s after its last key: no longer shown";
 }
 
+// The wheel carries the highlight along, the pointer off the names: what
+// Enter starts is a row in sight, never one scrolled away.
+TEST_F(LongList, TheWheelCarriesTheHighlightAndEnterStartsARowInSight) {
+  PostMouseMove(790, 300); // beside the names
+  RunFrame(TestSettings);
+  for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down);
+  ASSERT_EQ(GameListHighlight, 2); // Game 48
+  PostWheel(-4); // twelve names on
+  RunFrame(TestSettings);
+  EXPECT_EQ(GameListTop, 12);
+  EXPECT_EQ(GameListHighlight, 12) << "carried to the first row in sight";
+  PostWheel(1);
+  RunFrame(TestSettings);
+  EXPECT_EQ(GameListTop, 9);
+  EXPECT_EQ(GameListHighlight, 12) << "still in sight: left where it is";
+  EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Return); }), "Start Game: Game 38(38)\r\nsteam://rungameid/38\r\n");
+}
+
 TEST_F(LongList, ScrollsByKeysWheelAndPagesAndSaysWhereItIs) {
   RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 0);
