@@ -54,21 +54,89 @@ std::optional<TAppId> StoredAppId(std::string_view line) {
   return static_cast<TAppId>(old);
 }
 
+// What one line of a list file is: an id (a comment may follow it after a
+// "#": "570 # Dota 2"), nothing (blank, or a comment alone), or damage.
+enum class TLineKind { Id, Nothing, Damaged };
+TLineKind ReadLine(std::string_view raw, TAppId* id = nullptr) {
+  if (raw.ends_with('\n')) raw.remove_suffix(1);
+  std::string_view line = TrimBlanks(raw);
+  if (line.empty() || line.starts_with('#')) return TLineKind::Nothing;
+  if (const size_t comment = line.find('#'); comment != std::string_view::npos)
+    line = TrimBlanks(line.substr(0, comment));
+  const auto parsed = StoredAppId(line);
+  if (!parsed) return TLineKind::Damaged;
+  if (id) *id = *parsed;
+  return TLineKind::Id;
+}
+
 TIdFile ParseIdFile(std::string_view text) {
   TIdFile parsed;
   text = WithoutByteOrderMark(text);
   int number = 0;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = TrimBlanks(text.substr(0, end));
+    const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
-    if (line.empty() || line.starts_with('#')) continue;
-    if (const auto id = StoredAppId(line)) parsed.Ids.push_back(*id);
-    else parsed.BadLines.emplace_back(number, line);
+    TAppId id = 0;
+    switch (ReadLine(line, &id)) {
+    case TLineKind::Id: parsed.Ids.push_back(id); break;
+    case TLineKind::Damaged: parsed.BadLines.emplace_back(number, TrimBlanks(line)); break;
+    case TLineKind::Nothing: break;
+    }
   }
   return parsed;
 }
+
+// A list file as the player's editor left it, cut into its lines, each with
+// its own line end: a change edits the lines it means and joins the rest
+// back byte for byte (comments, blank lines, lines it cannot read, the
+// byte-order mark).
+struct TListText {
+  std::string Mark;               // a UTF-8 byte-order mark, or ""
+  std::vector<std::string> Lines; // each with its end; the last may have none
+  std::string End = "\n";         // what a new line ends with: the file's own
+  explicit TListText(std::string_view text) {
+    const std::string_view body = WithoutByteOrderMark(text);
+    Mark = std::string(text.substr(0, text.size() - body.size()));
+    for (std::string_view rest = body; !rest.empty();) {
+      const size_t end = rest.find('\n');
+      const size_t size = end == std::string_view::npos ? rest.size() : end + 1;
+      Lines.emplace_back(rest.substr(0, size));
+      rest.remove_prefix(size);
+    }
+    if (!Lines.empty() && Lines.front().ends_with("\r\n")) End = "\r\n";
+  }
+  std::string Text() const {
+    std::string text = Mark;
+    for (const std::string& line : Lines) text += line;
+    return text;
+  }
+  static bool IsId(const std::string& line, TAppId id) {
+    TAppId read = 0;
+    return ReadLine(line, &read) == TLineKind::Id && read == id;
+  }
+  // Every line naming `id` taken out.
+  void Remove(TAppId id) { std::erase_if(Lines, [&](const std::string& line) { return IsId(line, id); }); }
+  void Append(TAppId id) {
+    if (!Lines.empty() && !Lines.back().ends_with('\n')) Lines.back() += End;
+    Lines.push_back(std::to_string(id) + End);
+  }
+  // `id` as the first id line (where the first one stood, else at the end),
+  // then no more than `keep` id lines; the other lines stay.
+  void PutFirst(TAppId id, size_t keep) {
+    Remove(id);
+    const auto first = std::find_if(Lines.begin(), Lines.end(),
+                                    [](const std::string& line) { return ReadLine(line) == TLineKind::Id; });
+    if (first == Lines.end()) {
+      Append(id);
+    } else {
+      Lines.insert(first, std::to_string(id) + End);
+    }
+    size_t ids = 0;
+    std::erase_if(Lines, [&](const std::string& line) { return ReadLine(line) == TLineKind::Id && ++ids > keep; });
+  }
+};
 
 std::set<TAppId> IdSet(const TIdFile& parsed) { return {parsed.Ids.begin(), parsed.Ids.end()}; }
 
@@ -164,20 +232,27 @@ void ToggleNeverPick(TAppId appId) {
     // copy changed since this one read the list is kept, and only this
     // game's line changes.
     const TFileLock lock(file + ".lock");
-    std::set<TAppId> ids;
-    bool writable = true;
-    if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) ids = IdSet(ParseIdFile({bytes->data(), bytes->size()}));
-    else if (PathExists(file)) {
-      // Unreadable: this copy's list is the best there is, and the file
-      // goes aside whole first.
-      ids = NeverPick;
-      writable = SetUnreadableAside(file, "The never-pick list");
-    }
-    if (out) ids.insert(appId);
-    else ids.erase(appId);
-    if (writable && WriteNeverPick(file, ids)) {
-      NeverPick = std::move(ids);
-      return;
+    if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) {
+      // The player's lines stay as they are: only this game's line is
+      // added or taken out.
+      TListText list({bytes->data(), bytes->size()});
+      if (!out) list.Remove(appId);
+      else if (!IdSet(ParseIdFile(list.Text())).count(appId)) list.Append(appId);
+      const std::string text = list.Text();
+      if (ReplaceFile(file, text, 0644)) {
+        NeverPick = IdSet(ParseIdFile(text));
+        return;
+      }
+    } else {
+      // None yet, or unreadable: this copy's list is the best there is, and
+      // an unreadable file goes aside whole first.
+      std::set<TAppId> ids = NeverPick;
+      if (out) ids.insert(appId);
+      else ids.erase(appId);
+      if ((!PathExists(file) || SetUnreadableAside(file, "The never-pick list")) && WriteNeverPick(file, ids)) {
+        NeverPick = std::move(ids);
+        return;
+      }
     }
   }
   if (out) NeverPick.insert(appId);
@@ -208,20 +283,24 @@ void RememberPick(TAppId appId) {
   // Read, change, write under the lock, as the never-pick list does: picks
   // another running copy made meanwhile are kept.
   const TFileLock lock(file + ".lock");
-  std::deque<TAppId> ids;
-  bool writable = true;
-  if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes))
-    for (const TAppId id : ParseIdFile({bytes->data(), bytes->size()}).Ids) ids.push_back(id);
-  else {
-    ids = RecentPicks;
-    if (PathExists(file)) writable = SetUnreadableAside(file, "The list of last picks");
+  bool written = false;
+  if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) {
+    // The pick goes first; the player's other lines stay where they are.
+    TListText list({bytes->data(), bytes->size()});
+    list.PutFirst(appId, RecentPicksKept);
+    const std::string text = list.Text();
+    const std::vector<TAppId> ids = ParseIdFile(text).Ids;
+    RecentPicks.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), RecentPicksKept)));
+    written = ReplaceFile(file, text, 0644);
+  } else {
+    std::deque<TAppId> ids = RecentPicks;
+    std::erase(ids, appId);
+    ids.push_front(appId);
+    if (ids.size() > RecentPicksKept) ids.resize(RecentPicksKept);
+    RecentPicks = ids;
+    written = (!PathExists(file) || SetUnreadableAside(file, "The list of last picks")) && WriteRecentPicks(file, ids);
   }
-  std::erase(ids, appId);
-  ids.push_front(appId);
-  if (ids.size() > RecentPicksKept) ids.resize(RecentPicksKept);
-  RecentPicks = ids;
-  if (!writable || !WriteRecentPicks(file, ids))
-    std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
+  if (!written) std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
 }
 
 } // namespace vorlamix

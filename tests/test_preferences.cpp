@@ -238,6 +238,9 @@ TEST_F(Preferences, ListLinesReadAsIdsOrAsDamage) {
       {"+620", std::nullopt},
       {"620x", std::nullopt},
       {"6 20", std::nullopt},
+      {"570 # Dota 2", 570}, // an id with the player's note after it
+      {"570\t#", 570},
+      {"x # 570", std::nullopt},
   };
   for (const TCase& c : cases) {
     WriteConfigFile("never-pick.txt", std::string(c.Line) + "\n");
@@ -252,6 +255,78 @@ TEST_F(Preferences, ListLinesReadAsIdsOrAsDamage) {
       EXPECT_NE(printed.find("has 1 damaged line"), std::string::npos) << c.Line << ": " << printed;
     }
   }
+}
+
+// The player's own lines in the two lists (comments, blank lines, notes
+// after an id, lines no id at all, Windows line ends, a byte-order mark)
+// stay, byte for byte, through every change Vorlamix makes to them: only
+// the changed game's line is added, moved or taken out.
+TEST_F(Preferences, ThePlayersOwnLinesSurviveEveryChange) {
+  const std::string folder = UserConfigFolder();
+  const std::vector<std::string> edits[] = {
+      {"# shooters I am tired of\n", "440\n", "570 # Dota 2\n"},
+      {"\xEF\xBB\xBF# notes\r\n", "\r\n", "440\r\n", "an unknown line\r\n", "570\t# Dota 2\r\n"},
+      {"440\n", "\n", "# last, without a line end: 570"},
+  };
+  const struct {
+    const char* What;
+    const char* File;
+    std::function<void()> Change;
+    std::function<void()> Check;
+  } changes[] = {
+      {"never pick 620", "never-pick.txt", [] { ToggleNeverPick(620); },
+       [] {
+         LoadNeverPick();
+         EXPECT_TRUE(NeverPick.count(620) && NeverPick.count(440));
+       }},
+      {"pick 440 again", "never-pick.txt", [] { ToggleNeverPick(440); },
+       [] {
+         LoadNeverPick();
+         EXPECT_FALSE(NeverPick.count(440));
+       }},
+      {"remember a pick", "last-picks.txt", [] { RememberPick(620); },
+       [] {
+         LoadRecentPicks();
+         ASSERT_FALSE(RecentPicks.empty());
+         EXPECT_EQ(RecentPicks.front(), 620u);
+         EXPECT_EQ(std::count(RecentPicks.begin(), RecentPicks.end(), 440u), 1);
+       }},
+  };
+  for (const auto& lines : edits)
+    for (const auto& change : changes) {
+      std::string text;
+      for (const std::string& line : lines) text += line;
+      SCOPED_TRACE(std::string(change.What) + " in " + text);
+      std::filesystem::remove_all(folder);
+      WriteConfigFile(change.File, text);
+      testing::internal::CaptureStdout();
+      change.Change();
+      // As the change left it, before a load (which sets a file with an
+      // unknown line aside, as at start-up) reads it back.
+      const std::string after = test::ReadWholeFile(folder + "/" + change.File);
+      const bool setAside = PathExists(folder + "/" + change.File + ".damaged");
+      change.Check();
+      testing::internal::GetCapturedStdout();
+      for (const std::string& line : lines) {
+        if (std::string(change.What) == "pick 440 again" && line.starts_with("440")) {
+          EXPECT_EQ(after.find(line), std::string::npos) << "its line is gone: " << after;
+          continue;
+        }
+        // The last line may have got its line end.
+        EXPECT_NE(after.find(line), std::string::npos) << "\"" << line << "\" lost: " << after;
+      }
+      EXPECT_FALSE(setAside) << "a change sets nothing aside";
+      EXPECT_EQ(after.starts_with("\xEF\xBB\xBF"), text.starts_with("\xEF\xBB\xBF")) << after;
+    }
+  // The issue's own steps: a new line joins after the player's, in their line end.
+  WriteConfigFile("never-pick.txt", "# shooters I am tired of\n440\n570 # Dota 2\n");
+  LoadNeverPick();
+  ToggleNeverPick(620);
+  EXPECT_EQ(test::ReadWholeFile(folder + "/never-pick.txt"), "# shooters I am tired of\n440\n570 # Dota 2\n620\n");
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{440, 570, 620}));
+  WriteConfigFile("last-picks.txt", "# mine\r\n10\r\n20 # twenty\r\n");
+  RememberPick(20);
+  EXPECT_EQ(test::ReadWholeFile(folder + "/last-picks.txt"), "# mine\r\n20\r\n10\r\n");
 }
 
 // Every file the player owns, with what players' editors and damage leave
