@@ -133,6 +133,27 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   return PassedOver(Quoted(key) + " is no setting (settings: " + SettingNames + ")");
 }
 
+// One line of the settings file: its text (without its LF, or the CR before
+// that) and where that text starts in the file's bytes. Lines end at LF
+// alone: a NUL or a CR inside a line is part of it, for the reader and the
+// writer alike.
+struct TSettingsLine {
+  std::string_view Text;
+  size_t Offset = 0;
+};
+std::vector<TSettingsLine> SettingsLines(std::string_view bytes) {
+  std::vector<TSettingsLine> lines;
+  size_t at = bytes.size() - WithoutByteOrderMark(bytes).size();
+  while (at < bytes.size()) {
+    const size_t end = std::min(bytes.find('\n', at), bytes.size());
+    std::string_view text = bytes.substr(at, end - at);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    lines.push_back({text, at});
+    at = end + 1;
+  }
+  return lines;
+}
+
 } // namespace
 
 std::string SettingsFilePath() {
@@ -158,15 +179,12 @@ TSettings LoadSettings() {
     if (PathExists(file)) Say("Settings: " + NativePath(file) + " cannot be read: not used");
     return settings;
   }
-  const std::string_view text = WithoutByteOrderMark({bytes->data(), bytes->size()});
-  TReadStream stream{std::vector<char>(text.begin(), text.end())};
   // Keys given on more than one line, in their first order: the last line
   // counts (and is the one RememberMuted rewrites). "genre" and "players"
   // lines add up instead.
   std::vector<std::pair<std::string, int>> repeated;
-  while (!stream.Eof()) {
-    const std::string raw = stream.ReadLine();
-    const std::string_view line = Trim(raw);
+  for (const TSettingsLine& at : SettingsLines({bytes->data(), bytes->size()})) {
+    const std::string_view line = Trim(at.Text);
     if (line.empty() || line.starts_with('#')) continue;
     const size_t equals = line.find('=');
     const std::string_view key = Trim(line.substr(0, equals));
@@ -197,20 +215,17 @@ void RememberMuted(bool muted) {
   if (!bytes && PathExists(file)) return; // there but unreadable: left alone, never replaced
   std::string text = bytes ? std::string(bytes->data(), bytes->size()) : std::string();
   const std::string line = std::string("muted = ") + (muted ? "yes" : "no");
-  // The last "muted" line, the one LoadSettings reads, is replaced where it
-  // stands; without one, a line is added.
-  size_t lastAt = std::string::npos, lastEnd = 0;
-  for (size_t at = 0; at < text.size();) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view current = Trim(std::string_view(text).substr(at, end - at));
-    const size_t equals = current.find('=');
-    if (equals != std::string_view::npos && Trim(current.substr(0, equals)) == "muted") lastAt = at, lastEnd = end;
-    at = end + 1;
+  // The last "muted" line, the one LoadSettings reads (the same lines, by
+  // the same reader), is replaced where it stands; without one, a line is
+  // added.
+  std::optional<TSettingsLine> last;
+  for (const TSettingsLine& at : SettingsLines(text)) {
+    const std::string_view current = Trim(at.Text);
+    if (current.empty() || current.starts_with('#')) continue;
+    if (Trim(current.substr(0, current.find('='))) == "muted") last = at;
   }
-  if (lastAt != std::string::npos) {
-    const bool crlf = lastEnd > lastAt && text[lastEnd - 1] == '\r';
-    text.replace(lastAt, lastEnd - lastAt - (crlf ? 1 : 0), line);
-  }
+  const size_t lastAt = last ? last->Offset : std::string::npos;
+  if (last) text.replace(last->Offset, last->Text.size(), line);
   if (!bytes) text = SettingsFileHeader;
   if (lastAt == std::string::npos) text += (text.empty() || text.back() == '\n' ? "" : "\n") + line + "\n";
   if (!ReplaceFile(file, text, 0644))

@@ -329,6 +329,33 @@ TEST_F(Preferences, ThePlayersOwnLinesSurviveEveryChange) {
   EXPECT_EQ(test::ReadWholeFile(folder + "/last-picks.txt"), "# mine\r\n20\r\n10\r\n");
 }
 
+// vorlamix.conf is read and written by the same lines, cut at LF alone: a
+// NUL or a CR inside a line does not make a second line for the reader that
+// the writer cannot see. M then always changes what the next start reads.
+TEST_F(Preferences, TheMutedLineWrittenIsTheLineRead) {
+  const std::string folder = UserConfigFolder();
+  const std::string cases[] = {
+      "muted = yes\n",
+      std::string("muted = no\nsort = name\0muted = yes\n", 38),
+      "muted = no\nmu\rted = yes\n",
+      "muted = no\r\nmuted = yes\r\n",
+      "\xEF\xBB\xBFmuted = yes",
+  };
+  for (const std::string& conf : cases) {
+    SCOPED_TRACE(testing::PrintToString(conf));
+    std::filesystem::remove_all(folder);
+    WriteConfigFile("vorlamix.conf", conf);
+    testing::internal::CaptureStdout();
+    const bool muted = LoadSettings().Show.Muted;
+    RememberMuted(!muted);
+    EXPECT_EQ(LoadSettings().Show.Muted, !muted) << "M took effect for the next start";
+    RememberMuted(muted);
+    EXPECT_EQ(LoadSettings().Show.Muted, muted);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(test::ReadWholeFile(folder + "/vorlamix.conf"), conf) << "and back: every byte as it was";
+  }
+}
+
 // Every file the player owns, with what players' editors and damage leave
 // in it (a key given twice, a line of a megabyte, bytes that are no UTF-8,
 // Windows line ends): what the program read is what it writes back, and
