@@ -52,21 +52,67 @@ uint32_t U32At(std::string_view bytes, size_t at) {
   return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
 }
 
-// The whole shard is in memory: every part of it is looked at in place.
-TShardState ReadShard(std::string_view file, const std::set<uint32_t>& wanted, TAppCommons& into, std::string& why,
+// Where a shard's bytes come from: memory, or its file a part at a time. A
+// part stays valid until the next one asked for in the same slot (0: the
+// header, then the index and key table; 1: the wanted records).
+class TShardBytes {
+public:
+  virtual ~TShardBytes() = default;
+  virtual uint64_t Size() const = 0;
+  // `count` bytes from `offset`, within Size() (the caller checks); nothing
+  // when they could not all be read.
+  virtual std::optional<std::string_view> Part(int slot, uint64_t offset, size_t count) = 0;
+};
+
+class TMemoryShard final : public TShardBytes {
+public:
+  explicit TMemoryShard(std::string_view bytes) : Bytes(bytes) {}
+  uint64_t Size() const override { return Bytes.size(); }
+  std::optional<std::string_view> Part(int, uint64_t offset, size_t count) override {
+    return Bytes.substr(size_t(offset), count);
+  }
+
+private:
+  std::string_view Bytes;
+};
+
+// Only the parts a scan needs are read: the header, the index and key
+// table, and the stretch of the data area that holds the wanted records.
+// The buffers are the reading thread's, reused from shard to shard.
+class TFileShard final : public TShardBytes {
+public:
+  TFileShard(TFileReader& file, TByteBuffer (&buffers)[2]) : File(file), Buffers(buffers) {}
+  uint64_t Size() const override { return File.Size(); }
+  std::optional<std::string_view> Part(int slot, uint64_t offset, size_t count) override {
+    TByteBuffer& buffer = Buffers[slot];
+    buffer.Resize(count);
+    if (count > 0 && !File.Read(offset, buffer.Data(), count)) return std::nullopt;
+    return std::string_view(buffer.Data(), count);
+  }
+
+private:
+  TFileReader& File;
+  TByteBuffer (&Buffers)[2];
+};
+
+TShardState ReadShard(TShardBytes& file, const std::set<uint32_t>& wanted, TAppCommons& into, std::string& why,
                       TShardBudget& budget) {
   why.clear();
-  if (file.size() < ShardHeaderBytes) {
+  const uint64_t fileSize = file.Size();
+  if (fileSize < ShardHeaderBytes) {
     // Four bytes are enough to tell a later format from a cut one.
-    const uint32_t magic = file.size() >= 4 ? U32At(file, 0) : ShardMagic;
+    const auto start = file.Part(0, 0, size_t(fileSize));
+    const uint32_t magic = start && start->size() >= 4 ? U32At(*start, 0) : ShardMagic;
     if (magic != ShardMagic && (magic >> 8) == (ShardMagic >> 8) && (magic & 0xFF) > 0x2A) {
       why = Hex(magic);
       return TShardState::NewerFormat;
     }
     return Fail(TShardState::Torn, why, "shorter than its header");
   }
+  const auto head = file.Part(0, 0, ShardHeaderBytes);
+  if (!head) return Fail(TShardState::Torn, why, "it cannot be read");
   uint32_t field[11];
-  for (size_t i = 0; i < 11; ++i) field[i] = U32At(file, 4 * i);
+  for (size_t i = 0; i < 11; ++i) field[i] = U32At(*head, 4 * i);
   const THeader h{field[0], field[1], field[2], field[3], field[4], field[5],
                   field[6], field[7], field[8], field[9], field[10]};
   if (h.Magic != ShardMagic) {
@@ -79,9 +125,9 @@ TShardState ReadShard(std::string_view file, const std::set<uint32_t>& wanted, T
   }
   // A header Steam is still writing, or a file it has not finished, shows
   // first as a checksum or a size that disagrees.
-  if (Crc32(file.substr(0, 40)) != h.HeaderCrc)
+  if (Crc32(head->substr(0, 40)) != h.HeaderCrc)
     return Fail(TShardState::Torn, why, "its header's checksum does not match");
-  if (uint64_t{ShardHeaderBytes} + h.IndexBytes + h.KeyBytes + h.DataBytes != file.size())
+  if (uint64_t{ShardHeaderBytes} + h.IndexBytes + h.KeyBytes + h.DataBytes != fileSize)
     return Fail(TShardState::Torn, why, "its sizes do not add up to the file");
 
   // A header whose checksum holds may still lie: each count against the
@@ -94,7 +140,10 @@ TShardState ReadShard(std::string_view file, const std::set<uint32_t>& wanted, T
       keysBefore + h.Keys > MaxStrings)
     return Fail(TShardState::Damaged, why, "larger than any app cache Steam writes");
 
-  const std::string_view body = file.substr(ShardHeaderBytes, size_t{h.IndexBytes} + h.KeyBytes);
+  // Within the file, whose size the header's sizes add up to (checked above).
+  const auto bodyRead = file.Part(0, ShardHeaderBytes, size_t{h.IndexBytes} + h.KeyBytes);
+  if (!bodyRead) return Fail(TShardState::Torn, why, "it cannot be read");
+  const std::string_view body = *bodyRead;
   if (Crc32(body) != h.BodyCrc) return Fail(TShardState::Torn, why, "its index's checksum does not match");
 
   binkv::TReader index(body.substr(0, h.IndexBytes));
@@ -126,9 +175,16 @@ TShardState ReadShard(std::string_view file, const std::set<uint32_t>& wanted, T
   // and then walked; one that fails takes the shard's apps with it, so a
   // half-written shard gives nothing rather than a mix.
   TAppCommons found;
-  const std::string_view data = file.substr(ShardHeaderBytes + body.size());
+  uint64_t from = h.DataBytes, to = 0; // the stretch of the data area the wanted records take
+  for (const TWanted& w : records) from = std::min<uint64_t>(from, w.Offset), to = std::max<uint64_t>(to, uint64_t{w.Offset} + w.Size);
+  std::string_view data;
+  if (!records.empty()) {
+    const auto stretch = file.Part(1, ShardHeaderBytes + body.size() + from, size_t(to - from));
+    if (!stretch) return Fail(TShardState::Torn, why, "it cannot be read");
+    data = *stretch;
+  }
   for (const TWanted& w : records) {
-    const std::string_view record = data.substr(w.Offset, w.Size); // within the data area, checked above
+    const std::string_view record = data.substr(w.Offset - from, w.Size); // within the data area, checked above
     const std::string_view keyValues = record.substr(RecordShaBytes);
     const TSha1 sha = Sha1(keyValues);
     if (std::memcmp(sha.data(), record.data(), sha.size()) != 0)
@@ -150,7 +206,8 @@ TShardState ReadAppInfoShard(std::string_view bytes, const std::set<uint32_t>& w
   std::string ignored;
   TShardBudget own;
   TAppCommons mine;
-  return ReadShard(bytes, wanted, into ? *into : mine, why ? *why : ignored, budget ? *budget : own);
+  TMemoryShard source(bytes);
+  return ReadShard(source, wanted, into ? *into : mine, why ? *why : ignored, budget ? *budget : own);
 }
 
 bool IsShardName(std::string_view name) {
@@ -165,15 +222,20 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
   const std::string folder = std::string(steamPath) + "\\appcache\\appinfo";
   const std::optional<TFileInfo> singleInfo = FileInfo(single);
 
-  std::vector<std::pair<std::string, uint64_t>> shards; // name, bytes
+  // The shards' times matter only against a single file: without one, none
+  // is asked for (a look at each of 256 files costs what reading a few does).
+  std::vector<std::string> shards;
   int64_t newestShard = 0;
   if (const auto listing = ReadDir(folder))
-    for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile())
-      if (IsShardName(name))
-        if (const auto info = FileInfo(folder + "\\" + name)) {
-          shards.emplace_back(name, info->Size);
-          newestShard = std::max(newestShard, info->ModifiedUnixSeconds);
-        }
+    for (std::string name = listing->NextFile(); !name.empty(); name = listing->NextFile()) {
+      if (!IsShardName(name)) continue;
+      if (!singleInfo) {
+        shards.push_back(name);
+      } else if (const auto info = FileInfo(folder + "\\" + name)) {
+        shards.push_back(name);
+        newestShard = std::max(newestShard, info->ModifiedUnixSeconds);
+      }
+    }
   std::sort(shards.begin(), shards.end());
   cache.ShardsFound = static_cast<int>(shards.size());
 
@@ -204,19 +266,23 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
   };
   TShardBudget budget;
   const auto readPart = [&](size_t from, size_t to, TPart& part) {
-    TByteBuffer bytes;
+    TByteBuffer buffers[2];
     for (size_t i = from; i < to; ++i) {
-      const auto& [name, size] = shards[i];
+      const std::string& name = shards[i];
       std::string why;
       TShardState state = TShardState::Damaged;
-      if (size > MaxShardBytes) {
-        why = "larger than any app cache Steam writes";
-      } else if (!LoadFileInto(folder + "\\" + name, bytes, MaxShardBytes)) {
+      // A small buffer: the header comes through it, the larger parts
+      // straight into their own buffers.
+      TFileReader file(folder + "\\" + name, size_t{4} << 10);
+      if (!file.Open()) {
         // Gone or replaced since it was listed: Steam is at work on it.
         state = TShardState::Torn;
         why = "it cannot be read";
+      } else if (file.Size() > MaxShardBytes) {
+        why = "larger than any app cache Steam writes";
       } else {
-        state = ReadShard(std::string_view(bytes.Data(), bytes.Size()), wanted, part.Commons, why, budget);
+        TFileShard source(file, buffers);
+        state = ReadShard(source, wanted, part.Commons, why, budget);
       }
       if (state == TShardState::Read) ++part.Read;
       else part.Troubles.push_back({name, state, why});
