@@ -336,7 +336,7 @@ TEST_F(Preferences, TheMutedLineWrittenIsTheLineRead) {
   const std::string folder = UserConfigFolder();
   const std::string cases[] = {
       "muted = yes\n",
-      std::string("muted = no\nsort = name\0muted = yes\n", 38),
+      std::string("muted = no\nsort = name") + '\0' + "muted = yes\n",
       "muted = no\nmu\rted = yes\n",
       "muted = no\r\nmuted = yes\r\n",
       "\xEF\xBB\xBFmuted = yes",
