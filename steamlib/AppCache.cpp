@@ -95,7 +95,19 @@ private:
   TByteBuffer (&Buffers)[2];
 };
 
-TShardState ReadShard(TShardBytes& file, const std::set<uint32_t>& wanted, TAppCommons& into, std::string& why,
+// The apps asked for, as a sorted array: every index record of every shard
+// is looked up in it, some fifty thousand a scan, and a search over one
+// small array beats a walk down a tree's scattered nodes.
+class TWantedIds {
+public:
+  explicit TWantedIds(const std::set<uint32_t>& ids) : Ids(ids.begin(), ids.end()) {}
+  bool Has(uint32_t id) const { return std::binary_search(Ids.begin(), Ids.end(), id); }
+
+private:
+  std::vector<uint32_t> Ids;
+};
+
+TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& into, std::string& why,
                       TShardBudget& budget) {
   why.clear();
   const uint64_t fileSize = file.Size();
@@ -156,7 +168,7 @@ TShardState ReadShard(TShardBytes& file, const std::set<uint32_t>& wanted, TAppC
     index.Skip(factBytes);
     if (size < RecordShaBytes || offset > h.DataBytes || size > h.DataBytes - offset)
       return Fail(TShardState::Damaged, why, "a record lies outside the data area");
-    if (wanted.count(appId)) records.push_back({appId, offset, size});
+    if (wanted.Has(appId)) records.push_back({appId, offset, size});
   }
   if (index.Left() != 0) return Fail(TShardState::Damaged, why, "its index is longer than its entries");
 
@@ -207,7 +219,7 @@ TShardState ReadAppInfoShard(std::string_view bytes, const std::set<uint32_t>& w
   TShardBudget own;
   TAppCommons mine;
   TMemoryShard source(bytes);
-  return ReadShard(source, wanted, into ? *into : mine, why ? *why : ignored, budget ? *budget : own);
+  return ReadShard(source, TWantedIds(wanted), into ? *into : mine, why ? *why : ignored, budget ? *budget : own);
 }
 
 bool IsShardName(std::string_view name) {
@@ -265,6 +277,7 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
     int Read = 0;
   };
   TShardBudget budget;
+  const TWantedIds wantedIds(wanted);
   const auto readPart = [&](size_t from, size_t to, TPart& part) {
     TByteBuffer buffers[2];
     for (size_t i = from; i < to; ++i) {
@@ -282,7 +295,7 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
         why = "larger than any app cache Steam writes";
       } else {
         TFileShard source(file, buffers);
-        state = ReadShard(source, wanted, part.Commons, why, budget);
+        state = ReadShard(source, wantedIds, part.Commons, why, budget);
       }
       if (state == TShardState::Read) ++part.Read;
       else part.Troubles.push_back({name, state, why});
