@@ -6,7 +6,6 @@
 #include "steamlib/Checksums.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -19,8 +18,8 @@ using namespace appinfo;
 
 // An index record: app id, offset, size, n, then n bytes.
 constexpr uint64_t IndexRecordMinBytes = 16;
-// Steam's whole catalogue is some 300,000 apps, 80 bytes of index each: an
-// index past this, in one shard or all of them, is no real one.
+// Steam's whole catalogue is some 300,000 apps, 80 bytes of index each: a
+// shard's index past this is no real one.
 constexpr uint64_t MaxIndexBytes = uint64_t{64} << 20;
 // A shard past this is refused unread: Steam's whole cache is some 250 MB
 // over 256 shards.
@@ -41,11 +40,8 @@ TShardState Fail(TShardState state, std::string& why, const char* text) {
   return state;
 }
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
+// A magic of a later shard format: the same family, a higher number.
+bool IsNewerMagic(uint32_t magic) { return (magic >> 8) == (ShardMagic >> 8) && (magic & 0xFF) > (ShardMagic & 0xFF); }
 
 uint32_t U32At(std::string_view bytes, size_t at) {
   const auto* b = reinterpret_cast<const uint8_t*>(bytes.data() + at);
@@ -115,7 +111,7 @@ TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& 
     // Four bytes are enough to tell a later format from a cut one.
     const auto start = file.Part(0, 0, size_t(fileSize));
     const uint32_t magic = start && start->size() >= 4 ? U32At(*start, 0) : ShardMagic;
-    if (magic != ShardMagic && (magic >> 8) == (ShardMagic >> 8) && (magic & 0xFF) > 0x2A) {
+    if (IsNewerMagic(magic)) {
       why = Hex(magic);
       return TShardState::NewerFormat;
     }
@@ -128,7 +124,7 @@ TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& 
   const THeader h{field[0], field[1], field[2], field[3], field[4], field[5],
                   field[6], field[7], field[8], field[9], field[10]};
   if (h.Magic != ShardMagic) {
-    if ((h.Magic >> 8) == (ShardMagic >> 8) && (h.Magic & 0xFF) > 0x2A) {
+    if (IsNewerMagic(h.Magic)) {
       why = Hex(h.Magic);
       return TShardState::NewerFormat;
     }

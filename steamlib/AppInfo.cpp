@@ -123,11 +123,6 @@ TWalk WalkSection(TReader& r, const TFormat& format, int depth, TPath path, TApp
   }
 }
 
-std::string Hex(uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", value);
-  return text;
-}
 
 // The file's bytes, from memory or read from the file in pieces.
 class TSource {

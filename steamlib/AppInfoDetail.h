@@ -6,6 +6,8 @@
 #include "steamlib/BinaryKv.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,13 @@ namespace vorlamix::appinfo {
 // more is refused, in one file and over all shards together.
 constexpr uint32_t MaxStrings = 1u << 22;
 constexpr uint64_t MaxStringTableBytes = uint64_t{64} << 20;
+
+// A file's magic as it is said: "0x0756442B".
+inline std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
 
 // How the walk of one entry ended.
 enum class TWalk { Done, UnknownType, Damaged };
