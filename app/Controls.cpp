@@ -99,7 +99,7 @@ TAction ActionFor(TScreen screen, TControl control) {
 
 void LeaveScreen() {
   DropPendingInput();
-  DropPendingClicks();
+  NewScreen();
   MouseClicked = MouseRightClicked = 0;
 }
 

@@ -24,16 +24,16 @@ namespace {
 
 constexpr int ListX = 10, ListY = 110, LineHeight = 20;
 
-int GameCount() {
-  const std::lock_guard guard(GameListLock);
-  return static_cast<int>(GameList.size());
-}
+// The rows this frame draws and acts on, taken once as it begins: a game the
+// scan adds meanwhile joins at the next frame, never between what is drawn
+// and what a click or Enter starts.
+TListRows Rows;
+
+int GameCount() { return static_cast<int>(Rows.Rows.size()); }
 
 // The game on row `row` of the list, or null.
 std::shared_ptr<TSteamApp> GameAt(int row) {
-  const std::lock_guard guard(GameListLock);
-  const int place = ListRowPlace(row);
-  return place < 0 ? nullptr : GameList[static_cast<size_t>(place)];
+  return row < 0 || row >= GameCount() ? nullptr : Rows.Rows[static_cast<size_t>(row)];
 }
 
 // Keeps the view inside the list, and the highlight in view.
@@ -65,11 +65,11 @@ struct TAnchor {
 TAnchor Anchor;
 
 void FollowGames() {
-  const std::lock_guard guard(GameListLock);
-  if (Anchor.Generation != GameListGeneration) return;
+  TakeListRows(Rows);
+  if (Anchor.Generation != Rows.Generation) return;
   const auto placeOf = [](TAppId id) {
-    for (int row = 0; row < static_cast<int>(GameList.size()); ++row)
-      if (GameList[static_cast<size_t>(ListRowPlace(row))]->AppID == id) return row;
+    for (int row = 0; row < GameCount(); ++row)
+      if (Rows.Rows[static_cast<size_t>(row)]->AppID == id) return row;
     return -1;
   };
   // Moved by something other than a game joining (a test, or the menu): left.
@@ -79,22 +79,29 @@ void FollowGames() {
 }
 
 void RememberGames() {
-  const std::lock_guard guard(GameListLock);
   const auto idAt = [](int row) {
-    const int place = ListRowPlace(row);
-    return place >= 0 ? GameList[static_cast<size_t>(place)]->AppID : 0;
+    const auto app = GameAt(row);
+    return app ? app->AppID : 0;
   };
-  Anchor = {GameListGeneration, idAt(GameListTop), idAt(GameListHighlight), GameListTop, GameListHighlight};
+  Anchor = {Rows.Generation, idAt(GameListTop), idAt(GameListHighlight), GameListTop, GameListHighlight};
+  // The frame is over: its rows hold no game past it (a Refresh lets them go).
+  Rows.Rows.clear();
 }
 
-// The name under the mouse, as a place in GameList, or -1 (the list's font
-// set).
-int NameUnderMouse(int count, const TPickFilters& filters) {
-  if (MousePosY < ListY || MousePosY >= ListY + GameListRows * LineHeight || MousePosX < ListX) return -1;
-  const int index = GameListTop + (MousePosY - ListY) / LineHeight;
-  if (index >= count) return -1;
+// The row whose name is at (x, y), or -1 (the list's font set).
+int NameAt(int x, int y, const TPickFilters& filters) {
+  if (y < ListY || y >= ListY + GameListRows * LineHeight || x < ListX) return -1;
+  const int index = GameListTop + (y - ListY) / LineHeight;
+  const auto app = GameAt(index);
+  if (!app) return -1;
   // What is clickable is what the row draws: its name as cut, and its marks.
-  return MousePosX < ListX + TSteamApp::ListRowWidth(index, filters) ? index : -1;
+  return x < ListX + TSteamApp::ListRowWidth(*app, filters) ? index : -1;
+}
+
+// The row a click was both pressed and let go on, or -1.
+int RowClicked(const TClick& click, const TPickFilters& filters) {
+  const int row = NameAt(click.PressX, click.PressY, filters);
+  return row == NameAt(click.X, click.Y, filters) ? row : -1;
 }
 
 // Type-ahead: the letters typed in the list, which the highlight follows to
@@ -112,9 +119,8 @@ TTypeAhead TypeAhead;
 // The first row whose name starts with `typed` (without case and accents), or -1.
 int FirstRowStartingWith(const std::string& typed) {
   const std::string wanted = NameKey(typed);
-  const std::lock_guard guard(GameListLock);
-  for (int row = 0; row < static_cast<int>(GameList.size()); ++row)
-    if (NameKey(GameList[static_cast<size_t>(ListRowPlace(row))]->AppName).starts_with(wanted)) return row;
+  for (int row = 0; row < GameCount(); ++row)
+    if (NameKey(Rows.Rows[static_cast<size_t>(row)]->AppName).starts_with(wanted)) return row;
   return -1;
 }
 
@@ -266,18 +272,20 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   // the wheel brings another row under it): a nudge of the mouse leaves a
   // highlight the keys moved where it is.
   static int lastX = -1, lastY = -1, lastHovered = -1;
-  const int hovered = NameUnderMouse(count, pick.Filters);
+  const int hovered = NameAt(MousePosX, MousePosY, pick.Filters);
   const bool moved = MousePosX != lastX || MousePosY != lastY;
   if ((moved || wheel != 0) && hovered >= 0 && hovered != lastHovered) GameListHighlight = hovered;
   if (moved || wheel != 0) lastHovered = hovered;
   lastX = MousePosX, lastY = MousePosY;
-  std::shared_ptr<TSteamApp> chosen = MouseClicked != 0 && hovered >= 0 ? GameAt(hovered) : nullptr;
-  if (chosen) GameListHighlight = hovered;
+  // A click starts the row it was pressed and let go on.
+  const int clicked = MouseClicked != 0 ? RowClicked(LeftClick, pick.Filters) : -1;
+  std::shared_ptr<TSteamApp> chosen = GameAt(clicked);
+  if (chosen) GameListHighlight = clicked;
   bool start = false;
   FollowTyping(typed, count);
   // A right-click (X on a gamepad) takes a game out of the pick, or back in.
-  if (MouseRightClicked != 0 && hovered >= 0)
-    if (const auto app = GameAt(hovered)) ToggleNeverPick(app->AppID);
+  if (MouseRightClicked != 0)
+    if (const auto app = GameAt(RowClicked(RightClick, pick.Filters))) ToggleNeverPick(app->AppID);
   for (const TControl control : controls) {
     // Whether a search is being typed is asked again for each key: a
     // Backspace that empties the search ends it, and the next one is Back.
@@ -340,7 +348,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     RememberGames();
     return;
   }
-  TSteamApp::DrawGameList(pick.Filters);
+  TSteamApp::DrawGameList(Rows.Rows, pick.Filters);
   if (count == 0) {
     // An empty list says why, as the menu's strip does.
     float y = float(ListY);

@@ -193,35 +193,12 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
   }
 }
 
-// A click that changed the screen, and where: the second click of a double
-// click would otherwise act on the new screen at the same place (Back, then
-// Exit where Back was; Games List, then the name under it).
-struct TScreenChange {
-  bool Happened = false;
-  uint32_t AtMs = 0;
-  int X = 0, Y = 0;
-  int To = 0; // the screen the click brought
-};
-TScreenChange LastScreenChange;
-constexpr uint32_t DoubleClickMs = 300;
-constexpr int DoubleClickSlack = 24; // px either way, as a hand moves between the clicks
-
-bool IsSecondClickOfAScreenChange() {
-  const TScreenChange& change = LastScreenChange;
-  return change.Happened && ShowGameList == change.To && Millisecs() - change.AtMs < DoubleClickMs &&
-         std::abs(MousePosX - change.X) <= DoubleClickSlack && std::abs(MousePosY - change.Y) <= DoubleClickSlack;
-}
-
 } // namespace
 
 void RunFrame(const TSettings& settings) {
   Cls();
   PollSystem();
-  MousePosX = MouseX();
-  MousePosY = MouseY();
-  MouseClicked = MouseHits();
-  MouseRightClicked = MouseRightHits();
-  if ((MouseClicked != 0 || MouseRightClicked != 0) && IsSecondClickOfAScreenChange()) MouseClicked = MouseRightClicked = 0;
+  SampleMouse();
   const std::vector<TControl> controls = TakeControls();
   const int wheel = TakeWheel();
   const std::string typed = TakeTypedText();
@@ -230,11 +207,13 @@ void RunFrame(const TSettings& settings) {
   DrawTextButton("Vorlamix", -1, TitleY(), 6, false);
 
   const int screen = ShowGameList;
+  const bool noticesView = NoticesViewShown;
   if (screen == 0) TakeNoticeClick();
   if (ShowGameList == 0) RunMenuScreen(controls, settings.Pick);
   else if (ShowGameList == 1) RunListScreen(controls, wheel, typed, settings.Pick);
   if (ShowGameList != 1) EndListSearch(), NoticesViewShown = false;
-  if (ShowGameList != screen && MouseClicked != 0) LastScreenChange = {true, Millisecs(), MousePosX, MousePosY, ShowGameList};
+  // Another screen: nothing pressed on this one acts there.
+  if (ShowGameList != screen || NoticesViewShown != noticesView) LeaveScreen();
 
   SetImageFont(IconFont);
   DrawText(MusicLabel, 10, 10);

@@ -74,7 +74,8 @@ void TakeNoticeClick() {
   if (MouseClicked == 0) return;
   const TNotice shown = Showing();
   if (shown.Serial == 0) return;
-  if (MousePosX > CardX && MousePosX < CardX + CardW && MousePosY > CardY() && MousePosY < CardBottom) {
+  const auto onCard = [](int x, int y) { return x > CardX && x < CardX + CardW && y > CardY() && y < CardBottom; };
+  if (onCard(LeftClick.PressX, LeftClick.PressY) && onCard(LeftClick.X, LeftClick.Y)) {
     Card.Dismissed = shown.Serial;
     Card.Seen = std::max(Card.Seen, shown.Serial);
     MouseClicked = 0;

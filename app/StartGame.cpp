@@ -70,6 +70,9 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
   const TScreen screen = beforeCard ? TScreen::ConfirmZoom : TScreen::Zoom;
   float s = 0.3f;
   int frames = 0;
+  // The zoom is a screen of its own: a click acts on nothing here, and one
+  // that began before it (a double click on Start) not on what follows.
+  NewScreen();
   for (bool done = false; !done;) {
     SetColor(255, 255, 255);
     SetScale(s, s);
@@ -84,6 +87,7 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
     s += 0.05f;
     if (FrameTimer) FrameTimer->Wait();
     PollSystem();
+    TakeClicks();
     if (QuitRequested()) EndProcess(0);
     for (const TControl control : TakeControls()) {
       switch (ActionFor(screen, control)) {
@@ -165,12 +169,10 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
   std::vector<std::string> decodeLines;
   const std::shared_ptr<TImage> picture = app.AppHeaderImage ? app.AppHeaderImage->Decode(cards, decodeLines) : nullptr;
   const std::vector<std::string> lines = CardLines(app);
+  NewScreen();
   for (;;) {
     PollSystem();
-    MousePosX = MouseX();
-    MousePosY = MouseY();
-    MouseClicked = MouseHits();
-    MouseRightClicked = MouseRightHits();
+    SampleMouse();
     for (const TControl control : TakeControls()) Pending.push_back(control);
     TakeWheel();
     TakeTypedText();

@@ -12,14 +12,30 @@ int MousePosX = 0;
 int MousePosY = 0;
 int MouseClicked = 0;
 int MouseRightClicked = 0;
+TClick LeftClick, RightClick;
 std::unique_ptr<TTimer> FrameTimer;
 
-bool IsMouseInside(int x, int y, std::string_view text) {
-  const int w = TextWidth(text), h = TextHeight(text);
-  return MousePosX > x && MousePosX < x + w && MousePosY > y && MousePosY < y + h;
+void SampleMouse() {
+  MousePosX = MouseX();
+  MousePosY = MouseY();
+  MouseClicked = MouseRightClicked = 0;
+  for (const TClick& click : TakeClicks()) {
+    if (click.Right) ++MouseRightClicked, RightClick = click;
+    else ++MouseClicked, LeftClick = click;
+  }
 }
 
-bool IsMouseOver(int x, int y, std::string_view text) { return IsMouseInside(x, y, text) && MouseClicked != 0; }
+bool IsPointInside(int px, int py, int x, int y, std::string_view text) {
+  const int w = TextWidth(text), h = TextHeight(text);
+  return px > x && px < x + w && py > y && py < y + h;
+}
+
+bool IsMouseInside(int x, int y, std::string_view text) { return IsPointInside(MousePosX, MousePosY, x, y, text); }
+
+bool IsMouseOver(int x, int y, std::string_view text) {
+  return MouseClicked != 0 && IsPointInside(LeftClick.PressX, LeftClick.PressY, x, y, text) &&
+         IsPointInside(LeftClick.X, LeftClick.Y, x, y, text);
+}
 
 void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool hoverShift, bool enabled) {
   if (x == -1) x = GraphicsWidth() / 2 - TextWidth(text) / 2;
@@ -27,7 +43,9 @@ void DrawTextButton(std::string_view text, int x, int y, int shadowOffset, bool 
   DrawText(text, float(x + shadowOffset), float(y + shadowOffset));
   if (enabled) SetColor(139, 69, 19);
   else SetColor(110, 110, 110);
-  if (enabled && hoverShift && IsMouseInside(x, y, text) && MouseHeld()) {
+  int pressX = 0, pressY = 0;
+  if (enabled && hoverShift && IsMouseInside(x, y, text) && MouseHeld(&pressX, &pressY) &&
+      IsPointInside(pressX, pressY, x, y, text)) {
     // Pressed: darker and further down, nearer its shadow, until let go.
     SetColor(95, 45, 10);
     DrawText(text, float(x + 2), float(y + 2));

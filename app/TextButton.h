@@ -1,6 +1,7 @@
 #pragma once
 // Buttons are texts: drawn with a drop shadow and a one-pixel shift while the
 // mouse is over them, hit-tested against the text's box in the current font.
+#include "platform/Graphics.h"
 #include "platform/System.h"
 
 #include <memory>
@@ -13,15 +14,21 @@ namespace vorlamix {
 // Sampled once at the start of every frame by the main loop.
 extern int MousePosX;
 extern int MousePosY;
-extern int MouseClicked; // left-button presses since the previous sample
-extern int MouseRightClicked; // right-button presses since the previous sample
+extern int MouseClicked; // left clicks (pressed and let go) since the previous sample
+extern int MouseRightClicked; // right clicks since the previous sample
+extern TClick LeftClick, RightClick; // the last of each since the previous sample
+// The pointer and the clicks, taken from the window's events (after PollSystem).
+void SampleMouse();
 
 // Paces every frame loop at 60 Hz; made at start-up.
 extern std::unique_ptr<TTimer> FrameTimer;
 
 // The point lies strictly inside the text's box at (x, y): borders are out.
+bool IsPointInside(int px, int py, int x, int y, std::string_view text);
+// The pointer lies inside it now.
 bool IsMouseInside(int x, int y, std::string_view text);
-// Inside, and the frame's sample holds a click. The click is not consumed.
+// The frame's sample holds a left click both pressed and let go inside it.
+// The click is not consumed.
 bool IsMouseOver(int x, int y, std::string_view text);
 // Shadow (51, 51, 51) at (x + shadowOffset, y + shadowOffset), then the text
 // (139, 69, 19), one pixel right and down while the mouse is inside it and

@@ -61,4 +61,13 @@ int ListRowPlace(int row) {
   return places[size_t(row)];
 }
 
+void TakeListRows(TListRows& rows) {
+  rows.Rows.clear();
+  const std::lock_guard guard(GameListLock);
+  rows.Generation = GameListGeneration;
+  rows.Rows.reserve(GameList.size());
+  for (int row = 0; row < static_cast<int>(GameList.size()); ++row)
+    rows.Rows.push_back(GameList[static_cast<size_t>(ListRowPlace(row))]);
+}
+
 } // namespace vorlamix

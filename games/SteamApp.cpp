@@ -256,6 +256,11 @@ int TSteamApp::ListRowWidth(int row, const TPickFilters& filters) {
   return place < 0 ? 0 : RowOf(*GameList[static_cast<size_t>(place)], filters).Width;
 }
 
+int TSteamApp::ListRowWidth(const TSteamApp& app, const TPickFilters& filters) {
+  const std::lock_guard guard(GameListLock); // the scan's facts the filters read
+  return RowOf(app, filters).Width;
+}
+
 bool TSteamApp::AnyListRowDimmed(const TPickFilters& filters) {
   const std::lock_guard guard(GameListLock);
   return std::any_of(GameList.begin(), GameList.end(), [&](const auto& app) {
@@ -264,12 +269,19 @@ bool TSteamApp::AnyListRowDimmed(const TPickFilters& filters) {
 }
 
 int TSteamApp::DrawGameList(const TPickFilters& filters) {
+  TListRows rows;
+  TakeListRows(rows);
+  DrawGameList(rows.Rows, filters);
+  return 0;
+}
+
+void TSteamApp::DrawGameList(const std::vector<std::shared_ptr<TSteamApp>>& rows, const TPickFilters& filters) {
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
-  const std::lock_guard guard(GameListLock);
-  const int count = static_cast<int>(GameList.size());
+  const std::lock_guard guard(GameListLock); // the scan's facts the filters read
+  const int count = static_cast<int>(rows.size());
   for (int i = std::max(0, GameListTop), line = 0; i < count && line < GameListRows * 20; ++i, line += 20) {
-    const TSteamApp& app = *GameList[static_cast<size_t>(ListRowPlace(i))];
+    const TSteamApp& app = *rows[static_cast<size_t>(i)];
     const TListRow row = RowOf(app, filters);
     const float y = float(110 + line);
     if (i == GameListHighlight) {
@@ -297,7 +309,6 @@ int TSteamApp::DrawGameList(const TPickFilters& filters) {
     }
     SetColor(r, g, b);
   }
-  return 0;
 }
 
 int TSteamApp::DeleteGameList() {

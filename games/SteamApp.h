@@ -76,9 +76,12 @@ public:
   // GameListRows of them from GameListTop on, the highlighted one in gold,
   // the ones the pick passes over dimmed (ListDimColour) with a mark saying why.
   static int DrawGameList(const TPickFilters& filters);
+  // The same from rows taken before (TakeListRows).
+  static void DrawGameList(const std::vector<std::shared_ptr<TSteamApp>>& rows, const TPickFilters& filters);
   // How wide row `row` of the list is drawn, its marks included: what a click
   // on it hits. 0 for no such row.
   static int ListRowWidth(int row, const TPickFilters& filters);
+  static int ListRowWidth(const TSteamApp& app, const TPickFilters& filters);
   // Whether any game of the list is drawn dimmed (the list's legend then shows).
   static bool AnyListRowDimmed(const TPickFilters& filters);
   // Empties GameList and puts the strip back at the left edge.

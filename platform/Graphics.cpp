@@ -34,8 +34,18 @@ struct TWindowState {
   std::shared_ptr<TFont> Font;
   std::function<void()> BeforePresent, AfterPresent;
   std::chrono::steady_clock::time_point NextFrame{};
-  int MouseX = 0, MouseY = 0, MouseHits = 0, MouseRightHits = 0;
-  bool MouseHeld = false; // the left button, as the window's events have it
+  int MouseX = 0, MouseY = 0;
+  // Each button's press (0 left, 1 right), until it is let go: a press made
+  // on an earlier screen (Void) is let go without a click.
+  struct TPress {
+    bool Down = false, Void = false;
+    int X = 0, Y = 0;
+  };
+  TPress Presses[2];
+  // A screen came since each button's last press: the presses of the click
+  // series that press began (SDL's `clicks` above 1) belong to that screen.
+  bool SeriesElsewhere[2] = {false, false};
+  std::vector<TClick> Clicks; // not yet taken
   bool QuitRequested = false;
 };
 
@@ -360,6 +370,10 @@ std::vector<uint8_t> ReadFramePixels() {
   return rgba;
 }
 
+namespace {
+int ButtonIndex(uint8_t button) { return button == SDL_BUTTON_LEFT ? 0 : button == SDL_BUTTON_RIGHT ? 1 : -1; }
+} // namespace
+
 void PollSystem() {
   auto& s = State();
   if (!s.Window) return;
@@ -372,11 +386,22 @@ void PollSystem() {
       break;
     case SDL_MOUSEBUTTONDOWN:
       s.MouseX = event.button.x, s.MouseY = event.button.y;
-      if (event.button.button == SDL_BUTTON_LEFT) ++s.MouseHits, s.MouseHeld = true;
-      if (event.button.button == SDL_BUTTON_RIGHT) ++s.MouseRightHits;
+      if (const int b = ButtonIndex(event.button.button); b >= 0) {
+        // SDL counts a series by the system's own double-click time and
+        // distance; a first click (1, or 0 from a posted event) starts one.
+        const bool laterInSeries = event.button.clicks > 1;
+        if (!laterInSeries) s.SeriesElsewhere[b] = false;
+        s.Presses[b] = {true, laterInSeries && s.SeriesElsewhere[b], event.button.x, event.button.y};
+      }
       break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT) s.MouseHeld = false;
+      s.MouseX = event.button.x, s.MouseY = event.button.y;
+      if (const int b = ButtonIndex(event.button.button); b >= 0) {
+        const TWindowState::TPress press = std::exchange(s.Presses[b], {});
+        // A flood of clicks within one frame is cut: a frame acts on a few.
+        if (press.Down && !press.Void && s.Clicks.size() < 16)
+          s.Clicks.push_back({b == 1, press.X, press.Y, event.button.x, event.button.y});
+      }
       break;
     case SDL_QUIT: // the window's close button, Ctrl+C, SIGTERM, a logout
       s.QuitRequested = true;
@@ -389,12 +414,21 @@ void PollSystem() {
 
 int MouseX() { return State().MouseX; }
 int MouseY() { return State().MouseY; }
-int MouseHits() { return std::exchange(State().MouseHits, 0); }
-int MouseRightHits() { return std::exchange(State().MouseRightHits, 0); }
-bool MouseHeld() { return State().MouseHeld; }
-void DropPendingClicks() {
-  State().MouseHits = 0;
-  State().MouseRightHits = 0;
+std::vector<TClick> TakeClicks() { return std::exchange(State().Clicks, {}); }
+bool MouseHeld(int* pressX, int* pressY) {
+  const TWindowState::TPress& press = State().Presses[0];
+  if (!press.Down || press.Void) return false;
+  if (pressX) *pressX = press.X;
+  if (pressY) *pressY = press.Y;
+  return true;
+}
+void NewScreen() {
+  auto& s = State();
+  s.Clicks.clear();
+  for (int b = 0; b < 2; ++b) {
+    s.Presses[b].Void = s.Presses[b].Down;
+    s.SeriesElsewhere[b] = true;
+  }
 }
 bool QuitRequested() { return State().QuitRequested; }
 
@@ -413,21 +447,38 @@ void PostMousePress(int x, int y) {
   event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
   event.button.button = SDL_BUTTON_LEFT;
   event.button.state = SDL_PRESSED;
+  event.button.clicks = 1;
   event.button.x = x, event.button.y = y;
   SDL_PushEvent(&event);
 }
 
-void PostMouseClick(int x, int y, bool right) {
+void PostMouseRelease(int x, int y, bool right) {
+  PostMouseMove(x, y);
+  SDL_Event event{};
+  event.type = SDL_MOUSEBUTTONUP;
+  event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
+  event.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+  event.button.state = SDL_RELEASED;
+  event.button.clicks = 1;
+  event.button.x = x, event.button.y = y;
+  SDL_PushEvent(&event);
+}
+
+void PostMouseClick(int x, int y, bool right, int clicks) {
   PostMouseMove(x, y);
   SDL_Event event{};
   event.type = SDL_MOUSEBUTTONDOWN;
   event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
   event.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
   event.button.state = SDL_PRESSED;
+  event.button.clicks = static_cast<uint8_t>(clicks);
   event.button.x = x, event.button.y = y;
   SDL_PushEvent(&event);
+  // A renderer's logical size maps an event's place in the event itself, as
+  // it is pushed: the release is placed again.
   event.type = SDL_MOUSEBUTTONUP;
   event.button.state = SDL_RELEASED;
+  event.button.x = x, event.button.y = y;
   SDL_PushEvent(&event);
 }
 

@@ -99,20 +99,33 @@ std::vector<uint8_t> ReadFramePixels();
 void PollSystem();
 int MouseX();
 int MouseY();
-// Left-button presses (not the held state) since the last call.
-int MouseHits();
-// Right-button presses since the last call.
-int MouseRightHits();
-// The left button is down now (pressed and not yet let go).
-bool MouseHeld();
-// Forgets the clicks not yet taken (a screen being left).
-void DropPendingClicks();
+// A click: a button pressed and let go again, where it was pressed and
+// where it was let go (the screens act on one only when both are over the
+// same control). A press made before the screen changed, or one that
+// continues a click series begun on an earlier screen (the second click of
+// a double click, by the system's own double-click time), makes no click.
+struct TClick {
+  bool Right = false;
+  int PressX = 0, PressY = 0;
+  int X = 0, Y = 0;
+};
+// The clicks since the last call, in the order they were let go.
+std::vector<TClick> TakeClicks();
+// The left button is down now, pressed on this screen; where it was pressed.
+bool MouseHeld(int* pressX = nullptr, int* pressY = nullptr);
+// What a screen calls as it gives way to another: the clicks not yet taken
+// are forgotten, a button held now makes no click as it is let go, and the
+// rest of the click series under way acts on nothing on the next screen.
+void NewScreen();
 // The window was closed, or the process was asked to end (SIGINT, SIGTERM,
 // which SDL turns into the same request); stays true once seen.
 bool QuitRequested();
 // Puts real events into the window's event queue (scripted input for tests).
 void PostMouseMove(int x, int y);
-void PostMouseClick(int x, int y, bool right = false);
+// `clicks`: the place in its click series SDL gives the press (2 for a
+// double click's second).
+void PostMouseClick(int x, int y, bool right = false, int clicks = 1);
+void PostMouseRelease(int x, int y, bool right = false);
 // The left button pressed at (x, y) and held there.
 void PostMousePress(int x, int y);
 void PostQuit();

@@ -69,7 +69,7 @@ std::string TakeTypedText();
 // into the search as a real one does.
 bool TextInputOn();
 // Forgets the keys, buttons, wheel steps and text not yet taken; with
-// DropPendingClicks (Graphics.h), what a screen calls as it is left, so
+// NewScreen (Graphics.h), what a screen calls as it is left, so
 // nothing pressed meanwhile acts on the next one.
 void DropPendingInput();
 

@@ -20,6 +20,8 @@
 #include <set>
 #include <thread>
 
+#include <sys/wait.h>
+
 namespace vorlamix::test {
 
 // A test that forks (a launch ends the process) first waits for the music's
@@ -102,6 +104,38 @@ inline TLaunchSeen SeeLaunch(const std::function<void()>& frame) {
   return {ReadWholeFile(out), sandbox.Opened(), sandbox.Batch()};
 }
 
+// What a run of frames in a child process did: its exit code (3 when it
+// came to its end without the program ending), what it printed and what it
+// handed to the opener.
+struct TChildRun {
+  int ExitCode = -1;
+  std::string Printed, Opened;
+};
+inline TChildRun RunInChild(const std::function<void()>& frames) {
+  TLauncherSandbox sandbox;
+  const std::string out = sandbox.Dir / "stdout.txt";
+  WaitForQuietThreads();
+  GTEST_FLAG_SET(death_test_style, "fast");
+  int status = -1;
+  EXPECT_EXIT(
+      {
+        std::freopen(out.c_str(), "w", stdout);
+        frames();
+        // Not exit: the child has none of the parent's threads that static
+        // destructors would wait for.
+        std::fflush(stdout);
+        std::_Exit(3);
+      },
+      [&status](int exitStatus) {
+        status = exitStatus;
+        return true;
+      },
+      "");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return {code, ReadWholeFile(out), code == 0 ? sandbox.Opened() : ReadWholeFile(sandbox.Dir / "opened.txt")};
+}
+
 class MainLoop : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -113,7 +147,7 @@ protected:
     StatusText.Set("");
     StatusTextX = 810;
     PollSystem();
-    MouseHits();
+    TakeClicks();
     DropPendingInput();
   }
   void TearDown() override { TSteamApp::DeleteGameList(); }

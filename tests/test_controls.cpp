@@ -616,6 +616,12 @@ protected:
     TestSettings.Pick = {};
     Controls::TearDown();
   }
+  // A click at (x, y) after every frame presented, until StopClicking: those
+  // made during the zoom act on nothing, the first on the card acts there.
+  static void ClickEveryFrame(int x, int y) {
+    SetFlipHooks(nullptr, [x, y] { PostMouseClick(x, y); });
+  }
+  static void StopClicking() { SetFlipHooks(nullptr, nullptr); }
   // The ids of the "Shown:" lines, in order.
   static std::vector<std::string> ShownIds(const std::string& printed) {
     std::vector<std::string> ids;
@@ -689,9 +695,10 @@ TEST_F(Confirm, ShowInSteamOpensTheGamesPageAndTheCardStays) {
   AddRecord(shortcut);
   PostKey(TControl::S);
   PostKey(TControl::Backspace);
-  PostMouseClick(400, 490); // on the grey button
+  ClickEveryFrame(400, 490); // on the grey button
   testing::internal::CaptureStdout();
   EXPECT_EQ(StartGame(TestSettings.Pick), 0);
+  StopClicking();
   const std::string grey = testing::internal::GetCapturedStdout();
   EXPECT_EQ(grey.find("Show in Steam"), std::string::npos) << grey;
 }
@@ -759,37 +766,88 @@ TEST_F(Confirm, PlayLaunchesTheGameShownAndAClickActsAsItsKey) {
   EXPECT_NE(printed.find("Start Game: Game " + ids[1] + "(" + ids[1] + ")\r\nsteam://rungameid/" + ids[1] + "\r\n"),
             std::string::npos)
       << "the second game shown is the one launched: " << printed;
-  PostMouseClick(560, 540); // Back
+  ClickEveryFrame(560, 540); // Back
   testing::internal::CaptureStdout();
   EXPECT_EQ(StartGame(TestSettings.Pick), 0);
+  StopClicking();
   EXPECT_EQ(ShownIds(testing::internal::GetCapturedStdout()).size(), 1u);
   const std::string played = LaunchedBy([] {
-    PostMouseClick(80, 540); // Play
+    ClickEveryFrame(80, 540); // Play
     StartGame(TestSettings.Pick);
   });
   EXPECT_NE(played.find("Start Game: "), std::string::npos) << played;
 }
 
-// A double click on Back: the second click lands where Exit now stands and
-// must not end the program. A click there later than a double click does.
-TEST_F(Controls, TheSecondClickOfADoubleClickDoesNotActOnTheNewScreen) {
-  for (const int apart : {0, 120}) {
-    ShowGameList = 1;
-    PostMouseClick(660, 530); // Back
-    RunFrame(TestSettings);
-    ASSERT_EQ(ShowGameList, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(apart));
-    PostMouseClick(662, 532); // where Exit now is
-    RunFrame(TestSettings);
-    EXPECT_EQ(ShowGameList, 0) << apart << " ms apart: still running on the menu";
+// Mouse scripts as SDL reports them: where each press and release land, and
+// which click of its series a press is (SDL counts by the system's own
+// double-click time: a double click's second press says 2), a frame each.
+// For each script, what starts and on which screen it ends; nothing else
+// starts. Twelve games with long names, so that the spot where Games List
+// stands on the menu is a name in the list.
+struct TMouseStep {
+  enum TKind { Click, Press, Release, Key } Kind;
+  int X = 0, Y = 0;
+  int Clicks = 1;
+  TControl Control = TControl::L;
+};
+struct TMouseScript {
+  const char* Name;
+  int Screen; // the screen it begins on
+  std::vector<TMouseStep> Steps;
+  std::string Launched; // the game started, or "" for none
+  int ScreenAfter;
+};
+
+TEST_F(Controls, AClickActsOnTheScreenItsSeriesBeganOnAndOverTheControlItWasPressedOn) {
+  using S = TMouseStep;
+  for (int id = 31; id <= 42; ++id) AddRecord(Record(id, "A game with a long name, number " + std::to_string(id), 460));
+  // Row r of the list is game 42 - r; (160, 315) is row 10 (game 32) and
+  // Games List on the menu; (660, 530) is Back in the list and Exit on the menu.
+  const std::vector<TMouseScript> scripts = {
+      {"a double click on Games List", 0, {{S::Click, 160, 315}, {S::Click, 160, 315, 2}}, "", 1},
+      {"a triple click on Games List", 0, {{S::Click, 160, 315}, {S::Click, 160, 315, 2}, {S::Click, 161, 316, 3}}, "", 1},
+      {"a click on Games List, then a new click on a name", 0, {{S::Click, 160, 315}, {S::Click, 160, 315}}, "32", 1},
+      {"a double click on Back", 1, {{S::Click, 660, 530}, {S::Click, 662, 532, 2}}, "", 0},
+      {"pressed on Refresh, let go on Start", 0, {{S::Press, 230, 410}, {S::Release, 110, 210}}, "", 0},
+      {"pressed on Start, let go beside it", 0, {{S::Press, 110, 210}, {S::Release, 400, 110}}, "", 0},
+      {"pressed on Start, let go on it", 0, {{S::Press, 110, 210}, {S::Release, 112, 212}}, "random", 0},
+      {"pressed on the menu, L, let go on a name", 0, {{S::Press, 160, 315}, {S::Key, 0, 0, 1, TControl::L}, {S::Release, 160, 315}}, "", 1},
+      {"pressed on a name, Back by key, let go on Start", 1, {{S::Press, 110, 210}, {S::Key, 0, 0, 1, TControl::Escape}, {S::Release, 110, 210}}, "", 0},
+      {"pressed on one name, let go on another", 1, {{S::Press, 30, 175}, {S::Release, 30, 215}}, "", 1},
+      {"pressed and let go on one name", 1, {{S::Press, 30, 175}, {S::Release, 40, 178}}, "39", 1},
+      {"a double click on a name: the first click starts it", 1, {{S::Click, 30, 175}, {S::Click, 30, 175, 2}}, "39", 1},
+  };
+  for (const TMouseScript& script : scripts) {
+    SCOPED_TRACE(script.Name);
+    ShowGameList = script.Screen;
+    GameListTop = 0, GameListHighlight = -1;
+    const test::TChildRun run = test::RunInChild([&script] {
+      for (const TMouseStep& step : script.Steps) {
+        switch (step.Kind) {
+        case TMouseStep::Click: PostMouseClick(step.X, step.Y, false, step.Clicks); break;
+        case TMouseStep::Press: PostMousePress(step.X, step.Y); break;
+        case TMouseStep::Release: PostMouseRelease(step.X, step.Y); break;
+        case TMouseStep::Key: PostKey(step.Control); break;
+        }
+        RunFrame(TestSettings);
+      }
+      std::printf("screen %d\n", ShowGameList);
+    });
+    if (script.Launched.empty()) {
+      EXPECT_EQ(run.ExitCode, 3) << "the program ended: " << run.Printed;
+      EXPECT_EQ(run.Printed, "screen " + std::to_string(script.ScreenAfter) + "\n");
+      EXPECT_EQ(run.Opened, "");
+    } else {
+      EXPECT_EQ(run.ExitCode, 0) << run.Printed;
+      const std::string id = script.Launched == "random" ? "" : script.Launched;
+      EXPECT_NE(run.Printed.find("Start Game: A game with a long name, number " + id), std::string::npos) << run.Printed;
+    }
   }
-  EXPECT_EQ(LaunchedBy([] {
-              std::this_thread::sleep_for(std::chrono::milliseconds(350));
-              PostMouseClick(660, 530);
-              RunFrame(TestSettings);
-            }),
-            "")
-      << "Exit ends the program once the double click is over";
+  // The same spots act on their own screen: Exit ends the program.
+  ShowGameList = 0;
+  const test::TChildRun exit = test::RunInChild([] { ClickAndRun(662, 532); });
+  EXPECT_EQ(exit.ExitCode, 0);
+  EXPECT_EQ(exit.Printed, "");
 }
 
 } // namespace

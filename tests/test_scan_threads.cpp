@@ -5,12 +5,17 @@
 #include "games/Scan.h"
 #include "games/SteamApp.h"
 #include "platform/Image.h"
+#include "games/ListOrder.h"
+#include "games/PlayerLists.h"
+#include "platform/FileSys.h"
+#include "tests/MainLoopHarness.h"
 #include "tests/UiHarness.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
 
 #include <chrono>
 #include <filesystem>
+#include <atomic>
 #include <thread>
 
 namespace vorlamix {
@@ -60,6 +65,53 @@ TEST(ScanThread, DrawingWhileAScanFillsTheListIsSafe) {
     for (const auto& app : GameList) EXPECT_EQ(app->AppNr, expected--);
   }
   testing::internal::GetCapturedStdout();
+  TSteamApp::DeleteGameList();
+}
+
+// Games join the list's front (a scan still running) while the player
+// right-clicks a name: the game the click acts on is the one drawn under it
+// in the frame the player saw, however many join during the click's frame.
+TEST(ScanThread, AClickActsOnTheNameDrawnUnderItWhileGamesJoin) {
+  test::EnsureStarted();
+  ShowGameList = 1;
+  NeverPick.clear();
+  int nextId = 1000, wrong = 0;
+  for (int round = 0; round < 300; ++round) {
+    if (round % 50 == 0) {
+      // A new list now and then, so that it stays a list's size.
+      TSteamApp::DeleteGameList();
+      for (int id = 1; id <= 40; ++id) test::AddRecord(test::Record(id, "Game " + std::to_string(id), 46, 22));
+      GameListTop = 10, GameListHighlight = -1;
+    }
+    RunFrame(TestSettings); // the frame the player sees
+    const int row = round % 20;
+    TAppId drawn = 0;
+    {
+      const std::lock_guard guard(GameListLock);
+      drawn = GameList[static_cast<size_t>(ListRowPlace(GameListTop + row))]->AppID;
+    }
+    // A right-click on that row, and games joining all through its frame.
+    PostMouseClick(20, 110 + row * 20 + 8, true);
+    std::atomic<bool> stop{false};
+    std::thread scan([&stop, &nextId] {
+      // One every few microseconds, until the frame is over.
+      for (int joined = 0; !stop.load() && joined < 3000; ++joined) {
+        test::AddRecord(test::Record(nextId++, "Joined", 46, 22));
+        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(3);
+        while (!stop.load() && std::chrono::steady_clock::now() < next) {
+        }
+      }
+    });
+    RunFrame(TestSettings);
+    stop = true;
+    scan.join();
+    ASSERT_EQ(NeverPick.size(), 1u) << "round " << round;
+    if (*NeverPick.begin() != drawn) ++wrong;
+    NeverPick.clear();
+    std::filesystem::remove_all(UserConfigFolder());
+  }
+  EXPECT_EQ(wrong, 0) << "of 300 clicks, this many acted on another game than the one drawn under them";
+  ShowGameList = 0;
   TSteamApp::DeleteGameList();
 }
 

@@ -67,15 +67,24 @@ TEST_F(Ui, MouseRectanglesAreOpen) {
   };
   for (const TCase& c : cases) {
     MousePosX = c.x, MousePosY = c.y;
+    LeftClick = {false, c.x, c.y, c.x, c.y};
     MouseClicked = 1;
     EXPECT_EQ(IsMouseInside(100, 200, "Start"), c.inside) << c.x << "," << c.y;
     EXPECT_EQ(IsMouseOver(100, 200, "Start"), c.inside) << c.x << "," << c.y;
+    // A click acts where it was both pressed and let go.
+    LeftClick = {false, c.x, c.y, 50, 50};
+    EXPECT_FALSE(IsMouseOver(100, 200, "Start")) << "let go outside";
+    LeftClick = {false, 50, 50, c.x, c.y};
+    EXPECT_FALSE(IsMouseOver(100, 200, "Start")) << "pressed outside";
+    LeftClick = {false, c.x, c.y, c.x, c.y};
     MouseClicked = 0;
     EXPECT_FALSE(IsMouseOver(100, 200, "Start")) << "no click, no hit";
   }
   MousePosX = 101, MousePosY = 201, MouseClicked = 1;
+  LeftClick = {false, 101, 201, 101, 201};
   EXPECT_FALSE(IsMouseInside(100, 200, "")) << "an empty text has an empty box";
   EXPECT_FALSE(IsMouseOver(100, 200, ""));
+  MouseClicked = 0;
 }
 
 std::vector<uint32_t> Draw(const std::function<void()>& draw) {
@@ -176,9 +185,9 @@ TEST_F(Ui, AButtonHeldDownLooksPressed) {
   MousePosX = 300;
   EXPECT_NE(pressed, Draw([] { DrawTextButton("Start", 100, 100, 6, true); })) << "held elsewhere: not pressed";
   MousePosX = 101;
-  PostMouseClick(110, 110); // its release lets go
+  PostMouseRelease(110, 110);
   PollSystem();
-  MouseHits();
+  EXPECT_EQ(TakeClicks().size(), 1u) << "pressed and let go on it: a click";
   EXPECT_FALSE(MouseHeld());
   EXPECT_NE(pressed, Draw([] { DrawTextButton("Start", 100, 100, 6, true); })) << "let go: hovered, not pressed";
 }

@@ -103,6 +103,72 @@ Function MakeInstallFolderOurs
 done:
 FunctionEnd
 
+; Whether the marker line in $0 is a plain name in this folder, the only
+; kind the uninstaller and an update remove ($1: 1 when it is). Never a path
+; (a separator or ".."), and never a pattern: Delete takes * and ? as
+; wildcards, and "*" would take every file of the user's in the folder.
+!macro IsPlainNameFunction PREFIX
+Function ${PREFIX}IsPlainName
+  StrCpy $1 0
+  StrCmp $0 "" done
+  StrCmp $0 "." done
+  StrCmp $0 ".." done
+  StrCpy $2 0
+next:
+  StrCpy $3 $0 1 $2 ; one character at a time
+  StrCmp $3 "" plain
+  StrCmp $3 "\" done
+  StrCmp $3 "/" done
+  StrCmp $3 "*" done
+  StrCmp $3 "?" done
+  IntOp $2 $2 + 1
+  Goto next
+plain:
+  StrCpy $1 1
+done:
+FunctionEnd
+!macroend
+!insertmacro IsPlainNameFunction ""
+!insertmacro IsPlainNameFunction "un."
+
+; An update: the files the earlier version's marker (kept as $8) lists that
+; this version's (written to $INSTDIR\${MARKER}) does not are removed, plain
+; names only, so nothing an earlier version left behind stays for good.
+Function RemoveFilesNoLongerInstalled
+  ClearErrors
+  FileOpen $6 "$8" r
+  IfErrors done
+old:
+  ClearErrors
+  FileRead $6 $0
+  IfErrors close
+  ${TrimNewLines} "$0" $0
+  Call IsPlainName
+  StrCmp $1 1 0 old
+  ; Still installed? Names compare without case, as Windows' do.
+  ClearErrors
+  FileOpen $7 "$INSTDIR\${MARKER}" r
+  IfErrors old
+new:
+  ClearErrors
+  FileRead $7 $3
+  IfErrors gone
+  ${TrimNewLines} "$3" $3
+  StrCmp $3 $0 kept new
+gone:
+  FileClose $7
+  DetailPrint "No longer part of Vorlamix: $0"
+  Delete "$INSTDIR\$0"
+  Goto old
+kept:
+  FileClose $7
+  Goto old
+close:
+  FileClose $6
+done:
+  Delete "$8"
+FunctionEnd
+
 ; Installs one file and lists it in the marker (open in $9).
 !macro InstallFile SOURCE NAME
   File "/oname=${NAME}" "${SOURCE}"
@@ -112,6 +178,10 @@ FunctionEnd
 Section "Vorlamix"
   Call MakeInstallFolderOurs
   SetOutPath "$INSTDIR"
+  ; An earlier version's marker, kept aside until this version's is written.
+  StrCpy $8 "$INSTDIR\${MARKER}.old"
+  Delete "$8"
+  Rename "$INSTDIR\${MARKER}" "$8"
   FileOpen $9 "$INSTDIR\${MARKER}" w
   !insertmacro InstallFile "${EXE}" "vorlamix.exe"
   !insertmacro InstallFile "${FRIBIDI}" "libfribidi-0.dll"
@@ -125,6 +195,7 @@ Section "Vorlamix"
   !insertmacro InstallFile "${ASSETS}/licenses/utf8proc-MIT.txt" "utf8proc-MIT.txt"
   FileWrite $9 "uninstall.exe$\r$\n"
   FileClose $9
+  Call RemoveFilesNoLongerInstalled
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\Vorlamix.lnk" "$INSTDIR\vorlamix.exe" "" "$INSTDIR\vorlamix.exe" 0 \
@@ -155,13 +226,8 @@ next:
   FileRead $9 $0
   IfErrors close
   ${TrimNewLines} "$0" $0
-  StrCmp $0 "" next
-  ; Never a path: a name with a separator or ".." is not ours to remove.
-  ${WordFind} "$0" "\" "E#" $1
-  IfErrors 0 next
-  ${WordFind} "$0" "/" "E#" $1
-  IfErrors 0 next
-  StrCmp $0 ".." next
+  Call un.IsPlainName
+  StrCmp $1 1 0 next
   StrCmp $0 "uninstall.exe" next ; removed last, below
   Delete "$INSTDIR\$0"
   Goto next

@@ -155,13 +155,22 @@ press BackSpace
 wait_list gone || fail "Backspace did not leave the list"
 press l
 wait_list shown || fail "L did not open the list"
+# A double click on Back, 400 ms apart (GNOME's own double-click time): the
+# first goes back to the menu; the second, where Exit now stands, belongs to
+# the list it began on and does nothing.
+xdotool mousemove --window "$wid" 660 530 click --repeat 2 --delay 400 1
+wait_list gone || fail "Back did not leave the list"
+sleep 0.5
+kill -0 "$vpid" 2>/dev/null || fail "the double click's second click ended the program from the menu"
+press l
+wait_list shown || fail "L did not open the list again"
 # Escape goes back one screen in the list, and ends the program on the menu.
 press Escape
 wait_list gone || fail "Escape did not leave the list"
 kill -0 "$vpid" 2>/dev/null || fail "Escape in the list ended the program"
 press Escape
 expect_exit 10 "Escape"
-echo "run 2: names drawn; Backspace, L and Escape (back, then end) did their work"
+echo "run 2: names drawn; Backspace, L, a double click on Back and Escape (back, then end) did their work"
 
 # Runs 3 and 4: Ctrl+C and kill end the program at once with exit code 0.
 for signal in INT TERM; do
@@ -204,6 +213,15 @@ grep -q "(440)" "$work/out6.txt" && fail "the hidden game was looked at"
 current_window
 press l
 wait_list shown || fail "L did not open the list"
+# A double click on Back, 400 ms apart (GNOME's own double-click time): the
+# first goes back to the menu; the second, where Exit now stands, belongs to
+# the list it began on and does nothing.
+xdotool mousemove --window "$wid" 660 530 click --repeat 2 --delay 400 1
+wait_list gone || fail "Back did not leave the list"
+sleep 0.5
+kill -0 "$vpid" 2>/dev/null || fail "the double click's second click ended the program from the menu"
+press l
+wait_list shown || fail "L did not open the list again"
 import -window "$wid" "$work/hidden.png"
 second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the list ($second)"
@@ -244,6 +262,15 @@ done
 current_window
 press l
 wait_list shown || fail "L did not open the list"
+# A double click on Back, 400 ms apart (GNOME's own double-click time): the
+# first goes back to the menu; the second, where Exit now stands, belongs to
+# the list it began on and does nothing.
+xdotool mousemove --window "$wid" 660 530 click --repeat 2 --delay 400 1
+wait_list gone || fail "Back did not leave the list"
+sleep 0.5
+kill -0 "$vpid" 2>/dev/null || fail "the double click's second click ended the program from the menu"
+press l
+wait_list shown || fail "L did not open the list again"
 import -window "$wid" "$work/mixed.png"
 # Six names, one a line from y 110: white in each of the six lines, none below.
 for row in 0 1 2 3 4 5; do

@@ -100,11 +100,31 @@ wineserver -w
 mine=$WINEPREFIX/drive_c/Mine
 echo notes >"$mine/notes.txt"
 echo keep >"$WINEPREFIX/drive_c/keep.txt"
-printf '..\\keep.txt\r\n' >>"$mine/vorlamix-installed.txt"
+printf '..\\keep.txt\r\n*\r\n?\r\nnotes.tx?\r\n*.txt\r\n.\r\n' >>"$mine/vorlamix-installed.txt"
 run "$mine/uninstall.exe" /S || fail "the uninstall from C:\Mine failed"
 wineserver -w
 [[ $(ls "$mine") == notes.txt ]] || fail "after the uninstall C:\Mine holds: $(ls "$mine")"
 [[ -f $WINEPREFIX/drive_c/keep.txt ]] || fail "the uninstall followed a path out of its folder"
+rm -rf "$mine"
+
+# An update: what the earlier version's marker lists and this one's does not
+# (a library since dropped) goes; the player's files, and names that are
+# patterns or paths in the old marker, stay.
+run "$setup" /S '/D=C:\Mine' || fail "the first install into C:\Mine failed"
+wineserver -w
+echo old >"$mine/libold-1.dll"
+echo notes >"$mine/notes.txt"
+printf 'libold-1.dll\r\n*\r\nnotes.tx?\r\n..\\keep.txt\r\n' >>"$mine/vorlamix-installed.txt"
+run "$setup" /S '/D=C:\Mine' || fail "the update of C:\Mine failed"
+wineserver -w
+[[ ! -e $mine/libold-1.dll ]] || fail "the update left the file the earlier version listed and this one does not"
+[[ -f $mine/notes.txt && -f $mine/vorlamix.exe && -f $WINEPREFIX/drive_c/keep.txt ]] ||
+  fail "the update removed more: C:\Mine holds $(ls "$mine")"
+grep -aq 'libold-1.dll' "$mine/vorlamix-installed.txt" && fail "the new marker still lists the dropped file"
+[[ ! -e $mine/vorlamix-installed.txt.old ]] || fail "the earlier marker was left beside the new one"
+run "$mine/uninstall.exe" /S || fail "the uninstall after the update failed"
+wineserver -w
+[[ $(ls "$mine") == notes.txt ]] || fail "after the update's uninstall C:\Mine holds: $(ls "$mine")"
 
 # Two copies: the default folder, then another. Uninstalling the first
 # leaves the second's entry and shortcut; the second's uninstall takes them.
