@@ -267,6 +267,7 @@ TEST_F(Preferences, ThePlayersOwnLinesSurviveEveryChange) {
       {"# shooters I am tired of\n", "440\n", "570 # Dota 2\n"},
       {"\xEF\xBB\xBF# notes\r\n", "\r\n", "440\r\n", "an unknown line\r\n", "570\t# Dota 2\r\n"},
       {"440\n", "\n", "# last, without a line end: 570"},
+      {"440\n", std::string("# a NUL") + '\0' + " inside\n", "570\n"},
   };
   const struct {
     const char* What;
@@ -340,6 +341,7 @@ TEST_F(Preferences, TheMutedLineWrittenIsTheLineRead) {
       "muted = no\nmu\rted = yes\n",
       "muted = no\r\nmuted = yes\r\n",
       "\xEF\xBB\xBFmuted = yes",
+      "# my settings\n\nvolume = 11\nmuted = yes\n# the end",
   };
   for (const std::string& conf : cases) {
     SCOPED_TRACE(testing::PrintToString(conf));
