@@ -14,7 +14,7 @@ class TSound;
 class TChannel;
 
 extern const std::string SteamRegistryKey; // "Software\Valve\Steam\"
-extern const std::string VersionText;      // "Version 1.8"
+extern const std::string VersionText;      // "Version 1.9": the version --version gives
 extern std::string WindowTitle;            // "Vorlamix " + VersionText, the ticker's fallback
 
 extern std::shared_ptr<TFont> TitleFont; // title and buttons, 40 px

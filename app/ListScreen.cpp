@@ -88,20 +88,19 @@ void RememberGames() {
   Rows.Rows.clear();
 }
 
-// The row whose name is at (x, y), or -1 (the list's font set).
-int NameAt(int x, int y, const TPickFilters& filters) {
-  if (y < ListY || y >= ListY + GameListRows * LineHeight || x < ListX) return -1;
+// The row at (x, y), or -1.
+int NameAt(int x, int y) {
+  // What is clickable is the bar the row draws under a highlight, its full
+  // width, whatever the name's.
+  if (y < ListY || y >= ListY + GameListRows * LineHeight || x < ListBarLeft || x >= ListBarLeft + ListBarWidth) return -1;
   const int index = GameListTop + (y - ListY) / LineHeight;
-  const auto app = GameAt(index);
-  if (!app) return -1;
-  // What is clickable is what the row draws: its name as cut, and its marks.
-  return x < ListX + TSteamApp::ListRowWidth(*app, filters) ? index : -1;
+  return GameAt(index) ? index : -1;
 }
 
 // The row a click was both pressed and let go on, or -1.
-int RowClicked(const TClick& click, const TPickFilters& filters) {
-  const int row = NameAt(click.PressX, click.PressY, filters);
-  return row == NameAt(click.X, click.Y, filters) ? row : -1;
+int RowClicked(const TClick& click) {
+  const int row = NameAt(click.PressX, click.PressY);
+  return row == NameAt(click.X, click.Y) ? row : -1;
 }
 
 // Type-ahead: the letters typed in the list, which the highlight follows to
@@ -272,20 +271,20 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   // the wheel brings another row under it): a nudge of the mouse leaves a
   // highlight the keys moved where it is.
   static int lastX = -1, lastY = -1, lastHovered = -1;
-  const int hovered = NameAt(MousePosX, MousePosY, pick.Filters);
+  const int hovered = NameAt(MousePosX, MousePosY);
   const bool moved = MousePosX != lastX || MousePosY != lastY;
   if ((moved || wheel != 0) && hovered >= 0 && hovered != lastHovered) GameListHighlight = hovered;
   if (moved || wheel != 0) lastHovered = hovered;
   lastX = MousePosX, lastY = MousePosY;
   // A click starts the row it was pressed and let go on.
-  const int clicked = MouseClicked != 0 ? RowClicked(LeftClick, pick.Filters) : -1;
+  const int clicked = MouseClicked != 0 ? RowClicked(LeftClick) : -1;
   std::shared_ptr<TSteamApp> chosen = GameAt(clicked);
   if (chosen) GameListHighlight = clicked;
   bool start = false;
   FollowTyping(typed, count);
   // A right-click (X on a gamepad) takes a game out of the pick, or back in.
   if (MouseRightClicked != 0)
-    if (const auto app = GameAt(RowClicked(RightClick, pick.Filters))) ToggleNeverPick(app->AppID);
+    if (const auto app = GameAt(RowClicked(RightClick))) ToggleNeverPick(app->AppID);
   for (const TControl control : controls) {
     // Whether a search is being typed is asked again for each key: a
     // Backspace that empties the search ends it, and the next one is Back.

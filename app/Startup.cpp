@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "Version.h"
+
 #include "app/Globals.h"
 #include "app/PadHints.h"
 #include "app/TextButton.h"
@@ -24,7 +26,7 @@
 namespace vorlamix {
 
 const std::string SteamRegistryKey = "Software\\Valve\\Steam\\";
-const std::string VersionText = "Version 1.8";
+const std::string VersionText = "Version " VORLAMIX_VERSION;
 std::string WindowTitle;
 std::shared_ptr<TFont> TitleFont;
 std::shared_ptr<TFont> ListFont;

@@ -164,7 +164,7 @@ int TSteamApp::DrawHeaderImage(const TPickFilters& filters) {
 
 namespace {
 
-constexpr float HighlightBarLeft = 6.0f, HighlightBarWidth = 630.0f; // px, clear of the Back button
+constexpr float HighlightBarLeft = float(ListBarLeft), HighlightBarWidth = float(ListBarWidth);
 constexpr int ListNameWidth = 622; // px from the row's left (10) to the bar's right end, less a margin
 constexpr int TwoPadsWidth = 31;    // px of the split-screen mark
 

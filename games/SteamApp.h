@@ -88,6 +88,10 @@ public:
   static int DeleteGameList();
 };
 
+// A list row's bar, its highlight and what a click on the row hits: from
+// x = ListBarLeft, ListBarWidth px wide (clear of the Back button).
+inline constexpr int ListBarLeft = 6, ListBarWidth = 630;
+
 // Every banner of the strip is as tall as a 460 x 215 header at 30 % of its
 // size, its width following its aspect: a 920 x 430 header stands as a
 // 460 x 215 one does, and one row stays even whatever the sizes.

@@ -94,13 +94,23 @@ private:
 // The apps asked for, as a sorted array: every index record of every shard
 // is looked up in it, some fifty thousand a scan, and a search over one
 // small array beats a walk down a tree's scattered nodes.
+// Most records are not wanted (a library installs a tenth of what its
+// owner's cache holds): a bit per id's low 16 bits turns those away before
+// the search.
 class TWantedIds {
 public:
-  explicit TWantedIds(const std::set<uint32_t>& ids) : Ids(ids.begin(), ids.end()) {}
-  bool Has(uint32_t id) const { return std::binary_search(Ids.begin(), Ids.end(), id); }
+  explicit TWantedIds(const std::set<uint32_t>& ids) : Ids(ids.begin(), ids.end()), Maybe(FilterBits / 64, 0) {
+    for (const uint32_t id : Ids) Maybe[(id % FilterBits) / 64] |= uint64_t{1} << (id % 64);
+  }
+  bool Has(uint32_t id) const {
+    if ((Maybe[(id % FilterBits) / 64] >> (id % 64) & 1) == 0) return false;
+    return std::binary_search(Ids.begin(), Ids.end(), id);
+  }
 
 private:
+  static constexpr uint32_t FilterBits = 1 << 16; // 8 KiB
   std::vector<uint32_t> Ids;
+  std::vector<uint64_t> Maybe;
 };
 
 TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& into, std::string& why,

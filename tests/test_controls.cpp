@@ -293,7 +293,7 @@ TEST_F(LongList, ANameClickedOrChosenStartsThatGame) {
               RunFrame(TestSettings);
             }),
             "Start Game: Game 49(49)\r\nsteam://rungameid/49\r\n");
-  PostMouseClick(300, 110 + 8); // right of the name: nothing
+  PostMouseClick(660, 110 + 8); // past the row's bar: nothing
   RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 1);
 }

@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "Version.h"
 #include "tests/support/TestSettings.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
@@ -156,7 +157,7 @@ TEST_F(MainLoop, TickerShowsTheTitleAfter811FramesWithAnEmptyText) {
   EXPECT_EQ(StatusText.Get(), "");
   EXPECT_EQ(StatusTextX, 0);
   RunFrame(TestSettings);
-  EXPECT_EQ(StatusText.Get(), "Vorlamix Version 1.8");
+  EXPECT_EQ(StatusText.Get(), "Vorlamix Version " VORLAMIX_VERSION);
   EXPECT_EQ(StatusTextX, 810);
 }
 

@@ -123,19 +123,19 @@ TEST_F(Screens, TheHighlightMovesOnlyWhenThePointerEntersAnotherRow) {
       << "Enter starts what is highlighted";
 }
 
-// A name cut with "…" is clickable where it is drawn, not where its whole
-// width would reach.
-TEST_F(Screens, WhatIsClickableIsWhatIsDrawn) {
-  AddRecord(Record(99, std::string(300, 'W'), 10, 10));
+// A row is clickable across the bar it draws under a highlight, its full
+// width, however short its name: beside the bar nothing is.
+TEST_F(Screens, TheWholeBarOfARowIsClickable) {
   ShowGameList = 1;
+  MoveTo(600, RowY(3)); // far right of "Game 47", on its bar
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 47") << "the bar's far end highlights its row";
+  EXPECT_EQ(Started([] { test::MainLoop::ClickAndRun(600, RowY(3)); }), "Start Game: Game 47(47)");
   MoveTo(700, RowY(0));
-  EXPECT_EQ(GameListHighlight, -1) << "past the drawn name: no row";
+  EXPECT_EQ(NameOnRow(GameListHighlight), "Game 47") << "past the bar: no row";
   testing::internal::CaptureStdout();
   test::MainLoop::ClickAndRun(700, RowY(0));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "nothing starts";
   EXPECT_EQ(ShowGameList, 1);
-  MoveTo(600, RowY(0));
-  EXPECT_EQ(GameListHighlight, 0) << "on the drawn name";
 }
 
 // Space never picks at random in the list; a search stays editable.

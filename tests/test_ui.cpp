@@ -1,4 +1,5 @@
 #include "games/Scan.h"
+#include "Version.h"
 #include "tests/support/TestSettings.h"
 #include "games/SteamApp.h"
 #include "platform/Audio.h"
@@ -23,8 +24,8 @@ protected:
 };
 
 TEST_F(Ui, StartupGivesTheCaptionVolumeAndGlobals) {
-  EXPECT_EQ(Caption(), "Vorlamix Version 1.8");
-  EXPECT_EQ(WindowTitle, "Vorlamix Version 1.8");
+  EXPECT_EQ(Caption(), "Vorlamix Version " VORLAMIX_VERSION);
+  EXPECT_EQ(WindowTitle, "Vorlamix Version " VORLAMIX_VERSION);
   ASSERT_TRUE(MusicChannel);
   EXPECT_EQ(ChannelVolume(*MusicChannel), 0.1f);
   EXPECT_EQ(MusicLabel, "y");

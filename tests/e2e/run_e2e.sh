@@ -5,6 +5,8 @@
 #   run_e2e.sh VORLAMIX FAKE_STORE
 set -euo pipefail
 vorlamix=$1
+# The window's caption carries the version --version gives.
+version=$("$vorlamix" --version | awk '{ print $2 }')
 fake_store=$2
 work=$(mktemp -d)
 pids=()
@@ -70,7 +72,7 @@ start_vorlamix() { # $1: output file, then more options
 # again before each use, the newest one of the process.
 current_window() {
   for _ in $(seq 100); do
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$vpid" --name "Vorlamix Version 1.8" | tail -n1) ||
+    wid=$(timeout 20 xdotool search --sync --onlyvisible --pid "$vpid" --name "^Vorlamix Version $version\$" | tail -n1) ||
       fail "no window appeared"
     # Drawn in: the background picture is never black all over.
     if import -window "$wid" "$work/probe.png" 2>/dev/null &&

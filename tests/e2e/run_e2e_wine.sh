@@ -65,7 +65,7 @@ for _ in $(seq 300); do grep -q "^Bild wurde erfolgreich runtergeladen" "$out" &
 grep -qF "Read Steam Games Folder: $(winpath "$library" | sed 's/\\/\\\\/g')" "$out" ||
   fail "the library from libraryfolders.vdf was not scanned"
 grep -q "^Bild wurde erfolgreich runtergeladen" "$out" || fail "the picture did not arrive"
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version [0-9]+\.[0-9]+(\.[0-9]+)?$" | tail -n1) || fail "no window"
 for _ in $(seq 100); do
   import -window "$wid" "$work/strip.png" 2>/dev/null || true
   red=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill black +opaque '#c03020' \
@@ -78,7 +78,7 @@ awk -v r="$red" 'BEGIN { exit !(r > 0.1) }' || fail "the banner is not in the st
 # The program's window, once drawn in (the background picture is never
 # black all over).
 drawn_window() {
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version 1.8$" | tail -n1) || fail "no window"
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^Vorlamix Version [0-9]+\.[0-9]+(\.[0-9]+)?$" | tail -n1) || fail "no window"
   for _ in $(seq 100); do
     import -window "$wid" "$work/probe.png" 2>/dev/null &&
       [[ $(convert "$work/probe.png" -format "%[fx:mean > 0.01]" info: 2>/dev/null) == 1 ]] && return 0
