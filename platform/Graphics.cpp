@@ -440,46 +440,39 @@ void PostMouseMove(int x, int y) {
   SDL_PushEvent(&event);
 }
 
+namespace {
+SDL_Event ButtonEvent(uint32_t type, int x, int y, bool right, int clicks) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
+  event.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = static_cast<uint8_t>(clicks);
+  event.button.x = x, event.button.y = y;
+  return event;
+}
+} // namespace
+
 void PostMousePress(int x, int y) {
   PostMouseMove(x, y);
-  SDL_Event event{};
-  event.type = SDL_MOUSEBUTTONDOWN;
-  event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.state = SDL_PRESSED;
-  event.button.clicks = 1;
-  event.button.x = x, event.button.y = y;
+  SDL_Event event = ButtonEvent(SDL_MOUSEBUTTONDOWN, x, y, false, 1);
   SDL_PushEvent(&event);
 }
 
 void PostMouseRelease(int x, int y, bool right) {
   PostMouseMove(x, y);
-  SDL_Event event{};
-  event.type = SDL_MOUSEBUTTONUP;
-  event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
-  event.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
-  event.button.state = SDL_RELEASED;
-  event.button.clicks = 1;
-  event.button.x = x, event.button.y = y;
+  SDL_Event event = ButtonEvent(SDL_MOUSEBUTTONUP, x, y, right, 1);
   SDL_PushEvent(&event);
 }
 
 void PostMouseClick(int x, int y, bool right, int clicks) {
   PostMouseMove(x, y);
-  SDL_Event event{};
-  event.type = SDL_MOUSEBUTTONDOWN;
-  event.button.windowID = State().Window ? SDL_GetWindowID(State().Window) : 0;
-  event.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
-  event.button.state = SDL_PRESSED;
-  event.button.clicks = static_cast<uint8_t>(clicks);
-  event.button.x = x, event.button.y = y;
-  SDL_PushEvent(&event);
-  // A renderer's logical size maps an event's place in the event itself, as
-  // it is pushed: the release is placed again.
-  event.type = SDL_MOUSEBUTTONUP;
-  event.button.state = SDL_RELEASED;
-  event.button.x = x, event.button.y = y;
-  SDL_PushEvent(&event);
+  // Each event made afresh: a renderer's logical size maps an event's place
+  // in the event itself as it is pushed.
+  SDL_Event press = ButtonEvent(SDL_MOUSEBUTTONDOWN, x, y, right, clicks);
+  SDL_PushEvent(&press);
+  SDL_Event release = ButtonEvent(SDL_MOUSEBUTTONUP, x, y, right, clicks);
+  SDL_PushEvent(&release);
 }
 
 void PostQuit() {

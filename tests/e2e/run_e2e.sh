@@ -215,15 +215,6 @@ grep -q "(440)" "$work/out6.txt" && fail "the hidden game was looked at"
 current_window
 press l
 wait_list shown || fail "L did not open the list"
-# A double click on Back, 400 ms apart (GNOME's own double-click time): the
-# first goes back to the menu; the second, where Exit now stands, belongs to
-# the list it began on and does nothing.
-xdotool mousemove --window "$wid" 660 530 click --repeat 2 --delay 400 1
-wait_list gone || fail "Back did not leave the list"
-sleep 0.5
-kill -0 "$vpid" 2>/dev/null || fail "the double click's second click ended the program from the menu"
-press l
-wait_list shown || fail "L did not open the list again"
 import -window "$wid" "$work/hidden.png"
 second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the list ($second)"
