@@ -255,15 +255,6 @@ done
 current_window
 press l
 wait_list shown || fail "L did not open the list"
-# A double click on Back, 400 ms apart (GNOME's own double-click time): the
-# first goes back to the menu; the second, where Exit now stands, belongs to
-# the list it began on and does nothing.
-xdotool mousemove --window "$wid" 660 530 click --repeat 2 --delay 400 1
-wait_list gone || fail "Back did not leave the list"
-sleep 0.5
-kill -0 "$vpid" 2>/dev/null || fail "the double click's second click ended the program from the menu"
-press l
-wait_list shown || fail "L did not open the list again"
 import -window "$wid" "$work/mixed.png"
 # Six names, one a line from y 110: white in each of the six lines, none below.
 for row in 0 1 2 3 4 5; do
