@@ -37,9 +37,10 @@ constexpr TRow ListRows[] = {
     {C::F11, A::Fullscreen},   {C::PadLeftTrigger, A::PreviousLetter}, {C::PadRightTrigger, A::NextLetter},
 };
 // While a search is typed the list's rows hold but these: Backspace mends
-// the search and Space is part of it.
+// the search, Space is part of it, and Escape (B) lets it go before it
+// goes back.
 constexpr TRow ListSearchRows[] = {
-    {C::Backspace, A::Erase}, {C::Space, A::None},
+    {C::Backspace, A::Erase}, {C::Space, A::None}, {C::Escape, A::EndSearch}, {C::PadB, A::EndSearch},
 };
 // The Notices view covers the names: its keys scroll it or close it, and
 // none of them acts on a name it hides.

@@ -36,6 +36,7 @@ enum class TAction {
   Choose,      // start the highlighted game
   NeverPick,   // the highlighted game out of the pick, or back in
   Erase,       // take back the search's last character
+  EndSearch,   // the search typed so far, let go
   PreviousLetter, // to the first name of the previous first letter (no keyboard needed:
                   // a trigger, or the d-pad with L1 or R1 held)
   NextLetter,     // to the first name of the next first letter

@@ -111,6 +111,7 @@ constexpr uint32_t TypeAheadResetMs = 3000, TypeAheadFadeMs = 1000;
 struct TTypeAhead {
   std::string Typed;
   uint32_t LastMs = 0;
+  bool Matches = true; // some name starts with what is typed
   bool Active(uint32_t now) const { return !Typed.empty() && now - LastMs < TypeAheadResetMs; }
 };
 TTypeAhead TypeAhead;
@@ -126,7 +127,9 @@ int FirstRowStartingWith(const std::string& typed) {
 // Moves the highlight to the first name that starts with the search, with
 // the match in the middle of the page where the list allows.
 void FindTyped(int count) {
-  if (const int row = FirstRowStartingWith(TypeAhead.Typed); row >= 0) {
+  const int row = FirstRowStartingWith(TypeAhead.Typed);
+  TypeAhead.Matches = row >= 0;
+  if (row >= 0) {
     GameListHighlight = row;
     GameListTop = row - GameListRows / 2;
     ClampView(count, false);
@@ -299,6 +302,9 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     case TAction::Erase:
       EraseTyped(count);
       break;
+    case TAction::EndSearch:
+      TypeAhead = {};
+      break;
     case TAction::Up:
       MoveHighlight(-1, count);
       break;
@@ -326,8 +332,9 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
       if (count > 0) GameListHighlight = count - 1, ClampView(count, true);
       break;
     case TAction::Choose:
-      // The player's own choice: a never-pick game starts too.
-      if (!chosen) chosen = GameAt(GameListHighlight);
+      // The player's own choice: a never-pick game starts too. Not while a
+      // search matches nothing: the highlight is not what was asked for.
+      if (!chosen && (TypeAhead.Matches || !TypeAhead.Active(Millisecs()))) chosen = GameAt(GameListHighlight);
       break;
     case TAction::Start:
       // Start, as on the menu: a pick that honours the never-pick list.
@@ -372,7 +379,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     const uint32_t left = TypeAheadResetMs - since;
     const int shade = left >= TypeAheadFadeMs ? 255 : int(255 * left / TypeAheadFadeMs);
     SetColor(255 * shade / 255, 200 * shade / 255, 60 * shade / 255);
-    DrawText("Search: " + TypeAhead.Typed, float(ListX), 552.0f);
+    DrawText((TypeAhead.Matches ? "Search: " : "No name starts with ") + TypeAhead.Typed, float(ListX), 552.0f);
     SetColor(255, 255, 255);
   }
   RememberGames();

@@ -181,7 +181,7 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
       break;
     case TAction::OpenNotices:
       // The list's Notices view, when there is any notice to show.
-      if (!Notices().empty()) ShowGameList = 1, NoticesViewShown = true;
+      if (!Notices().empty()) ShowGameList = 1, NoticesViewShown = true, NoticesFromMenu = true;
       break;
     case TAction::EndProgram:
       // At the frame's end, once it is presented.
@@ -212,6 +212,7 @@ void RunFrame(const TSettings& settings) {
   if (ShowGameList == 0) RunMenuScreen(controls, settings.Pick);
   else if (ShowGameList == 1) RunListScreen(controls, wheel, typed, settings.Pick);
   if (ShowGameList != 1) EndListSearch(), NoticesViewShown = false;
+  if (!NoticesViewShown) NoticesFromMenu = false;
   // Another screen: nothing pressed on this one acts there.
   if (ShowGameList != screen || NoticesViewShown != noticesView) LeaveScreen();
 

@@ -11,12 +11,14 @@
 #include "platform/TextFit.h"
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace vorlamix {
 
 bool NoticesViewShown = false;
+bool NoticesFromMenu = false;
 
 namespace {
 
@@ -141,7 +143,11 @@ void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
   ViewTop -= wheel * 3;
   for (const TControl control : controls) {
     switch (ActionFor(TScreen::Notices, control)) {
-    case TAction::Back: NoticesViewShown = false; break;
+    case TAction::Back:
+      NoticesViewShown = false;
+      // Back to the screen it was opened from.
+      if (std::exchange(NoticesFromMenu, false)) ShowGameList = 0;
+      break;
     case TAction::Up: --ViewTop; break;
     case TAction::Down: ++ViewTop; break;
     case TAction::PageUp: ViewTop -= ViewRows; break;

@@ -29,5 +29,7 @@ void DrawNoticeCard();
 void RunNoticesButton();
 void RunNoticesView(const std::vector<TControl>& controls, int wheel);
 extern bool NoticesViewShown;
+// The view was opened from the menu (N): Back returns there.
+extern bool NoticesFromMenu;
 
 } // namespace vorlamix

@@ -104,6 +104,14 @@ inline TLaunchSeen SeeLaunch(const std::function<void()>& frame) {
   return {ReadWholeFile(out), sandbox.Opened(), sandbox.Batch()};
 }
 
+// A click at (x, y) after every frame presented, until StopClicking: those
+// made during a zoom act on nothing, the first on the card that follows
+// acts there (a click made before a screen shows never acts on it).
+inline void ClickEveryFrame(int x, int y) {
+  SetFlipHooks(nullptr, [x, y] { PostMouseClick(x, y); });
+}
+inline void StopClicking() { SetFlipHooks(nullptr, nullptr); }
+
 // What a run of frames in a child process did: its exit code (3 when it
 // came to its end without the program ending), what it printed and what it
 // handed to the opener.

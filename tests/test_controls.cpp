@@ -70,9 +70,9 @@ TEST(ControlTable, EveryControlOnEveryScreen) {
       {C::Home, {A::None, A::Home, A::Home, A::Home, A::None, A::Keep, A::None, A::None}},
       {C::End, {A::None, A::End, A::End, A::End, A::None, A::Keep, A::None, A::None}},
       {C::F11, {A::Fullscreen, A::Fullscreen, A::Fullscreen, A::Fullscreen, A::None, A::Keep, A::Fullscreen, A::None}},
-      {C::Escape, {A::EndProgram, A::Back, A::Back, A::Back, A::Back, A::Back, A::Back, A::EndProgram}},
+      {C::Escape, {A::EndProgram, A::Back, A::EndSearch, A::Back, A::Back, A::Back, A::Back, A::EndProgram}},
       {C::PadA, {A::Start, A::Choose, A::Choose, A::Back, A::None, A::Keep, A::Play, A::None}},
-      {C::PadB, {A::None, A::Back, A::Back, A::Back, A::Back, A::Keep, A::Back, A::EndProgram}},
+      {C::PadB, {A::None, A::Back, A::EndSearch, A::Back, A::Back, A::Keep, A::Back, A::EndProgram}},
       {C::PadX, {A::Refresh, A::NeverPick, A::NeverPick, A::None, A::None, A::Keep, A::Another, A::None}},
       {C::PadY, {A::OpenList, A::OpenNotices, A::OpenNotices, A::Back, A::None, A::Keep, A::ShowInSteam, A::None}},
       {C::PadBack, {A::Music, A::Music, A::Music, A::Music, A::None, A::Keep, A::None, A::None}},
@@ -458,6 +458,46 @@ TEST_F(ListSearch, TypingJumpsToTheFirstNameThatStartsWithIt) {
 
 // Backspace mends a search while it is typed; once the search is empty it
 // is Back again.
+// A search that matches nothing says so under the list, and Enter starts
+// nothing until it matches again; Escape lets the search go, then goes back.
+TEST_F(ListSearch, ASearchThatMatchesNothingSaysSoAndEnterWaitsEscapeClearsItFirst) {
+  // How far right the search's line reaches under the list.
+  const auto lineEnd = [] {
+    RunFrame(TestSettings);
+    const std::vector<uint32_t> frame = test::FrameRgb();
+    int right = 0;
+    for (int y = 550; y < 575; ++y)
+      for (int x = 10; x < 800; ++x) {
+        const uint32_t p = frame[size_t(y) * 800 + x];
+        if ((p >> 16 & 255) > 200 && (p >> 8 & 255) > 150 && (p & 255) < 100) right = std::max(right, x);
+      }
+    return right;
+  };
+  TypeAndRun("Portal");
+  EXPECT_EQ(Highlighted(), "Portal 2");
+  const int matched = lineEnd();
+  TypeAndRun("qx");
+  EXPECT_EQ(Highlighted(), "Portal 2") << "the highlight stays where the search last matched";
+  EXPECT_GT(lineEnd(), matched + 80) << "\"No name starts with Portalqx\" in place of \"Search: Portal\"";
+  const test::TChildRun enter = test::RunInChild([] { KeyAndRun(TControl::Return); });
+  EXPECT_EQ(enter.ExitCode, 3) << "Enter starts nothing while nothing matches: " << enter.Printed;
+  EXPECT_EQ(enter.Printed, "");
+  KeyAndRun(TControl::Backspace);
+  KeyAndRun(TControl::Backspace);
+  EXPECT_EQ(lineEnd(), matched) << "matching again: \"Search: Portal\"";
+  KeyAndRun(TControl::Escape);
+  EXPECT_EQ(ShowGameList, 1) << "the first Escape lets the search go";
+  TypeAndRun("m");
+  EXPECT_EQ(Highlighted(), "Mass Effect") << "a new search, not \"Portalm\"";
+  KeyAndRun(TControl::Escape);
+  KeyAndRun(TControl::Escape);
+  EXPECT_EQ(ShowGameList, 0) << "and the next goes back";
+  ShowGameList = 1;
+  TypeAndRun("Portal");
+  EXPECT_EQ(LaunchedBy([] { KeyAndRun(TControl::Return); }), "Start Game: Portal 2(8)\r\nsteam://rungameid/8\r\n")
+      << "a search that matches: Enter starts its game";
+}
+
 TEST_F(ListSearch, BackspaceTakesBackTheSearchsLastCharacterThenIsBack) {
   TypeAndRun("ap");
   EXPECT_EQ(Highlighted(), "apple");
@@ -616,12 +656,8 @@ protected:
     TestSettings.Pick = {};
     Controls::TearDown();
   }
-  // A click at (x, y) after every frame presented, until StopClicking: those
-  // made during the zoom act on nothing, the first on the card acts there.
-  static void ClickEveryFrame(int x, int y) {
-    SetFlipHooks(nullptr, [x, y] { PostMouseClick(x, y); });
-  }
-  static void StopClicking() { SetFlipHooks(nullptr, nullptr); }
+  static void ClickEveryFrame(int x, int y) { test::ClickEveryFrame(x, y); }
+  static void StopClicking() { test::StopClicking(); }
   // The ids of the "Shown:" lines, in order.
   static std::vector<std::string> ShownIds(const std::string& printed) {
     std::vector<std::string> ids;
@@ -686,8 +722,11 @@ TEST_F(Confirm, ShowInSteamOpensTheGamesPageAndTheCardStays) {
                          "Start Game: Game " + ids[0] + "(" + ids[0] + ")"),
             std::string::npos)
       << printed;
-  EXPECT_EQ(seen.Opened, "steam://nav/games/details/" + ids[0] + "\nsteam://rungameid/" + ids[0] + "\n")
-      << "both handed to the opener";
+  // Each opener runs on its own: which of the two writes first is theirs.
+  for (const std::string& address : {"steam://nav/games/details/" + ids[0] + "\n", "steam://rungameid/" + ids[0] + "\n"})
+    EXPECT_NE(seen.Opened.find(address), std::string::npos) << "both handed to the opener: " << seen.Opened;
+  EXPECT_EQ(seen.Opened.size(), 2 * std::string("steam://").size() + 2 * ids[0].size() + 2 + 18 + 10)
+      << seen.Opened;
 
   TSteamApp::DeleteGameList();
   auto shortcut = Record(0x80001234, "Emulator", 460);

@@ -15,6 +15,7 @@
 #include "tests/support/FakeSteam.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace vorlamix {
@@ -202,8 +203,12 @@ TEST_F(NotInstalled, TheCardsPlayReadsInstall) {
   ASSERT_GT(install, play + 4);
   const int x = 60 + (play + install) / 2;
   const std::string printed = test::SeeLaunch([x] {
-                                PostMouseClick(x, 540);
-                                PostKey(TControl::Backspace); // Back, should the click choose nothing
+                                // A click after every frame; Back after a hundred,
+                                // should the click choose nothing.
+                                SetFlipHooks(nullptr, [x, flips = std::make_shared<int>(0)] {
+                                  PostMouseClick(x, 540);
+                                  if (++*flips == 100) PostKey(TControl::Backspace);
+                                });
                                 StartGame(TestSettings.Pick);
                               }).Printed;
   EXPECT_NE(printed.find("steam://install/1145360\r\n"), std::string::npos) << printed;

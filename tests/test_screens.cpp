@@ -184,6 +184,10 @@ TEST_F(Screens, EscapeGoesBackOneScreenAndTheNoticesViewStartsNothing) {
   Key(TControl::N);
   EXPECT_EQ(ShowGameList, 1) << "N on the menu: the Notices view";
   EXPECT_TRUE(NoticesViewShown);
+  Key(TControl::Escape);
+  EXPECT_EQ(ShowGameList, 0) << "Back from the view opened on the menu: the menu";
+  ShowGameList = 1;
+  RunFrame(TestSettings);
   testing::internal::CaptureStdout();
   for (const TControl key : {TControl::Return, TControl::Space, TControl::Escape}) {
     NoticesViewShown = true;
