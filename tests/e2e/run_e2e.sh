@@ -84,6 +84,12 @@ current_window() {
   fail "the window never showed a frame"
 }
 
+# The window's picture into $1. A window SDL replaced meanwhile (under load
+# it may, after its first frames) is looked up again, once.
+grab() {
+  import -window "$wid" "$1" 2>/dev/null || { current_window; import -window "$wid" "$1"; }
+}
+
 # A real key press (XTEST) into the window under the pointer.
 press() {
   xdotool mousemove --window "$wid" 400 590 key "$1" || fail "the key press $1 did not reach the window"
@@ -128,7 +134,7 @@ start_vorlamix "$work/out2.txt" "${store[@]}"
 xdotool mousemove --window "$wid" 170 315 click 1
 # The list shows once the click's frame has been drawn: look until it does.
 for _ in $(seq 50); do
-  import -window "$wid" "$work/list.png"
+  grab "$work/list.png"
   white=$(convert "$work/list.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:)
   awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' && break
   sleep 0.1
@@ -140,7 +146,7 @@ awk -v w="$below" 'BEGIN { exit !(w == 0) }' || fail "something drawn below the 
 # Real key presses: Backspace goes back to the menu (the names go), L opens
 # the list again (they come back).
 list_white() {
-  import -window "$wid" "$work/keys.png"
+  grab "$work/keys.png"
   convert "$work/keys.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:
 }
 wait_list() { # $1: "shown" or "gone"
@@ -189,7 +195,7 @@ mkdir -p "$steam/appcache/librarycache/620" "$steam/appcache/librarycache/440/0a
 convert -size 460x215 xc:'#c03020' "$steam/appcache/librarycache/620/header.jpg"
 convert -size 460x215 xc:'#3060c0' "$steam/appcache/librarycache/440/0a1b2c/header.jpg"
 start_vorlamix "$work/out5.txt" --store "http://127.0.0.1:$(closed_port)"
-import -window "$wid" "$work/strip.png"
+grab "$work/strip.png"
 # The game found first (the folder decides which) stands at the strip's start.
 red=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill black +opaque '#c03020' -format "%[fx:mean]" info:)
 blue=$(convert "$work/strip.png" -crop 100x50+10+110 +repage -fuzz 10% -fill black +opaque '#3060c0' -format "%[fx:mean]" info:)
@@ -215,7 +221,7 @@ grep -q "(440)" "$work/out6.txt" && fail "the hidden game was looked at"
 current_window
 press l
 wait_list shown || fail "L did not open the list"
-import -window "$wid" "$work/hidden.png"
+grab "$work/hidden.png"
 second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the list ($second)"
 press Escape # back to the menu
@@ -255,7 +261,7 @@ done
 current_window
 press l
 wait_list shown || fail "L did not open the list"
-import -window "$wid" "$work/mixed.png"
+grab "$work/mixed.png"
 # Six names, one a line from y 110: white in each of the six lines, none below.
 for row in 0 1 2 3 4 5; do
   w=$(convert "$work/mixed.png" -crop 300x20+10+$((110 + 20 * row)) +repage -fill black +opaque white -format "%[fx:mean]" info:)
