@@ -33,7 +33,7 @@ constexpr TRow ListRows[] = {
     {C::PadUp, A::Up},         {C::Down, A::Down},       {C::PadDown, A::Down},  {C::PageUp, A::PageUp},
     {C::PadLeftShoulder, A::PageUp}, {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown},
     {C::Home, A::Home},        {C::End, A::End},         {C::Return, A::Choose}, {C::PadA, A::Choose},
-    {C::PadStart, A::Choose},  {C::PadX, A::NeverPick},  {C::PadY, A::OpenNotices}, {C::PadBack, A::Music},
+    {C::PadStart, A::Choose},  {C::PadX, A::NeverPick},  {C::Delete, A::NeverPick},  {C::PadY, A::OpenNotices}, {C::PadBack, A::Music},
     {C::F11, A::Fullscreen},   {C::PadLeftTrigger, A::PreviousLetter}, {C::PadRightTrigger, A::NextLetter},
 };
 // While a search is typed the list's rows hold but these: Backspace mends

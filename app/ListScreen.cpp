@@ -8,6 +8,7 @@
 #include "games/ListOrder.h"
 #include "games/Notices.h"
 #include "games/Pick.h"
+#include "games/PlayerLists.h"
 #include "games/SteamApp.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
@@ -213,6 +214,10 @@ void DrawJumpLetter() {
   const auto font = GetImageFont();
   const auto big = ResizedFont(TitleFont, 120);
   SetImageFont(big ? big : TitleFont);
+  // A framed tile with the letter alone on it, apart from the buttons and
+  // their glyphs: it reads as a letter, not as the B button.
+  SetColor(255, 200, 60);
+  FillRect(638.0f, 198.0f, 144.0f, 154.0f);
   SetColor(20, 14, 6);
   FillRect(640.0f, 200.0f, 140.0f, 150.0f);
   SetColor(255, 200, 60);
@@ -225,9 +230,12 @@ void DrawJumpLetter() {
 void DrawDimLegend(const TPickFilters& filters) {
   if (!TSteamApp::AnyListRowDimmed(filters)) return;
   float x = 150.0f;
-  // With a pad in hand its X button says how, instead of the keyboard's.
-  const bool pad = PadHintsShown();
-  for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, pad ? "never picked" : "never picked (X, right-click)"},
+  // How to toggle it, with the input in use: the pad's X, Delete, or a
+  // right-click.
+  const THintStyle style = HintStyle();
+  const bool pad = style == THintStyle::Pad;
+  const char* neverPick = pad ? "never picked" : style == THintStyle::Keys ? "never picked (Del)" : "never picked (right-click)";
+  for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, neverPick},
                                  std::pair{TListDim::Filtered, "left out by a filter"}}) {
     const TRgb c = ListDimColour(dim);
     SetColor(c.R, c.G, c.B);
@@ -249,13 +257,24 @@ void EndListSearch() { TypeAhead = {}; }
 void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed,
                    const TPickSettings& pick) {
   DrawTextButton("Back", 656, 526, 6, true);
-  DrawPadHintAfter("Back", 656, 526, TControl::PadB);
+  DrawHintAfter("Back", 656, 526, {"Esc", TControl::PadB});
   if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
 
   FollowGames();
   const int count = GameCount();
+  // The list never shows without a highlight: it opens on the game last
+  // started or chosen (in this run, else the last pick remembered), else on
+  // the first row.
+  if (GameListHighlight < 0 && count > 0) {
+    const TAppId last = LastChosenApp != 0 ? LastChosenApp : RecentPicks.empty() ? 0 : RecentPicks.front();
+    GameListHighlight = 0;
+    for (int row = 0; last != 0 && row < count; ++row)
+      if (Rows.Rows[size_t(row)]->AppID == last) GameListHighlight = row;
+    if (GameListHighlight != 0) GameListTop = GameListHighlight - GameListRows / 2;
+    ClampView(count, true);
+  }
   if (NoticesViewShown) {
     // The notices cover the names: no key, click or letter acts on a name.
     RunNoticesView(controls, wheel);
@@ -374,7 +393,18 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   }
   DrawDimLegend(pick.Filters);
   DrawJumpLetter();
-  // The search as it is typed, under the list, fading out over its last second.
+  // The search as it is typed, under the list, fading out over its last
+  // second; else what the keys or the pad's buttons do here.
+  if (!TypeAhead.Active(Millisecs()) && count > 0) {
+    SetColor(220, 220, 220);
+    DrawHintLine({{{"Enter", TControl::PadA}, "Start this one"},
+                  {{"Del", TControl::PadX}, "Never pick"},
+                  {{"", TControl::PadLeftTrigger}, ""},
+                  {{"", TControl::PadRightTrigger}, "Letter"},
+                  {{"A-Z", std::nullopt}, "Search"}},
+                 float(ListX), 552.0f);
+    SetColor(255, 255, 255);
+  }
   if (const uint32_t since = Millisecs() - TypeAhead.LastMs; TypeAhead.Active(Millisecs())) {
     const uint32_t left = TypeAheadResetMs - since;
     const int shade = left >= TypeAheadFadeMs ? 255 : int(255 * left / TypeAheadFadeMs);

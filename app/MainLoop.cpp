@@ -159,10 +159,11 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
   DrawTextButton("Start", 106, 206, 6, true);
   DrawTextButton("Games List", 156, 306, 6, true);
   DrawTextButton("Refresh", 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
-  DrawPadHintAfter("Start", 106, 206, TControl::PadA);
-  DrawPadHintAfter("Games List", 156, 306, TControl::PadY);
-  DrawPadHintAfter("Refresh", 226, 406, TControl::PadX);
+  DrawHintAfter("Start", 106, 206, {"Enter", TControl::PadA});
+  DrawHintAfter("Games List", 156, 306, {"L", TControl::PadY});
+  DrawHintAfter("Refresh", 226, 406, {"R", TControl::PadX});
   DrawTextButton("Exit", 656, 526, 6, true);
+  DrawHintAfter("Exit", 656, 526, {"Esc", std::nullopt});
   if (IsMouseOver(650, 520, "Exit")) EndProcess(0);
   if (IsMouseOver(100, 200, "Start")) StartGame(pick);
   if (IsMouseOver(150, 300, "Games List")) ShowGameList = 1;
@@ -217,8 +218,17 @@ void RunFrame(const TSettings& settings) {
   if (ShowGameList != screen || NoticesViewShown != noticesView) LeaveScreen();
 
   SetImageFont(IconFont);
+  // In the buttons' colour on every screen.
+  SetColor(139, 69, 19);
   DrawText(MusicLabel, 10, 10);
   if (MusicLabel == MutedGlyph) DrawMutedStroke();
+  // M switches the music on the menu; in the list it is typed.
+  if (ShowGameList == 0) {
+    const float right = float(10 + TextWidth(MusicLabel) + 6);
+    SetImageFont(ListFont);
+    DrawHint({"M", std::nullopt}, right, 30.0f, 18.0f);
+    SetImageFont(IconFont);
+  }
   if (IsMouseOver(10, 10, MusicLabel)) ToggleMusic();
   for (const TControl control : controls) {
     // What every screen has: the music and the full screen (in the list, M

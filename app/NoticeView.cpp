@@ -125,7 +125,9 @@ void RunNoticesButton() {
   SetImageFont(ListFont);
   SetColor(255, 200, 60);
   DrawText(label, 420.0f, 530.0f);
-  DrawPadHintAfter(label, 420, 530, TControl::PadY);
+  // N opens the notices from the menu (in the list N is typed); Escape
+  // closes them.
+  DrawHintAfter(label, 420, 530, {NoticesViewShown ? "Esc" : ShowGameList == 0 ? "N" : "", TControl::PadY});
   SetColor(255, 255, 255);
   if (IsMouseOver(420, 530, label)) NoticesViewShown = !NoticesViewShown;
 }

@@ -16,10 +16,16 @@ std::shared_ptr<TFont> LetterFont;
 
 void SetPadHintFont(std::shared_ptr<TFont> font) { LetterFont = std::move(font); }
 
-bool PadHintsShown() {
-  const TInputKind last = LastInputKind();
-  return last == TInputKind::Pad || (PadFirst && last == TInputKind::None);
+THintStyle HintStyle() {
+  switch (LastInputKind()) {
+  case TInputKind::Pad: return THintStyle::Pad;
+  case TInputKind::Keyboard: return THintStyle::Keys;
+  case TInputKind::None: return PadFirst ? THintStyle::Pad : THintStyle::None;
+  default: return THintStyle::None;
+  }
 }
+
+bool PadHintsShown() { return HintStyle() == THintStyle::Pad; }
 
 namespace {
 
@@ -57,11 +63,70 @@ int Place(TControl button) {
 
 } // namespace
 
-void DrawPadButton(TControl button, float x, float centreY, float size) {
-  const int place = Place(button);
-  if (place < 0) return;
+namespace {
+
+// A label in the hint font at `share` of `size`, centred on (cx, centreY).
+void DrawLabel(std::string_view label, float cx, float centreY, float size, float share) {
+  const auto font = GetImageFont();
+  const auto base = LetterFont ? LetterFont : font;
+  if (const auto small = base ? ResizedFont(base, std::max(10, int(size * share))) : nullptr) SetImageFont(small);
+  DrawText(label, std::round(cx - float(TextWidth(label)) / 2), std::round(centreY - float(TextHeight(label)) / 2));
+  SetImageFont(font);
+}
+
+float LabelWidth(std::string_view label, float size, float share) {
+  const auto font = GetImageFont();
+  const auto base = LetterFont ? LetterFont : font;
+  if (const auto small = base ? ResizedFont(base, std::max(10, int(size * share))) : nullptr) SetImageFont(small);
+  const int width = TextWidth(label);
+  SetImageFont(font);
+  return float(width);
+}
+
+// A rounded bar: a rectangle with discs for ends.
+void FillPill(float x, float centreY, float width, float height) {
+  const float radius = height / 2;
+  FillDisc(x + radius, centreY, radius);
+  FillDisc(x + width - radius, centreY, radius);
+  FillRect(x + radius, centreY - radius, std::max(0.0f, width - height), height);
+}
+
+} // namespace
+
+float DrawKeyCap(std::string_view label, float x, float centreY, float size) {
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
+  const float width = std::max(size, LabelWidth(label, size, 0.55f) + size * 0.6f);
+  // A dark rim under a light face, as a key stands on a keyboard.
+  SetColor(90, 90, 96);
+  FillRect(x, centreY - size / 2, width, size);
+  SetColor(KeyCapFace >> 16, KeyCapFace >> 8 & 0xFF, KeyCapFace & 0xFF);
+  FillRect(x + 1, centreY - size / 2 + 1, width - 2, size - 4);
+  SetColor(30, 30, 34);
+  DrawLabel(label, x + width / 2, centreY - 1, size, 0.55f);
+  SetColor(r, g, b);
+  return width;
+}
+
+float DrawPadButton(TControl button, float x, float centreY, float size) {
+  const int place = Place(button);
+  int r = 0, g = 0, b = 0;
+  GetColor(&r, &g, &b);
+  if (button == TControl::PadLeftTrigger || button == TControl::PadRightTrigger) {
+    const bool left = button == TControl::PadLeftTrigger;
+    const TPadStyle style = LastPadStyle();
+    const char* name = style == TPadStyle::PlayStation ? (left ? "L2" : "R2")
+                       : style == TPadStyle::Nintendo  ? (left ? "ZL" : "ZR")
+                                                       : (left ? "LT" : "RT");
+    const float width = LabelWidth(name, size, 0.55f) + size * 0.8f;
+    SetColor(70, 70, 76);
+    FillPill(x, centreY, width, size);
+    SetColor(255, 255, 255);
+    DrawLabel(name, x + width / 2, centreY, size, 0.55f);
+    SetColor(r, g, b);
+    return width;
+  }
+  if (place < 0) return 0;
   const float radius = size / 2, cx = x + radius;
   const TPadStyle style = LastPadStyle();
   if (style == TPadStyle::PlayStation) {
@@ -107,20 +172,38 @@ void DrawPadButton(TControl button, float x, float centreY, float size) {
     SetColor(c.R, c.G, c.B);
     FillDisc(cx, centreY, radius);
     const std::string_view letter = nintendo ? NintendoLetters[place] : XboxLetters[place];
-    const auto font = GetImageFont();
-    const auto base = LetterFont ? LetterFont : font;
-    if (const auto small = base ? ResizedFont(base, std::max(10, int(size * 0.62f))) : nullptr) SetImageFont(small);
     SetColor(255, 255, 255);
-    DrawText(letter, std::round(cx - float(TextWidth(letter)) / 2), std::round(centreY - float(TextHeight(letter)) / 2));
-    SetImageFont(font);
+    DrawLabel(letter, cx, centreY, size, 0.62f);
   }
   SetColor(r, g, b);
+  return size;
 }
 
-void DrawPadHintAfter(std::string_view text, int x, int y, TControl button) {
-  if (!PadHintsShown()) return;
+float DrawHint(const THint& hint, float x, float centreY, float size) {
+  switch (HintStyle()) {
+  case THintStyle::Pad: return hint.Pad ? DrawPadButton(*hint.Pad, x, centreY, size) : 0.0f;
+  case THintStyle::Keys: return hint.Key.empty() ? 0.0f : DrawKeyCap(hint.Key, x, centreY, size);
+  case THintStyle::None: break;
+  }
+  return 0.0f;
+}
+
+void DrawHintAfter(std::string_view text, int x, int y, const THint& hint) {
   const float size = std::clamp(float(TextHeight(text)) * 0.6f, 18.0f, 28.0f);
-  DrawPadButton(button, float(x + TextWidth(text) + 12), float(y) + float(TextHeight(text)) / 2, size);
+  DrawHint(hint, float(x + TextWidth(text) + 12), float(y) + float(TextHeight(text)) / 2, size);
+}
+
+void DrawHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y) {
+  const THintStyle style = HintStyle();
+  for (const auto& [hint, text] : items) {
+    if (style == THintStyle::None || (style == THintStyle::Pad && !hint.Pad) || (style == THintStyle::Keys && hint.Key.empty()))
+      continue;
+    const float height = float(TextHeight("Ag"));
+    x += DrawHint(hint, x, y + height / 2, std::max(18.0f, height)) + (text.empty() ? 4.0f : 6.0f);
+    if (text.empty()) continue; // a second input for the next item's action
+    DrawText(text, x, y);
+    x += float(TextWidth(text)) + 18.0f;
+  }
 }
 
 } // namespace vorlamix

@@ -46,6 +46,15 @@ std::deque<TControl> Pending;
 
 } // namespace
 
+std::string HandOverFailedText(const TSteamApp& app, std::string_view why) {
+  return "Steam did not " + std::string(app.NotInstalled ? "install " : "start ") + app.AppName +
+         ". Is Steam installed and running? (" + std::string(why) + ")";
+}
+
+std::string PageFailedText(const TSteamApp& app, std::string_view why) {
+  return "Steam did not show the page of " + app.AppName + ". Is Steam installed and running? (" + std::string(why) + ")";
+}
+
 std::string ZoomLabel(const TSteamApp& app) { return app.NotInstalled ? "Installing Game...." : "Starting Game...."; }
 
 std::string HandOverLine(const TSteamApp& app) {
@@ -108,6 +117,16 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
 }
 
 namespace {
+
+// The chosen game's picture as wide as a store banner at most (and 215 px
+// high), centred under its name.
+void DrawCardPicture(TImage* picture) {
+  if (!picture) return;
+  const float scale = std::min({1.0f, 460.0f / float(std::max(1, picture->Width())), 215.0f / float(std::max(1, picture->Height()))});
+  SetScale(scale, scale);
+  DrawImage(*picture, (800.0f - float(picture->Width()) * scale) / 2, 80.0f);
+  SetScale(1, 1);
+}
 
 enum class TCardChoice { Play, Another, Back, ShowInSteam };
 
@@ -180,7 +199,7 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     // The game's page, handed to Steam from this card: said here if the
     // opener turns it down.
     if (page && page->Poll() == THandOver::TState::Failed) {
-      note = "Steam could not show its page: " + page->Why();
+      note = PageFailedText(app, page->Why());
       Notify(note);
       page.reset();
     }
@@ -188,13 +207,7 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     Cls();
     SetColor(255, 255, 255);
     if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
-    if (picture) {
-      // As wide as a store banner at most, centred under the name.
-      const float scale = std::min(1.0f, 460.0f / float(std::max(1, picture->Width())));
-      SetScale(scale, scale);
-      DrawImage(*picture, (800.0f - float(picture->Width()) * scale) / 2, 80.0f);
-      SetScale(1, 1);
-    }
+    DrawCardPicture(picture.get());
     SetImageFont(TitleFont);
     DrawHeading(app.AppName, 10);
     SetImageFont(ListFont);
@@ -214,10 +227,10 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     // A game added to Steam by the player has no page there: grey.
     const int showX = (800 - TextWidth(ShowInSteamLabel)) / 2;
     DrawTextButton(ShowInSteamLabel, showX, 470, 6, true, !app.NonSteam);
-    DrawPadHintAfter(play, 66, 526, TControl::PadA);
-    if (anotherLeft) DrawPadHintAfter("Pick another", 226, 526, TControl::PadX);
-    DrawPadHintAfter("Back", 546, 526, TControl::PadB);
-    if (!app.NonSteam) DrawPadHintAfter(ShowInSteamLabel, showX, 470, TControl::PadY);
+    DrawHintAfter(play, 66, 526, {"Enter", TControl::PadA});
+    if (anotherLeft) DrawHintAfter("Pick another", 226, 526, {"Space", TControl::PadX});
+    DrawHintAfter("Back", 546, 526, {"Esc", TControl::PadB});
+    if (!app.NonSteam) DrawHintAfter(ShowInSteamLabel, showX, 470, {"S", TControl::PadY});
     Flip();
     if (FrameTimer) FrameTimer->Wait();
 
@@ -269,6 +282,7 @@ int StartGame(const TPickSettings& pick) {
 }
 
 int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool picked) {
+  LastChosenApp = app->AppID;
   static TRandom random;
   random.Seed(Millisecs());
   if (!pick.Confirm) {
@@ -302,8 +316,7 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
       // The page is handed to Steam and the card stays: the player may
       // still Play or Pick another.
       page = ShowInSteam(*app);
-      note = page->Poll() == THandOver::TState::Failed ? "Steam could not show its page: " + page->Why()
-                                                        : "Its page is open in Steam";
+      note = page->Poll() == THandOver::TState::Failed ? PageFailedText(*app, page->Why()) : "Its page is open in Steam";
       if (page->Poll() == THandOver::TState::Failed) Notify(note), page.reset();
       announce = false; // the same card again
       break;
@@ -347,21 +360,28 @@ constexpr uint32_t HandOverWaitMs = 5000;
 // when the wait is over counts as handed over (it may be Steam itself).
 bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
   const std::string what = HandOverLine(app);
+  // The chosen game's banner (or its title card) stays above the wait.
+  TTitleCards cards;
+  std::vector<std::string> decodeLines;
+  const std::shared_ptr<TImage> picture = app.AppHeaderImage ? app.AppHeaderImage->Decode(cards, decodeLines) : nullptr;
   const uint32_t start = Millisecs();
   for (uint32_t now = start; now - start < HandOverWaitMs; now = Millisecs()) {
     if (handOver.Poll() == THandOver::TState::Failed) return false;
     Cls();
     SetColor(255, 255, 255);
     if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
+    DrawCardPicture(picture.get());
     SetImageFont(TitleFont);
     DrawHeading(app.AppName, 10);
     SetImageFont(ListFont);
     SetColor(255, 255, 255);
-    DrawText(what, float(400 - TextWidth(what) / 2), 280.0f);
+    DrawText(what, float(400 - TextWidth(what) / 2), 310.0f);
     const uint32_t left = (HandOverWaitMs - (now - start) + 999) / 1000;
-    const std::string closing = "Vorlamix closes in " + std::to_string(left) + " s (Escape closes it now)";
+    const std::string closing = "Vorlamix closes in " + std::to_string(left) + " s";
     SetColor(200, 200, 200);
-    DrawText(closing, float(400 - TextWidth(closing) / 2), 310.0f);
+    const int closingWidth = TextWidth(closing);
+    DrawText(closing, float(400 - closingWidth / 2), 340.0f);
+    DrawHintLine({{{"Esc", TControl::PadB}, "Close now"}}, 340.0f, 370.0f);
     Flip();
     if (FrameTimer) FrameTimer->Wait();
     else Delay(16);
@@ -377,6 +397,7 @@ bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
 
 void LaunchGame(const TSteamApp& app, bool zoom, bool rememberPick) {
   Print("Start Game: " + app.AppName + "(" + app.IdText() + ")");
+  LastChosenApp = app.AppID;
   // A game not installed cannot run: Steam is asked for its install dialog,
   // through the same batch file and opener.
   if (app.NotInstalled) Print("Not installed: asking Steam to install it");
@@ -397,8 +418,7 @@ void LaunchGame(const TSteamApp& app, bool zoom, bool rememberPick) {
   THandOver handOver = OpenUrl(address);
   if (handOver.Poll() != THandOver::TState::Failed && WaitAfterHandOver(app, handOver)) EndProcess(0);
   // Steam was not asked: said in the window, and the menu again.
-  Notify("Steam could not be asked to " + std::string(app.NotInstalled ? "install " : "start ") + app.AppName + ": " +
-         handOver.Why());
+  Notify(HandOverFailedText(app, handOver.Why()));
   ShowGameList = 0;
   LeaveScreen();
 }

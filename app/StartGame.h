@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlamix {
@@ -34,6 +35,10 @@ void LaunchGame(const TSteamApp& app, bool zoom = true, bool rememberPick = fals
 // ("Steam is starting NAME", "Steam will install NAME").
 std::string ZoomLabel(const TSteamApp& app);
 std::string HandOverLine(const TSteamApp& app);
+// Plain words first, the cause after: what the window says when the opener
+// did not hand a game (or its page) to Steam.
+std::string HandOverFailedText(const TSteamApp& app, std::string_view why);
+std::string PageFailedText(const TSteamApp& app, std::string_view why);
 // How a zoom ended: run to its end, or sent back to the menu (Escape, or B
 // before a launch).
 enum class TZoomEnd { Ran, Back };

@@ -22,6 +22,7 @@ std::mutex GameListLock;
 uint32_t GameListGeneration = 0;
 int GameListTop = 0;
 int GameListHighlight = -1;
+TAppId LastChosenApp = 0;
 std::atomic<int> ScanGamesDone{0};
 std::atomic<int> ScanGamesTotal{0};
 

@@ -125,6 +125,9 @@ extern uint32_t GameListGeneration;
 inline constexpr int GameListRows = 20;
 extern int GameListTop;
 extern int GameListHighlight;
+// The game last started or chosen in this run (0: none yet): the list opens
+// with it highlighted.
+extern TAppId LastChosenApp;
 
 // How far the running scan is: games whose picture has been looked for, of
 // all it will look for (0 of 0 before it knows).

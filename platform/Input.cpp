@@ -19,7 +19,7 @@ namespace {
 // layout gives them: L, M, R, S and N stay where they are on a Russian,
 // Greek, Arabic or Hebrew layout. What is typed into a search comes as text,
 // in the layout's own letters.
-constexpr std::array<std::pair<SDL_Scancode, TControl>, 16> Keys = {{
+constexpr std::array<std::pair<SDL_Scancode, TControl>, 17> Keys = {{
     {SDL_SCANCODE_SPACE, TControl::Space},
     {SDL_SCANCODE_RETURN, TControl::Return},
     {SDL_SCANCODE_L, TControl::L},
@@ -36,6 +36,7 @@ constexpr std::array<std::pair<SDL_Scancode, TControl>, 16> Keys = {{
     {SDL_SCANCODE_END, TControl::End},
     {SDL_SCANCODE_F11, TControl::F11},
     {SDL_SCANCODE_ESCAPE, TControl::Escape},
+    {SDL_SCANCODE_DELETE, TControl::Delete},
 }};
 
 constexpr std::array<std::pair<SDL_GameControllerButton, TControl>, 10> PadButtons = {{

@@ -26,6 +26,7 @@ enum class TControl {
   End,
   F11,
   Escape,
+  Delete, // never types: the list's never-pick key
   // gamepad (positions as on an Xbox pad: A below, Y above, X left, B right)
   PadA,
   PadB,

@@ -31,6 +31,7 @@ protected:
     TakeWheel();
     GameListTop = 0;
     GameListHighlight = -1;
+    LastChosenApp = 0;
     MusicVolume = 0.1f;
     MusicLabel = "y";
   }
@@ -225,6 +226,7 @@ TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
   RunFrame(TestSettings);
   EXPECT_EQ(ShowGameList, 1) << "still a search: Backspace mends it";
   std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+  PostMouseClick(790, 300); // the mouse in hand: no key hints where the search stood
   RunFrame(TestSettings);
   EXPECT_EQ(lit(548, 572), 0) << "the search has ended 3 s after its last key: no longer shown";
 }
@@ -234,7 +236,7 @@ TEST_F(LongList, ASearchIsShownItsMatchCentredAndTheHighlightOnABar) {
 TEST_F(LongList, TheWheelCarriesTheHighlightAndEnterStartsARowInSight) {
   PostMouseMove(790, 300); // beside the names
   RunFrame(TestSettings);
-  for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down);
+  for (int i = 0; i < 2; ++i) KeyAndRun(TControl::Down);
   ASSERT_EQ(GameListHighlight, 2); // Game 48
   PostWheel(-4); // twelve names on
   RunFrame(TestSettings);
@@ -250,8 +252,7 @@ TEST_F(LongList, TheWheelCarriesTheHighlightAndEnterStartsARowInSight) {
 TEST_F(LongList, ScrollsByKeysWheelAndPagesAndSaysWhereItIs) {
   RunFrame(TestSettings);
   EXPECT_EQ(GameListTop, 0);
-  KeyAndRun(TControl::Down);
-  EXPECT_EQ(GameListHighlight, 0) << "the first key highlights the first name shown";
+  EXPECT_EQ(GameListHighlight, 0) << "the list opens on its first name";
   for (int i = 0; i < 20; ++i) KeyAndRun(TControl::Down);
   EXPECT_EQ(GameListHighlight, 20);
   EXPECT_EQ(GameListTop, 1) << "the highlight stays in view";
@@ -288,7 +289,6 @@ TEST_F(LongList, ANameClickedOrChosenStartsThatGame) {
             "Start Game: Game 48(48)\r\nsteam://rungameid/48\r\n");
   EXPECT_EQ(LaunchedBy([] {
               PostKey(TControl::Down);
-              PostKey(TControl::Down);
               PostKey(TControl::Return);
               RunFrame(TestSettings);
             }),
@@ -301,7 +301,7 @@ TEST_F(LongList, ANameClickedOrChosenStartsThatGame) {
 // A scan adds games at the front of the list while it is open: the
 // highlight, the view and so every action stay on the games the player saw.
 TEST_F(LongList, TheHighlightAndTheViewFollowTheirGamesWhileGamesJoin) {
-  for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down);
+  for (int i = 0; i < 2; ++i) KeyAndRun(TControl::Down);
   ASSERT_EQ(GameListHighlight, 2); // "Game 48"
   AddRecord(Record(99, "Newcomer", 10, 10));
   AddRecord(Record(98, "Another", 10, 10));
@@ -329,7 +329,7 @@ TEST_F(LongList, TheHighlightAndTheViewFollowTheirGamesWhileGamesJoin) {
 TEST_F(LongList, SpaceNeverPicksAndEnterOrStartStartsEvenANeverPickGame) {
   for (int id = 1; id <= 50; ++id)
     if (id != 7) NeverPick.insert(id);
-  for (int i = 0; i < 3; ++i) KeyAndRun(TControl::Down); // "Game 48", never picked
+  for (int i = 0; i < 2; ++i) KeyAndRun(TControl::Down); // "Game 48", never picked
   testing::internal::CaptureStdout();
   KeyAndRun(TControl::Space);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "Space outside a search does nothing";

@@ -271,11 +271,12 @@ TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
 // A dimmed row says why: a filter's rows and never-pick rows in two colours,
 // each with its mark, and a legend under the list while any row is dimmed.
 TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheListAndSayWhy) {
+  AddRecord(Record(1, "Game 1", 10, 10)); // the oldest: last, under the highlight
   AddFive();
   TestSettings.Pick.Filters.Deck = TDeckFilter::Verified;
   ToggleNeverPick(40);
   ShowGameList = 1;
-  GameListHighlight = -1; // no highlight
+  GameListHighlight = 5; // on none of the five looked at
   test::TFrameGrab grab;
   RunFrame(TestSettings);
   const uint32_t filtered = 0x5F6E96u, never = 0x6E6E6Eu;

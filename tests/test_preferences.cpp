@@ -483,12 +483,13 @@ TEST_F(Preferences, TwoCopiesTogglingAtOnceLoseNothing) {
 }
 
 TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
+  AddRecord(Record(6, "Six", 10, 10)); // the second row, under the highlight
   AddRecord(Record(5, "Five", 10, 10));
   ShowGameList = 1;
   PostMouseClick(15, 118, true);
   RunFrame(TestSettings);
   EXPECT_EQ(NeverPick, std::set<TAppId>{5});
-  GameListHighlight = -1; // no highlight
+  GameListHighlight = 1; // not on Five
   test::TFrameGrab grab;
   RunFrame(TestSettings);
   int grey = 0, white = 0;

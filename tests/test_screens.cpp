@@ -50,6 +50,7 @@ protected:
     TakeWheel();
     GameListTop = 0;
     GameListHighlight = -1;
+    LastChosenApp = 0;
     NoticesViewShown = false;
     ClearNotices();
     // Newest first: row r holds "Game <50 - r>".
@@ -158,7 +159,6 @@ TEST_F(Screens, WithConfirmANameChosenInTheListShowsItsCardFirst) {
   TestSettings.Pick.Confirm = true;
   ShowGameList = 1;
   Key(TControl::Down);
-  Key(TControl::Down);
   // The card's first frame comes after the 29 of the zoom: Back there.
   SetFlipHooks(nullptr, [flips = std::make_shared<int>(0)] {
     if (++*flips == 32) PostKey(TControl::Backspace);
@@ -259,7 +259,6 @@ TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
     ClearNotices();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    PostKey(TControl::Down);
     PostKey(TControl::Return);
     RunFrame(TestSettings);
     std::signal(SIGCHLD, SIG_DFL);
@@ -267,7 +266,7 @@ TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ShowGameList, 0) << c.Why;
     const std::string notice = LatestNotice().Text;
-    EXPECT_TRUE(notice.starts_with("Steam could not be asked to start Game 50: ")) << notice;
+    EXPECT_TRUE(notice.starts_with("Steam did not start Game 50. Is Steam installed and running? (")) << notice;
     EXPECT_NE(notice.find(c.Why), std::string::npos) << notice;
     EXPECT_NE(said.find(c.Why), std::string::npos) << "on standard error too: " << said;
   }
@@ -317,7 +316,6 @@ TEST_F(Screens, OnlyARandomPickIsRememberedWithOrWithoutTheCard) {
       });
       ShowGameList = fromList ? 1 : 0;
       GameListHighlight = -1;
-      if (fromList) PostKey(TControl::Down);
       PostKey(TControl::Return);
       RunFrame(TestSettings);
     });
@@ -356,7 +354,6 @@ TEST_F(Screens, EscapeEndsTheWaitAfterAHandOverAtOnce) {
       std::fclose(f);
     });
     ShowGameList = 1;
-    PostKey(TControl::Down);
     PostKey(TControl::Return);
     RunFrame(TestSettings);
   });
@@ -551,6 +548,109 @@ TEST_F(Screens, ThePadsButtonsShowBesideTheActionsWhileThePadIsInUse) {
   PadFirst = false;
   DetachVirtualGamepad();
   RunFrame(TestSettings);
+}
+
+// Every action shows its input for the input in use: key caps once a key
+// was pressed, the pad's glyphs with a pad, nothing with the mouse. Delete,
+// which never types, takes the highlighted game out of the pick.
+TEST_F(Screens, EachScreenShowsItsInputsForTheInputInUseAndDeleteTogglesNeverPick) {
+  const auto caps = [](int left, int top, int right, int bottom, uint32_t colour = KeyCapFace) {
+    test::TFrameGrab grab;
+    RunFrame(TestSettings);
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) n += test::At(grab.Pixels, x, y) == colour;
+    return n;
+  };
+  ShowGameList = 0;
+  Key(TControl::Up); // a key, which does nothing on the menu
+  EXPECT_GT(caps(190, 206, 280, 250), 20) << "Enter beside Start";
+  EXPECT_GT(caps(300, 306, 400, 350), 20) << "L beside Games List";
+  EXPECT_GT(caps(730, 526, 800, 570), 20) << "Esc beside Exit";
+  Key(TControl::L);
+  ASSERT_EQ(ShowGameList, 1);
+  Key(TControl::Down);
+  ASSERT_EQ(NameOnRow(GameListHighlight), "Game 49");
+  Key(TControl::Delete);
+  EXPECT_EQ(NeverPick, std::set<TAppId>{49}) << "Delete takes the highlighted game out";
+  EXPECT_EQ(ShowGameList, 1);
+  EXPECT_GT(caps(10, 548, 640, 575), 60) << "the list's keys under it: Enter, Del, A-Z";
+  EXPECT_GT(caps(730, 526, 800, 570), 20) << "Esc beside Back";
+  PostMouseClick(790, 300); // the mouse: beside the names, nothing there
+  RunFrame(TestSettings);
+  EXPECT_EQ(caps(10, 548, 640, 575), 0) << "no hints for the mouse";
+  ASSERT_TRUE(AttachVirtualGamepad());
+  RunFrame(TestSettings);
+  PressVirtualPadButton(TControl::PadUp);
+  RunFrame(TestSettings);
+  EXPECT_EQ(caps(10, 548, 640, 575), 0) << "no key caps with a pad";
+  EXPECT_GT(caps(10, 548, 640, 575, 0x60B048u), 20) << "the pad's A in the line under the list";
+  DetachVirtualGamepad();
+  RunFrame(TestSettings);
+  Key(TControl::Delete);
+  EXPECT_EQ(NeverPick, (std::set<TAppId>{49, 50})) << "the highlight moved up to Game 50";
+  NeverPick.clear();
+}
+
+// The list opens with a row highlighted and in sight: the game last started
+// or chosen in this run, else the last pick remembered, else the first row.
+TEST_F(Screens, TheListOpensOnTheGameLastStartedOrChosenElseOnTheFirst) {
+  const struct {
+    TAppId Last, Remembered;
+    const char* Highlighted;
+  } cases[] = {
+      {0, 0, "Game 50"},
+      {12, 0, "Game 12"},
+      {0, 33, "Game 33"},
+      {12, 33, "Game 12"},
+      {999, 0, "Game 50"}, // gone from the list: the first row
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Highlighted);
+    LastChosenApp = c.Last;
+    RecentPicks.clear();
+    if (c.Remembered != 0) RecentPicks.push_back(c.Remembered);
+    ShowGameList = 0;
+    GameListTop = 0, GameListHighlight = -1;
+    Key(TControl::L);
+    RunFrame(TestSettings);
+    EXPECT_EQ(NameOnRow(GameListHighlight), c.Highlighted);
+    EXPECT_GE(GameListHighlight, GameListTop);
+    EXPECT_LT(GameListHighlight, GameListTop + GameListRows) << "in sight";
+  }
+  RecentPicks.clear();
+  LastChosenApp = 0;
+}
+
+// The wait after a hand-over keeps the chosen game's banner above
+// "Steam is starting …".
+TEST_F(Screens, TheWaitAfterAHandOverShowsTheChosenGamesBanner) {
+  const test::TTempDir dir;
+  const std::string seen = dir / "green.txt";
+  auto app = std::make_shared<TSteamApp>();
+  app->AppID = 77;
+  app->AppName = "Green";
+  std::vector<uint8_t> pixels(size_t(460) * 215 * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = 0x20, pixels[i + 1] = 0xC0, pixels[i + 2] = 0x40, pixels[i + 3] = 0xFF;
+  app->AppHeaderImage = TBanner::FromImage(77, "Green", std::make_shared<TImage>(460, 215, std::move(pixels)));
+  test::AddRecord(app);
+  const test::TLaunchSeen launched = test::SeeLaunch([seen] {
+    auto count = std::make_shared<int>(0);
+    SetFlipHooks([count, seen] {
+      if (++*count != 3) return;
+      int green = 0;
+      for (const uint32_t pixel : test::FrameRgb()) green += pixel == 0x20C040u;
+      std::FILE* f = std::fopen(seen.c_str(), "w");
+      std::fprintf(f, "%d", green);
+      std::fclose(f);
+      PostKey(TControl::Escape);
+    }, nullptr);
+    ShowGameList = 1;
+    PostKey(TControl::Return); // the first row, Green
+    RunFrame(TestSettings);
+  });
+  EXPECT_NE(launched.Printed.find("Start Game: Green(77)"), std::string::npos) << launched.Printed;
+  EXPECT_GT(std::stoi("0" + test::ReadWholeFile(seen)), 460 * 200) << "the banner above the wait";
 }
 
 // On a Steam Deck's 1280 x 800 screen no text is under 9 px (Valve's floor

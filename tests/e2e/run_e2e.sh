@@ -17,6 +17,9 @@ cleanup() {
 trap cleanup EXIT
 closed_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 fail() { echo "FAIL: $*"; echo "--- vorlamix output:"; cat "$work"/out*.txt 2>/dev/null || true; exit 1; }
+# A step that fails unchecked still says which one it was.
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
 
 for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps --test installs it)"
@@ -51,6 +54,10 @@ chmod +x "$work/bin/xdg-open"
 mkdir -p "$work/home" "$work/cache"
 export PATH=$work/bin:$PATH temp=$work/tmp SDL_AUDIODRIVER=dummy HOME=$work/home XDG_CACHE_HOME=$work/cache
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# SDL counts a double click's clicks when it reads them from X, not when they
+# were made: a frame stalled under load would stretch 400 ms past SDL's own
+# 500 ms. The double click below means its 400 ms as a double click.
+export SDL_MOUSE_DOUBLE_CLICK_TIME=1000
 
 start_vorlamix() { # $1: output file, then more options
   local out=$1
@@ -129,25 +136,26 @@ took=$(awk -v a="$clicked" -v b="$ended" 'BEGIN { printf "%.2f", b - a }')
 awk -v t="$took" 'BEGIN { exit !(t >= 5.0) }' || fail "ended $took s after the click, before the 5 s pause was over"
 echo "run 1: launched $id, ended $took s after the click"
 
-# Run 2: the Games List screen shows both names.
+# Run 2: the Games List screen shows both names (white, the highlighted one
+# gold).
 start_vorlamix "$work/out2.txt" "${store[@]}"
 xdotool mousemove --window "$wid" 170 315 click 1
 # The list shows once the click's frame has been drawn: look until it does.
 for _ in $(seq 50); do
   grab "$work/list.png"
-  white=$(convert "$work/list.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+  white=$(convert "$work/list.png" -crop 300x40+10+110 +repage -fill white -opaque '#ffc83c' -fill black +opaque white -format "%[fx:mean]" info:)
   awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' && break
   sleep 0.1
 done
 if [[ -n ${E2E_SCREENSHOT:-} ]]; then cp "$work/list.png" "$E2E_SCREENSHOT"; fi
 awk -v w="$white" 'BEGIN { exit !(w > 0.004) }' || fail "no names drawn in the list (white share $white)"
-below=$(convert "$work/list.png" -crop 300x40+10+160 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+below=$(convert "$work/list.png" -crop 300x40+10+160 +repage -fill white -opaque '#ffc83c' -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$below" 'BEGIN { exit !(w == 0) }' || fail "something drawn below the two names ($below)"
 # Real key presses: Backspace goes back to the menu (the names go), L opens
 # the list again (they come back).
 list_white() {
   grab "$work/keys.png"
-  convert "$work/keys.png" -crop 300x40+10+110 +repage -fill black +opaque white -format "%[fx:mean]" info:
+  convert "$work/keys.png" -crop 300x40+10+110 +repage -fill white -opaque '#ffc83c' -fill black +opaque white -format "%[fx:mean]" info:
 }
 wait_list() { # $1: "shown" or "gone"
   for _ in $(seq 50); do
@@ -222,7 +230,7 @@ current_window
 press l
 wait_list shown || fail "L did not open the list"
 grab "$work/hidden.png"
-second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+second=$(convert "$work/hidden.png" -crop 300x20+10+130 +repage -fill white -opaque '#ffc83c' -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$second" 'BEGIN { exit !(w == 0) }' || fail "a second name is in the list ($second)"
 press Escape # back to the menu
 wait_list gone || fail "Escape did not leave the list"
@@ -264,10 +272,10 @@ wait_list shown || fail "L did not open the list"
 grab "$work/mixed.png"
 # Six names, one a line from y 110: white in each of the six lines, none below.
 for row in 0 1 2 3 4 5; do
-  w=$(convert "$work/mixed.png" -crop 300x20+10+$((110 + 20 * row)) +repage -fill black +opaque white -format "%[fx:mean]" info:)
+  w=$(convert "$work/mixed.png" -crop 300x20+10+$((110 + 20 * row)) +repage -fill white -opaque '#ffc83c' -fill black +opaque white -format "%[fx:mean]" info:)
   awk -v w="$w" 'BEGIN { exit !(w > 0.002) }' || fail "no name in line $row of the list ($w)"
 done
-w=$(convert "$work/mixed.png" -crop 300x20+10+230 +repage -fill black +opaque white -format "%[fx:mean]" info:)
+w=$(convert "$work/mixed.png" -crop 300x20+10+230 +repage -fill white -opaque '#ffc83c' -fill black +opaque white -format "%[fx:mean]" info:)
 awk -v w="$w" 'BEGIN { exit !(w == 0) }' || fail "a seventh name in the list ($w)"
 # The newest name stands first: RetroArch, the last shortcut found.
 xdotool mousemove --window "$wid" 30 118 click 1
