@@ -110,6 +110,7 @@ public:
 private:
   intptr_t Handle = -1;
   bool Locked = false;
+  std::string Path; // removed as the lock is let go: none is left behind
 };
 
 // Whether `path` is this running program's own file, links followed: the

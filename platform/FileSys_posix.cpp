@@ -113,16 +113,31 @@ bool MoveFileAside(std::string_view from, std::string_view to) {
   return unlink(source.c_str()) == 0;
 }
 
-TFileLock::TFileLock(std::string_view path) {
-  const int fd = open(NativePath(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
-  if (fd < 0) return;
-  Handle = fd;
-  while (!(Locked = flock(fd, LOCK_EX) == 0) && errno == EINTR) {
+TFileLock::TFileLock(std::string_view path) : Path(NativePath(path)) {
+  // The holder removes the file as it lets go: a lock taken on a file since
+  // removed (or replaced) is no lock, and is taken again on the file now
+  // there.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd < 0) return;
+    bool locked = false;
+    while (!(locked = flock(fd, LOCK_EX) == 0) && errno == EINTR) {
+    }
+    struct stat held {}, named {};
+    if (!locked || (fstat(fd, &held) == 0 && stat(Path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+                    held.st_ino == named.st_ino)) {
+      Handle = fd;
+      Locked = locked;
+      return;
+    }
+    close(fd);
   }
 }
 
 TFileLock::~TFileLock() {
-  if (Handle >= 0) close(static_cast<int>(Handle)); // also lets the lock go
+  if (Handle < 0) return;
+  if (Locked) unlink(Path.c_str()); // before the lock goes: a waiter then sees it gone and opens anew
+  close(static_cast<int>(Handle)); // also lets the lock go
 }
 
 bool PathExists(std::string_view path) {

@@ -130,9 +130,17 @@ bool MoveFileAside(std::string_view from, std::string_view to) {
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), 0) != 0;
 }
 
-TFileLock::TFileLock(std::string_view path) {
-  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+TFileLock::TFileLock(std::string_view path) : Path(path) {
+  // Gone when its last handle closes: no lock file is left behind. One
+  // being removed that moment refuses to open: tried again a little later.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 50 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ACCESS_DENIED) return;
+    if (file == INVALID_HANDLE_VALUE) Sleep(2);
+  }
   if (file == INVALID_HANDLE_VALUE) return;
   Handle = reinterpret_cast<intptr_t>(file);
   OVERLAPPED whole{};

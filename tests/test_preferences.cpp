@@ -461,25 +461,31 @@ TEST_F(Preferences, AToggleKeepsWhatAnotherCopyChangedMeanwhile) {
 // Two processes toggling at once against one config folder: no change of
 // either is lost.
 // Each copy toggles Steam games and non-Steam games (top bit set) alike.
-TEST_F(Preferences, TwoCopiesTogglingAtOnceLoseNothing) {
+// Four copies toggling at once: every change is kept, and the lock files
+// they took turns on are gone once they are done.
+TEST_F(Preferences, CopiesTogglingAtOnceLoseNothingAndLeaveNoLockFile) {
   constexpr TAppId NonSteam = 0x80000000u;
   WriteConfigFile("never-pick.txt", "1\n");
   LoadNeverPick();
-  const auto codes = test::RunInChildren({1000, 2000}, [](int first) {
+  const auto codes = test::RunInChildren({1000, 2000, 3000, 4000}, [](int first) {
     for (TAppId id = TAppId(first); id < TAppId(first) + 20; ++id) {
       ToggleNeverPick(id);
       ToggleNeverPick(NonSteam | id);
     }
     return NeverPick.count(TAppId(first)) && NeverPick.count(NonSteam | TAppId(first)) ? 0 : 1;
   });
-  EXPECT_EQ(codes, (std::vector<int>{0, 0}));
+  EXPECT_EQ(codes, (std::vector<int>{0, 0, 0, 0}));
   testing::internal::CaptureStdout();
   LoadNeverPick();
   const std::string printed = testing::internal::GetCapturedStdout();
   std::set<TAppId> expected{1};
-  for (TAppId id = 0; id < 20; ++id) expected.insert({1000 + id, 2000 + id, NonSteam | (1000 + id), NonSteam | (2000 + id)});
+  for (TAppId id = 0; id < 20; ++id)
+    for (const TAppId first : {1000u, 2000u, 3000u, 4000u}) expected.insert({first + id, NonSteam | (first + id)});
   EXPECT_EQ(NeverPick, expected);
   EXPECT_EQ(printed.find("damaged"), std::string::npos) << printed;
+  RememberPick(7);
+  for (const auto& entry : std::filesystem::directory_iterator(UserConfigFolder()))
+    EXPECT_NE(entry.path().extension(), ".lock") << entry.path();
 }
 
 TEST_F(Preferences, ARightClickOnANameTogglesItAndDimsIt) {
