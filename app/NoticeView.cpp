@@ -35,16 +35,32 @@ struct TCardState {
   uint32_t SinceMs = 0;    // when it first showed
   uint64_t Dismissed = 0;  // the newest notice dismissed by a click
   uint64_t Seen = 0;       // every notice up to this one has had its card
+  uint64_t SettingsSeen = 0; // every notice of the player's settings up to this one was seen
   int Height = CardHeight(2); // px, as last drawn
 };
 TCardState Card;
 int CardY() { return CardBottom - Card.Height; }
 
-// The notice on the card now, or Serial 0.
+void ShowOnCard(const TNotice& notice) {
+  if (notice.Serial == Card.Serial) return;
+  Card.Serial = notice.Serial;
+  Card.SinceMs = Millisecs();
+}
+
+// The notice on the card now, or Serial 0. A problem in the player's own
+// settings comes first, the oldest first, and stays until it is clicked
+// away or the Notices view has shown it: what the pick is over depends on
+// it. Otherwise the newest notice, for NoticeCardMs.
 TNotice Showing() {
-  const TNotice newest = LatestNotice();
+  const std::vector<TNotice> all = Notices();
+  for (const TNotice& notice : all)
+    if (notice.Settings && notice.Serial > Card.SettingsSeen) {
+      ShowOnCard(notice);
+      return notice;
+    }
+  const TNotice newest = all.empty() ? TNotice{} : all.back();
   if (newest.Serial == 0 || newest.Serial <= Card.Dismissed) return {};
-  if (newest.Serial != Card.Serial) Card = {newest.Serial, Millisecs(), Card.Dismissed, Card.Seen};
+  ShowOnCard(newest);
   if (Millisecs() - Card.SinceMs < NoticeCardMs) return newest;
   Card.Seen = std::max(Card.Seen, Card.Serial);
   return {};
@@ -78,8 +94,9 @@ void TakeNoticeClick() {
   if (shown.Serial == 0) return;
   const auto onCard = [](int x, int y) { return x > CardX && x < CardX + CardW && y > CardY() && y < CardBottom; };
   if (onCard(LeftClick.PressX, LeftClick.PressY) && onCard(LeftClick.X, LeftClick.Y)) {
-    Card.Dismissed = shown.Serial;
+    Card.Dismissed = std::max(Card.Dismissed, shown.Serial);
     Card.Seen = std::max(Card.Seen, shown.Serial);
+    if (shown.Settings) Card.SettingsSeen = std::max(Card.SettingsSeen, shown.Serial);
     MouseClicked = 0;
   }
 }
@@ -133,6 +150,11 @@ void RunNoticesButton() {
 }
 
 void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
+  // Every notice is in sight here: none needs its card any more.
+  const uint64_t newest = LatestNotice().Serial;
+  Card.SettingsSeen = std::max(Card.SettingsSeen, newest);
+  Card.Seen = std::max(Card.Seen, newest);
+  Card.Dismissed = std::max(Card.Dismissed, newest);
   SetImageFont(ListFont);
   // Every notice whole, newest first, a blank line between two.
   std::vector<std::string> lines;

@@ -128,6 +128,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
     for (const std::string& word : options.Players)
       if (const auto who = ParsePlayers(word)) filters.Players.push_back(*who);
   }
+  settings.Offline = options.Offline.value_or(settings.Offline);
   pick.NoRepeat = options.NoRepeat.value_or(pick.NoRepeat);
   pick.Confirm = options.Confirm.value_or(pick.Confirm);
   pick.NotInstalled = options.NotInstalled.value_or(pick.NotInstalled);

@@ -42,10 +42,10 @@ uint8_t ShowGameList = 0;
 bool Startup(const TOptions& options, TSettings& settings) {
   RegisterAssets();
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
-  StoreSettings.Offline = options.Offline.value_or(false);
-  if (!StoreSettings.Offline) CheckStoreCertificates(FindCaCertificates());
   // The settings file first; the command line has the last word.
   settings = WithOptions(LoadSettings(), options);
+  StoreSettings.Offline = settings.Offline;
+  if (!StoreSettings.Offline) CheckStoreCertificates(FindCaCertificates());
   ListOrder = settings.Show.Sort;
   if (settings.Pick.NoRepeat) LoadRecentPicks();
   // Steam sets SteamDeck=1 on the Deck: the first scan's status line says

@@ -14,7 +14,7 @@ namespace vorlamix {
 TListOrder ListOrder = TListOrder::Newest;
 
 std::optional<TListOrder> ParseListOrder(std::string_view word) {
-  const std::string lower = Lower(word);
+  const std::string lower = WordKey(word);
   if (lower == "newest") return TListOrder::Newest;
   if (lower == "name") return TListOrder::Name;
   if (lower == "played") return TListOrder::Played;

@@ -25,12 +25,23 @@ TNoticeList& List() {
 
 } // namespace
 
-void Notify(std::string_view text) {
+namespace {
+
+void Keep(std::string_view text, bool settings) {
   TNoticeList& list = List();
   const std::lock_guard guard(list.Lock);
   std::erase_if(list.Items, [&](const TNotice& notice) { return notice.Text == text; });
-  list.Items.push_back({++list.LastSerial, std::string(text)});
+  list.Items.push_back({++list.LastSerial, std::string(text), settings});
   while (list.Items.size() > MaxNotices) list.Items.pop_front();
+}
+
+} // namespace
+
+void Notify(std::string_view text) { Keep(text, false); }
+
+void SayAboutSettings(std::string_view line) {
+  Print(line);
+  Keep(line, true);
 }
 
 std::string QuotedLine(std::string_view line) {

@@ -17,6 +17,9 @@ void Say(std::string_view line);
 // Keeps the text as a notice without printing it (a line already said on
 // standard error, or one for the window alone).
 void Notify(std::string_view text);
+// A problem in the player's own settings: said as Say does, and its card
+// comes before any other notice's and stays until the player has seen it.
+void SayAboutSettings(std::string_view line);
 
 // A line of the player's to quote in a notice: at most QuotedCharacters
 // characters of it, and "…" when there was more. A notice is read at a
@@ -27,6 +30,7 @@ std::string QuotedLine(std::string_view line);
 struct TNotice {
   uint64_t Serial = 0; // counts up from 1 for each notice added
   std::string Text;
+  bool Settings = false; // about the player's own settings (SayAboutSettings)
 };
 // The notices of this run, oldest first: at most MaxNotices, the oldest go.
 inline constexpr size_t MaxNotices = 50;

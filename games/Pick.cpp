@@ -45,9 +45,15 @@ constexpr std::pair<int, const char*> Genres[] = {
     {72, "Nudity"}, {73, "Violent"}, {74, "Gore"}, {81, "Documentary"}, {84, "Tutorial"}};
 constexpr size_t GameGenres = 12;
 
+std::string GameCount(size_t n, std::string_view what) {
+  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
+}
+
+} // namespace
+
 // Letters and digits alone, lower-cased: "Free to Play", "free-to-play" and
 // "FREE_TO_PLAY" are one name.
-std::string GenreKey(std::string_view name) {
+std::string WordKey(std::string_view name) {
   std::string key;
   for (const char c : name) {
     if (c >= 'A' && c <= 'Z') key.push_back(char(c - 'A' + 'a'));
@@ -56,17 +62,11 @@ std::string GenreKey(std::string_view name) {
   return key;
 }
 
-std::string GameCount(size_t n, std::string_view what) {
-  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
-}
-
-} // namespace
-
 std::optional<int> GenreId(std::string_view name) {
-  const std::string key = GenreKey(name);
+  const std::string key = WordKey(name);
   if (key == "mmo") return 29;
   for (const auto& [id, genre] : Genres)
-    if (!key.empty() && GenreKey(genre) == key) return id;
+    if (!key.empty() && WordKey(genre) == key) return id;
   return std::nullopt;
 }
 
@@ -83,14 +83,14 @@ std::string GenreNames() {
 }
 
 std::optional<TDeckFilter> ParseDeckFilter(std::string_view text) {
-  const std::string word = Lower(text);
+  const std::string word = WordKey(text);
   if (word == "verified") return TDeckFilter::Verified;
   if (word == "playable") return TDeckFilter::Playable;
   return std::nullopt;
 }
 
 std::optional<TControllerFilter> ParseControllerFilter(std::string_view text) {
-  const std::string word = Lower(text);
+  const std::string word = WordKey(text);
   if (word == "full") return TControllerFilter::Full;
   if (word == "partial") return TControllerFilter::Partial;
   return std::nullopt;
@@ -217,7 +217,7 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
 }
 
 std::optional<TPrefer> ParsePrefer(std::string_view text) {
-  const std::string word = Lower(text);
+  const std::string word = WordKey(text);
   if (word == "uniform") return TPrefer::Uniform;
   if (word == "unplayed") return TPrefer::Unplayed;
   if (word == "stale") return TPrefer::Stale;

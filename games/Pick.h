@@ -81,6 +81,10 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 // Steam's genre ids by name ("RPG" -> 3), compared without case; the names
 // --help lists. Nothing for a name not known here.
 std::optional<int> GenreId(std::string_view name);
+// Letters and digits alone, lower-cased: how every setting's words are
+// compared ("Free to Play" is free-to-play, "Co-op" coop, "Split Screen"
+// split-screen).
+std::string WordKey(std::string_view word);
 // "RPG" for 3, "Violent" for 73; "" for an id Steam gives no name.
 std::string GenreName(int id);
 // The words compared without case ("Verified" is "verified").

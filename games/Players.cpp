@@ -1,5 +1,6 @@
 #include "games/Players.h"
 
+#include "games/Pick.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -58,9 +59,10 @@ constexpr TShown Shown[] = {
 } // namespace
 
 std::optional<TPlayers> ParsePlayers(std::string_view text) {
-  const std::string word = Lower(text);
+  // "Co-op", "split screen" and "splitscreen" are words of the list too.
+  const std::string word = WordKey(text);
   for (const TWord& w : Words)
-    if (word == w.Word) return w.Who;
+    if (!word.empty() && word == WordKey(w.Word)) return w.Who;
   return std::nullopt;
 }
 

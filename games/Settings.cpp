@@ -32,6 +32,7 @@ constexpr const char* SettingsFileHeader =
     "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
     "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
+    "# offline = yes           never ask the store: pictures from the caches only (--offline; --online overrides)\n"
     "# sort = name             the games list by name, or played (last played first), not newest first (--sort)\n"
     "# fullscreen = yes        start in full screen (--fullscreen; by itself in Steam's game mode)\n"
     "# muted = yes             the music off; kept here by the music button\n"
@@ -48,6 +49,49 @@ struct TTaken {
 TTaken PassedOver(std::string why) { return {false, std::move(why)}; }
 
 std::string Quoted(std::string_view value) { return "'" + QuotedLine(value) + "'"; }
+
+// The edit distance of two short words (letters added, dropped or changed).
+size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The word of `words` (split by commas, "or" and spaces) a mistyped one
+// most likely meant: two letters off at most, and less than half the word;
+// "" when none is that near.
+std::string NearestWord(std::string_view typed, std::string_view words) {
+  const std::string key = WordKey(typed);
+  if (key.empty() || key.size() > 40) return {};
+  std::string best;
+  size_t bestDistance = 3;
+  for (std::string word : Split(words, ',')) {
+    word = std::string(Trim(word));
+    if (word.starts_with("or ")) word = std::string(Trim(std::string_view(word).substr(3)));
+    for (const std::string& piece : word.find(" or ") != std::string::npos ? Split(word, ' ') : std::vector{word}) {
+      if (piece == "or" || piece.empty()) continue;
+      const std::string other = WordKey(piece);
+      const size_t d = Distance(key, other);
+      if (d < bestDistance && d * 2 < std::max(key.size(), other.size())) best = piece, bestDistance = d;
+    }
+  }
+  return best;
+}
+
+// ": did you mean WORD?" when one of `words` is near, else "".
+std::string DidYouMean(std::string_view typed, std::string_view words) {
+  const std::string near = NearestWord(typed, words);
+  return near.empty() ? std::string() : ": did you mean " + near + "?";
+}
 
 // A list of names split by commas (genre, players): each known one is used,
 // the others said with what is used and what is allowed.
@@ -66,6 +110,9 @@ TTaken TakeList(std::string_view key, std::string_view value, const char* what, 
   }
   if (unknown.empty()) return {};
   std::string why = std::string(key) + ": ";
+  if (unknown.size() == 1 && used.empty())
+    if (const std::string near = DidYouMean(Trim(value), allowed); !near.empty())
+      return PassedOver(why + unknown.front() + " is no " + what + near + " (" + what + "s: " + std::string(allowed) + ")");
   for (size_t i = 0; i < unknown.size(); ++i) why += (i == 0 ? "" : ", ") + unknown[i];
   why += (unknown.size() == 1 ? " is no " : " are no ") + std::string(what) + " (";
   if (!used.empty()) {
@@ -80,8 +127,8 @@ std::optional<TPlayers> PlayersWord(std::string_view word) { return ParsePlayers
 std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
 
 constexpr const char* SettingNames =
-    "prefer, collection, deck, controller, genre, players, min-review, no-repeat, confirm, not-installed, sort, "
-    "fullscreen, muted, steam-path";
+    "prefer, collection, deck, controller, genre, players, min-review, no-repeat, confirm, not-installed, offline, "
+    "sort, fullscreen, muted, steam-path";
 
 // One "name = value" line taken into `settings`.
 TTaken TakeLine(std::string_view key, std::string_view value, TSettings& settings) {
@@ -92,6 +139,7 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   const std::pair<const char*, bool*> switches[] = {{"no-repeat", &pick.NoRepeat},
                                                     {"confirm", &pick.Confirm},
                                                     {"not-installed", &pick.NotInstalled},
+                                                    {"offline", &settings.Offline},
                                                     {"fullscreen", &show.Fullscreen},
                                                     {"muted", &show.Muted}};
   for (const auto& [name, field] : switches) {
@@ -105,7 +153,7 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   // One value of a few words.
   const auto oneOf = [&](auto parse, auto& field, const char* allowed) -> TTaken {
     const auto parsed = parse(value);
-    if (!parsed) return PassedOver(Quoted(value) + " is not known (" + allowed + ")");
+    if (!parsed) return PassedOver(Quoted(value) + " is not known" + DidYouMean(value, allowed) + " (" + allowed + ")");
     field = *parsed;
     return {};
   };
@@ -130,6 +178,7 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   }
   if (key == "genre") return TakeList(key, value, "Steam genre", GenreNames(), GenreWord, filters.Genres);
   if (key == "players") return TakeList(key, value, "players word", PlayersWords(), PlayersWord, filters.Players);
+  if (const std::string near = DidYouMean(key, SettingNames); !near.empty()) return PassedOver(Quoted(key) + " is no setting" + near);
   return PassedOver(Quoted(key) + " is no setting (settings: " + SettingNames + ")");
 }
 
@@ -176,7 +225,7 @@ TSettings LoadSettings() {
   if (file.empty()) return settings;
   const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
   if (!bytes) {
-    if (PathExists(file)) Say("Settings: " + NativePath(file) + " cannot be read: not used");
+    if (PathExists(file)) SayAboutSettings("Settings: " + NativePath(file) + " cannot be read: not used");
     return settings;
   }
   // Keys given on more than one line, in their first order: the last line
@@ -187,14 +236,16 @@ TSettings LoadSettings() {
     const std::string_view line = Trim(at.Text);
     if (line.empty() || line.starts_with('#')) continue;
     const size_t equals = line.find('=');
-    const std::string_view key = Trim(line.substr(0, equals));
+    // Names without case: "Sort" is sort.
+    const std::string lowerKey = Lower(Trim(line.substr(0, equals)));
+    const std::string_view key = lowerKey;
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     const TTaken taken = TakeLine(key, value, settings);
     if (!taken.Used) {
-      Say("Settings: passed over \"" + QuotedLine(line) + "\" in " + NativePath(file) + ": " + taken.Why);
+      SayAboutSettings("Settings: passed over \"" + QuotedLine(line) + "\" in " + NativePath(file) + ": " + taken.Why);
       continue;
     }
-    if (!taken.Why.empty()) Say("Settings: " + taken.Why + ", in " + NativePath(file));
+    if (!taken.Why.empty()) SayAboutSettings("Settings: " + taken.Why + ", in " + NativePath(file));
     if (key == "genre" || key == "players") continue;
     const auto seen = std::find_if(repeated.begin(), repeated.end(), [&](const auto& k) { return k.first == key; });
     if (seen == repeated.end()) repeated.emplace_back(std::string(key), 1);
@@ -202,7 +253,7 @@ TSettings LoadSettings() {
   }
   for (const auto& [key, lines] : repeated)
     if (lines > 1)
-      Say("Settings: \"" + key + "\" is set on " + std::to_string(lines) + " lines of " + NativePath(file) +
+      SayAboutSettings("Settings: \"" + key + "\" is set on " + std::to_string(lines) + " lines of " + NativePath(file) +
           ": the last one counts");
   return settings;
 }
@@ -222,7 +273,7 @@ void RememberMuted(bool muted) {
   for (const TSettingsLine& at : SettingsLines(text)) {
     const std::string_view current = Trim(at.Text);
     if (current.empty() || current.starts_with('#')) continue;
-    if (Trim(current.substr(0, current.find('='))) == "muted") last = at;
+    if (Lower(Trim(current.substr(0, current.find('=')))) == "muted") last = at;
   }
   const size_t lastAt = last ? last->Offset : std::string::npos;
   if (last) text.replace(last->Offset, last->Text.size(), line);

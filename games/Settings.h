@@ -36,6 +36,8 @@ struct TSettings {
   // "steam-path = DIR": the Steam folder, over the registry's and the usual
   // places (a Steam Deck starts Vorlamix from Steam with no arguments). "" for none.
   std::string SteamPath;
+  // "offline = yes": pictures from the caches only, the store never asked.
+  bool Offline = false;
 };
 
 // The player's files (the settings, the lists of ids) are a few KiB; up to
@@ -47,9 +49,10 @@ inline constexpr size_t MaxPlayerFileBytes = size_t{4} << 20;
 // unplayed|stale|uniform", "collection = NAME", "deck = verified|playable",
 // "controller = full|partial", "genre = NAME" and "players = WHO" (one line
 // each, or names split by commas), "min-review = N", "no-repeat", "confirm", "not-installed",
-// "fullscreen" and "muted" (each yes or no), "sort = name|newest". A later line overrides an
-// earlier one. Unknown lines and values are passed over with a line saying
-// so; a missing file sets nothing.
+// "offline", "fullscreen" and "muted" (each yes or no), "sort = name|newest". Names are read
+// without case, words as --genre's are (case, spaces and dashes aside). A later line
+// overrides an earlier one. Unknown lines and values are passed over with a line
+// saying so, and the setting or word most like them; a missing file sets nothing.
 TSettings LoadSettings();
 
 // Where vorlamix.conf is, or "" when there is no settings folder.

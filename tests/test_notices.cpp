@@ -1,6 +1,7 @@
 // What changes what the player gets is said in the window as well as on
 // standard output: a card in the menu's lower right, gone at a click, and every
 // notice again behind the games list's Notices button.
+#include "app/NoticeView.h"
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "tests/support/TestSettings.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace vorlamix {
 namespace {
@@ -74,6 +76,40 @@ TEST_F(Notices, ALinePassedOverShowsInTheWindowUntilItIsClickedAway) {
   EXPECT_EQ(CardInk(Frame()).first, 0) << "no card over the list";
   ShowGameList = 0;
   EXPECT_GT(CardInk(Frame()).first, 360) << "the card, back on the menu";
+}
+
+// A problem in the player's own settings has the card first: a newer
+// notice (the store out of reach) waits behind it, and it stays past the
+// card's usual time until the player clicks it away. Then the other has
+// its turn.
+TEST_F(Notices, TheSettingsCardComesFirstAndStaysUntilSeen) {
+  const auto card = [](const std::vector<uint32_t>& frame) {
+    std::vector<uint32_t> region;
+    for (int y = 321; y < 525; ++y)
+      for (int x = 410; x < 790; ++x) region.push_back(test::At(frame, x, y));
+    return region;
+  };
+  MakeFolders(UserConfigFolder());
+  ASSERT_TRUE(ReplaceFile(SettingsFilePath(), "plyers = coop\n"));
+  testing::internal::CaptureStdout();
+  LoadSettings();
+  testing::internal::GetCapturedStdout();
+  std::filesystem::remove(SettingsFilePath());
+  Notify("The Steam store could not be reached: pictures come from the caches");
+  // Two cards to come: the settings' first (a click on the store's, the
+  // newest, would leave none).
+  const auto settingsCard = card(Frame());
+  ASSERT_GT(CardInk(Frame()).first, 360) << "a card";
+  std::this_thread::sleep_for(std::chrono::milliseconds(NoticeCardMs + 100));
+  EXPECT_EQ(card(Frame()), settingsCard) << "past the card's time: still there, not yet seen";
+  PostMouseClick(600, 515);
+  RunFrame(TestSettings);
+  const auto next = Frame();
+  EXPECT_GT(CardInk(next).first, 360) << "the store's notice has its card now";
+  EXPECT_NE(card(next), settingsCard);
+  PostMouseClick(600, 515);
+  RunFrame(TestSettings);
+  EXPECT_EQ(CardInk(Frame()).first, 0);
 }
 
 // Every notice of the run is kept: the games list's button shows them in

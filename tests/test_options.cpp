@@ -1,8 +1,10 @@
 #include "app/Options.h"
+#include "games/Players.h"
 #include "games/Settings.h"
 #include "platform/FileSys.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "Version.h"
@@ -178,6 +180,58 @@ TEST(Options, ValuesAreTakenWithoutCase) {
   EXPECT_EQ(file.Pick.Filters.Deck, TDeckFilter::Playable);
   EXPECT_EQ(file.Pick.Prefer, TPrefer::Unplayed);
   EXPECT_EQ(file.Show.Sort, TListOrder::Name);
+}
+
+// A settings line is read as the player meant it: names without case, words
+// as --genre's are, offline a setting of its own; a near miss is passed over
+// naming the setting or word meant.
+TEST(Options, SettingsLinesAreReadForgivinglyAndANearMissNamesWhatWasMeant) {
+  struct TCase {
+    std::string Line;
+    std::string Said; // in the line printed, "" for a line taken whole
+    std::function<bool(const TSettings&)> Took;
+  };
+  const auto unchanged = [](const TSettings& s) { return s.Pick.Filters.Players.empty() && !s.Offline; };
+  const TCase cases[] = {
+      {"plyers = coop", "'plyers' is no setting: did you mean players?", unchanged},
+      {"controller = ful", "'ful' is not known: did you mean full? (full or partial)", unchanged},
+      {"deck = verfied", "'verfied' is not known: did you mean verified?", unchanged},
+      {"players = cop", "players: 'cop' is no players word: did you mean coop?", unchanged},
+      {"colour = blue", "'colour' is no setting (settings: prefer,", unchanged},
+      {"deck = great", "'great' is not known (verified or playable)", unchanged},
+      {"Sort = name", "", [](const TSettings& s) { return s.Show.Sort == TListOrder::Name; }},
+      {"OFFLINE = yes", "", [](const TSettings& s) { return s.Offline; }},
+      {"players = Co-op, splitscreen, Split Screen, remote_play", "",
+       [](const TSettings& s) {
+         return s.Pick.Filters.Players == std::vector{TPlayers::Coop, TPlayers::SplitScreen, TPlayers::SplitScreen,
+                                                      TPlayers::RemotePlay};
+       }},
+      {"Controller = Full", "", [](const TSettings& s) { return s.Pick.Filters.Controller == TControllerFilter::Full; }},
+  };
+  MakeFolders(UserConfigFolder());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Line);
+    ASSERT_TRUE(ReplaceFile(SettingsFilePath(), c.Line + "\n"));
+    testing::internal::CaptureStdout();
+    const TSettings settings = LoadSettings();
+    const std::string said = testing::internal::GetCapturedStdout();
+    if (c.Said.empty()) EXPECT_EQ(said, "");
+    else EXPECT_NE(said.find(c.Said), std::string::npos) << said;
+    EXPECT_TRUE(c.Took(settings));
+  }
+  // offline = yes holds until --online says otherwise.
+  ASSERT_TRUE(ReplaceFile(SettingsFilePath(), "offline = yes\n"));
+  const TSettings file = LoadSettings();
+  for (const auto& [args, offline] : {std::pair{std::vector<std::string>{}, true}, {{"--online"}, false}, {{"--offline=no"}, false}}) {
+    TOptions options;
+    ASSERT_EQ(ParseOptions(args, options), TParse::Run);
+    EXPECT_EQ(WithOptions(file, options).Offline, offline) << testing::PrintToString(args);
+  }
+  std::filesystem::remove(SettingsFilePath());
+  // The command line takes the same words.
+  TOptions options;
+  ASSERT_EQ(ParseOptions({"--players", "Co-op", "--players=splitscreen"}, options), TParse::Run);
+  EXPECT_EQ(WithOptions({}, options).Pick.Filters.Players, (std::vector{TPlayers::Coop, TPlayers::SplitScreen}));
 }
 
 // The settings file takes a switch's yes or no in the words people use.
