@@ -374,6 +374,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     return;
   }
   TSteamApp::DrawGameList(Rows.Rows, pick.Filters);
+  DrawPickingFrom(pick, float(ListX), 88.0f);
   if (count == 0) {
     // An empty list says why, as the menu's strip does.
     float y = float(ListY);

@@ -156,6 +156,7 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
   TSteamApp::DrawHeaderImage(pick.Filters);
   DrawNoSteam();
   DrawScanProgress();
+  DrawPickingFrom(pick, 10.0f, 178.0f);
   DrawTextButton("Start", 106, 206, 6, true);
   DrawTextButton("Games List", 156, 306, 6, true);
   DrawTextButton("Refresh", 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
@@ -197,6 +198,14 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
 } // namespace
 
 void RunFrame(const TSettings& settings) {
+  // What the pick is over, said once at the end of each scan (the window
+  // shows it all along).
+  static int lastFinished = -1;
+  if (const int finished = ScanFinished.load(std::memory_order_acquire); finished != lastFinished) {
+    if (finished == 1)
+      if (const std::string line = PickingFromLine(settings.Pick); !line.empty()) Print(line);
+    lastFinished = finished;
+  }
   Cls();
   PollSystem();
   SampleMouse();

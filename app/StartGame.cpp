@@ -15,6 +15,7 @@
 #include "platform/System.h"
 #include "platform/Input.h"
 #include "platform/Text.h"
+#include "platform/TextFit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +54,32 @@ std::string HandOverFailedText(const TSteamApp& app, std::string_view why) {
 
 std::string PageFailedText(const TSteamApp& app, std::string_view why) {
   return "Steam did not show the page of " + app.AppName + ". Is Steam installed and running? (" + std::string(why) + ")";
+}
+
+const std::string& PickingFromShown(const TPickSettings& pick) {
+  static std::string line, over;
+  static uint32_t countedMs = 0;
+  static bool counted = false;
+  std::string words;
+  for (const std::string& word : FilterWords(pick)) words += word + '\n';
+  if (!counted || words != over || Millisecs() - countedMs >= 250) {
+    line = PickingFromLine(pick);
+    over = std::move(words);
+    countedMs = Millisecs();
+    counted = true;
+  }
+  return line;
+}
+
+void DrawPickingFrom(const TPickSettings& pick, float x, float y) {
+  const std::string& line = PickingFromShown(pick);
+  if (line.empty()) return;
+  const auto font = GetImageFont();
+  SetImageFont(ListFont);
+  SetColor(255, 200, 60);
+  DrawText(FitText(line, 780 - int(x)), x, y);
+  SetColor(255, 255, 255);
+  SetImageFont(font);
 }
 
 std::string ZoomLabel(const TSteamApp& app) { return app.NotInstalled ? "Installing Game...." : "Starting Game...."; }

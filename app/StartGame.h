@@ -35,6 +35,12 @@ void LaunchGame(const TSteamApp& app, bool zoom = true, bool rememberPick = fals
 // ("Steam is starting NAME", "Steam will install NAME").
 std::string ZoomLabel(const TSteamApp& app);
 std::string HandOverLine(const TSteamApp& app);
+// "Picking from 9 of 60 · split screen · full controller" as the menu and
+// the list show it (counted again at most four times a second), or "" when
+// the pick is over every game. Main thread.
+const std::string& PickingFromShown(const TPickSettings& pick);
+// Draws it at (x, y) in the list's font.
+void DrawPickingFrom(const TPickSettings& pick, float x, float y);
 // Plain words first, the cause after: what the window says when the opener
 // did not hand a game (or its page) to Steam.
 std::string HandOverFailedText(const TSteamApp& app, std::string_view why);

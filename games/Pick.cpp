@@ -103,27 +103,199 @@ std::optional<int> ParseMinReview(std::string_view text) {
   return n;
 }
 
-bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
-  if (!filters.Active()) return true;
-  if (app.NonSteam) return false;
+namespace {
+
+const TAppCommon* FactsOf(const TSteamApp& app) {
+  if (app.NonSteam) return nullptr;
   const auto found = PickData.Facts.find(app.AppID);
-  if (found == PickData.Facts.end()) return false;
-  const TAppCommon& facts = found->second;
-  if (filters.Deck == TDeckFilter::Verified && facts.DeckCategory < 3) return false;
-  if (filters.Deck == TDeckFilter::Playable && facts.DeckCategory < 2) return false;
-  const std::string& pad = facts.ControllerSupport;
-  if (filters.Controller == TControllerFilter::Full && pad != "full") return false;
-  if (filters.Controller == TControllerFilter::Partial && pad != "full" && pad != "partial") return false;
-  if (!filters.Genres.empty() && std::none_of(filters.Genres.begin(), filters.Genres.end(), [&](int genre) {
-        return std::find(facts.Genres.begin(), facts.Genres.end(), genre) != facts.Genres.end();
-      }))
+  return found == PickData.Facts.end() ? nullptr : &found->second;
+}
+
+// Whether one filter leaves out a game Steam has data on.
+bool Fails(const TAppCommon& facts, const TPickFilters& filters, TPickLeftOut which) {
+  switch (which) {
+  case TPickLeftOut::Deck:
+    return (filters.Deck == TDeckFilter::Verified && facts.DeckCategory < 3) ||
+           (filters.Deck == TDeckFilter::Playable && facts.DeckCategory < 2);
+  case TPickLeftOut::Controller: {
+    const std::string& pad = facts.ControllerSupport;
+    return (filters.Controller == TControllerFilter::Full && pad != "full") ||
+           (filters.Controller == TControllerFilter::Partial && pad != "full" && pad != "partial");
+  }
+  case TPickLeftOut::Genre:
+    return !filters.Genres.empty() && std::none_of(filters.Genres.begin(), filters.Genres.end(), [&](int genre) {
+      return std::find(facts.Genres.begin(), facts.Genres.end(), genre) != facts.Genres.end();
+    });
+  case TPickLeftOut::Review:
+    return filters.MinReview >= 0 && facts.ReviewPercentage < filters.MinReview;
+  case TPickLeftOut::Players:
+    return !filters.Players.empty() &&
+           (!facts.Categories || std::none_of(filters.Players.begin(), filters.Players.end(),
+                                              [&](TPlayers who) { return PlayedBy(who, *facts.Categories); }));
+  default:
     return false;
-  if (filters.MinReview >= 0 && facts.ReviewPercentage < filters.MinReview) return false;
-  if (!filters.Players.empty() &&
-      (!facts.Categories || std::none_of(filters.Players.begin(), filters.Players.end(),
-                                         [&](TPlayers who) { return PlayedBy(who, *facts.Categories); })))
-    return false;
-  return true;
+  }
+}
+
+constexpr TPickLeftOut FilterKinds[] = {TPickLeftOut::Deck, TPickLeftOut::Controller, TPickLeftOut::Genre, TPickLeftOut::Review,
+                                    TPickLeftOut::Players};
+
+bool Narrows(const TPickFilters& filters, TPickLeftOut which) {
+  switch (which) {
+  case TPickLeftOut::Deck: return filters.Deck != TDeckFilter::Any;
+  case TPickLeftOut::Controller: return filters.Controller != TControllerFilter::Any;
+  case TPickLeftOut::Genre: return !filters.Genres.empty();
+  case TPickLeftOut::Review: return filters.MinReview >= 0;
+  case TPickLeftOut::Players: return !filters.Players.empty();
+  default: return false;
+  }
+}
+
+std::string PlayersWord(TPlayers who) {
+  switch (who) {
+  case TPlayers::Single: return "single-player";
+  case TPlayers::Multi: return "multiplayer";
+  case TPlayers::Coop: return "co-op";
+  case TPlayers::SplitScreen: return "split screen";
+  case TPlayers::Online: return "online";
+  case TPlayers::RemotePlay: return "Remote Play";
+  }
+  return {};
+}
+
+// "a or b or c".
+std::string Either(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " or ") + word;
+  return text;
+}
+
+std::string FilterWord(const TPickFilters& filters, TPickLeftOut which) {
+  switch (which) {
+  case TPickLeftOut::Deck: return filters.Deck == TDeckFilter::Verified ? "Deck verified" : "Deck playable";
+  case TPickLeftOut::Controller: return filters.Controller == TControllerFilter::Full ? "full controller" : "controller";
+  case TPickLeftOut::Genre: {
+    std::vector<std::string> names;
+    for (const int id : filters.Genres) names.push_back(GenreName(id));
+    return Either(names);
+  }
+  case TPickLeftOut::Review: return "reviews " + std::to_string(filters.MinReview) + " %+";
+  case TPickLeftOut::Players: {
+    std::vector<std::string> words;
+    for (const TPlayers who : filters.Players) words.push_back(PlayersWord(who));
+    return Either(words);
+  }
+  default: return {};
+  }
+}
+
+const char* DeckWord(int category) {
+  switch (category) {
+  case 3: return "Verified";
+  case 2: return "Playable";
+  case 1: return "Unsupported";
+  default: return "Unknown";
+  }
+}
+
+} // namespace
+
+TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters) {
+  if (!filters.Active()) return TPickLeftOut::None;
+  const TAppCommon* facts = FactsOf(app);
+  if (!facts) return TPickLeftOut::NoData;
+  for (const TPickLeftOut which : FilterKinds)
+    if (Fails(*facts, filters, which)) return which;
+  return TPickLeftOut::None;
+}
+
+bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut which) {
+  if (!Narrows(filters, which)) return false;
+  const TAppCommon* facts = FactsOf(app);
+  return !facts || Fails(*facts, filters, which);
+}
+
+bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
+  return FilterLeavingOut(app, filters) == TPickLeftOut::None;
+}
+
+std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters) {
+  if (NeverPick.count(app.AppID)) return "never picked";
+  const TPickLeftOut why = FilterLeavingOut(app, filters);
+  const TAppCommon* facts = FactsOf(app);
+  switch (why) {
+  case TPickLeftOut::None: return {};
+  case TPickLeftOut::NoData: return app.NonSteam ? "no Steam data" : "not in Steam's app data";
+  case TPickLeftOut::Deck: return std::string("Deck: ") + DeckWord(facts->DeckCategory);
+  case TPickLeftOut::Controller:
+    return facts->ControllerSupport == "partial" ? "partial controller" : "no controller support";
+  case TPickLeftOut::Genre: return "not " + FilterWord(filters, TPickLeftOut::Genre);
+  case TPickLeftOut::Review:
+    return facts->ReviewPercentage < 0 ? "no reviews" : "reviews " + std::to_string(facts->ReviewPercentage) + " %";
+  case TPickLeftOut::Players:
+    return facts->Categories ? "not " + FilterWord(filters, TPickLeftOut::Players) : "players unknown";
+  default: return "filtered out";
+  }
+}
+
+std::vector<std::string> FilterWords(const TPickSettings& settings) {
+  std::vector<std::string> words;
+  for (const TPickLeftOut which : {TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck, TPickLeftOut::Genre, TPickLeftOut::Review})
+    if (Narrows(settings.Filters, which)) words.push_back(FilterWord(settings.Filters, which));
+  if (!settings.Collection.empty()) words.push_back("collection " + settings.Collection);
+  return words;
+}
+
+TPickCount CountPickable(const TPickSettings& settings) {
+  TPickCount count;
+  const int64_t now = NowUnix();
+  for (const auto& app : GameList) {
+    ++count.Listed;
+    count.Pickable += PickWeight(*app, now, settings) > 0;
+  }
+  return count;
+}
+
+std::string PickingFromLine(const TPickSettings& settings) {
+  TPickCount count;
+  {
+    const std::lock_guard guard(GameListLock);
+    count = CountPickable(settings);
+  }
+  if (count.Listed == 0 || count.Pickable == count.Listed) return {};
+  std::string line = "Picking from " + std::to_string(count.Pickable) + " of " + std::to_string(count.Listed);
+  for (const std::string& word : FilterWords(settings)) line += " \xC2\xB7 " + word;
+  return line;
+}
+
+std::string MostLeavingOut(const TPickSettings& settings) {
+  const int listed = static_cast<int>(GameList.size());
+  std::string most;
+  int mostOut = 0;
+  const auto consider = [&](int out, const std::string& what) {
+    if (out > mostOut) mostOut = out, most = what;
+  };
+  for (const TPickLeftOut which : FilterKinds) {
+    if (!Narrows(settings.Filters, which)) continue;
+    const int out = static_cast<int>(std::count_if(GameList.begin(), GameList.end(), [&](const auto& app) {
+      return LeftOutBy(*app, settings.Filters, which);
+    }));
+    const char* name = which == TPickLeftOut::Deck         ? "the Deck filter"
+                       : which == TPickLeftOut::Controller ? "the controller filter"
+                       : which == TPickLeftOut::Genre      ? "the genre filter"
+                       : which == TPickLeftOut::Review     ? "the review filter"
+                                                       : "the players filter";
+    consider(out, std::string(name) + " (" + FilterWord(settings.Filters, which) + ")");
+  }
+  consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
+                                          [](const auto& app) { return NeverPick.count(app->AppID) != 0; })),
+           "the never-pick list");
+  if (PickData.Collection)
+    consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
+                                            [](const auto& app) { return !PickData.Collection->count(app->AppID); })),
+             "the collection " + settings.Collection);
+  if (mostOut == 0) return {};
+  return most + " leaves out " + std::to_string(mostOut) + " of " + std::to_string(listed);
 }
 
 int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& settings) {
@@ -202,8 +374,8 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
   if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself
   if (total == 0) {
     // On screen as well: Start then does nothing else.
-    const std::string line = filtered ? "No game can be picked: the filters, the never-pick list or the collection leave none"
-                                      : "No game can be picked: the never-pick list or the collection leaves none";
+    const std::string most = MostLeavingOut(settings);
+    const std::string line = most.empty() ? std::string("No game can be picked") : "No game can be picked: " + most;
     Say(line);
     StatusText.Set(line);
     return nullptr;

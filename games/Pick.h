@@ -78,6 +78,34 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& setti
 // out, and so does the players filter a game appinfo gives no categories.
 bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 
+// What leaves a game out of the pick.
+enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Review, Players, NeverPick, Collection };
+// The first filter that leaves the game out (NoData: Steam has none on it),
+// or None. Under GameListLock (it reads PickData).
+TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters);
+// Whether that one filter alone leaves the game out.
+bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut which);
+// Why a dimmed row of the list is dimmed, in a word or two: "never picked",
+// "partial controller", "not co-op", "Deck: Unsupported". Under GameListLock.
+std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters);
+// What the pick is narrowed by, each in a word or two: "split screen",
+// "full controller", "Deck verified", "reviews 80 %+", "RPG or Indie".
+std::vector<std::string> FilterWords(const TPickSettings& settings);
+
+// How many games the pick is over, of how many listed.
+struct TPickCount {
+  int Pickable = 0, Listed = 0;
+};
+// Under GameListLock.
+TPickCount CountPickable(const TPickSettings& settings);
+// "Picking from 9 of 60 · split screen · full controller", or "" when the
+// pick is over every game listed. Takes GameListLock.
+std::string PickingFromLine(const TPickSettings& settings);
+// When no game can be picked: the filter (or list) that leaves out the most,
+// with how many: "the players filter (split screen) leaves out 51 of 60".
+// Under GameListLock.
+std::string MostLeavingOut(const TPickSettings& settings);
+
 // Steam's genre ids by name ("RPG" -> 3), compared without case; the names
 // --help lists. Nothing for a name not known here.
 std::optional<int> GenreId(std::string_view name);

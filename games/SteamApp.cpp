@@ -199,7 +199,7 @@ bool SplitScreenGame(const TSteamApp& app) {
 // What a row of the list draws, from its left: the name, fitted, then its
 // marks. The same model answers what a click on the row hits.
 struct TRowMark {
-  const char* Text;
+  std::string Text;
   TRgb Colour;
   bool Why = false; // says why the row is dimmed: in the row's colour, not dimmed again
 };
@@ -224,8 +224,8 @@ TListRow RowOf(const TSteamApp& app, const TPickFilters& filters) {
   if (app.NonSteam) row.Marks.push_back({"\xC2\xB7 non-Steam", {110, 170, 200}});
   if (app.NotInstalled) row.Marks.push_back({"\xC2\xB7 not installed", {200, 160, 90}});
   if (app.TitleCard) row.Marks.push_back({"\xC2\xB7 no picture", {150, 150, 150}});
-  if (row.Dim == TListDim::NeverPick) row.Marks.push_back({"\xC2\xB7 never picked", ListDimColour(TListDim::NeverPick), true});
-  if (row.Dim == TListDim::Filtered) row.Marks.push_back({"\xC2\xB7 filtered out", ListDimColour(TListDim::Filtered), true});
+  // A dimmed row says which filter (or the never-pick list) left it out.
+  if (row.Dim != TListDim::None) row.Marks.push_back({"\xC2\xB7 " + LeftOutWord(app, filters), ListDimColour(row.Dim), true});
   row.TwoPads = SplitScreenGame(app);
   int marksWidth = row.TwoPads ? MarkGap + TwoPadsWidth : 0;
   for (const TRowMark& mark : row.Marks) marksWidth += MarkGap + TextWidth(mark.Text);

@@ -260,12 +260,90 @@ TEST_F(Filters, WhenNothingPassesStartSaysSoOnScreenAndDoesNothingElse) {
   testing::internal::CaptureStdout();
   ClickAndRun(103, 203); // Start
   const std::string said = testing::internal::GetCapturedStdout();
-  const std::string line = "No game can be picked: the filters, the never-pick list or the collection leave none";
+  const std::string line = "No game can be picked: the genre filter (Racing) leaves out 5 of 5";
   EXPECT_EQ(StatusText.Get(), line) << "on the status line";
   EXPECT_EQ(LatestNotice().Text, line) << "and on a card at once";
   EXPECT_NE(said.find(line), std::string::npos) << said;
   EXPECT_EQ(said.find("Start Game"), std::string::npos) << said;
   EXPECT_EQ(ShowGameList, 0);
+}
+
+// Each game left out says which filter left it out, in a word; the pick's
+// line says what it is over; when nothing passes, the filter that leaves
+// out the most is named.
+TEST_F(Filters, EachGameLeftOutSaysWhichFilterAndThePickSaysWhatItIsOver) {
+  AddFive();
+  ToggleNeverPick(10);
+  struct TCase {
+    TPickFilters Filters;
+    std::map<int, std::string> Words; // by app id; "" passes
+    std::string Picking, Most;
+  };
+  using P = TPlayers;
+  const TCase cases[] = {
+      {{.Controller = TControllerFilter::Full, .Players = {P::SplitScreen}},
+       {{10, "never picked"}, {20, "partial controller"}, {30, "no controller support"}, {40, "not in Steam's app data"},
+        {50, "no Steam data"}},
+       "Picking from 0 of 5 \xC2\xB7 split screen \xC2\xB7 full controller",
+       "the controller filter (full controller) leaves out 4 of 5"},
+      {{.Players = {P::SplitScreen}},
+       {{10, "never picked"}, {20, ""}, {30, "not split screen"}, {40, "not in Steam's app data"}, {50, "no Steam data"}},
+       "Picking from 1 of 5 \xC2\xB7 split screen", "the players filter (split screen) leaves out 4 of 5"},
+      {{.Deck = TDeckFilter::Verified, .Genres = {3, 23}},
+       {{20, "Deck: Playable"}, {30, "Deck: Unsupported"}},
+       "Picking from 0 of 5 \xC2\xB7 Deck verified \xC2\xB7 RPG or Indie",
+       "the Deck filter (Deck verified) leaves out 4 of 5"},
+      {{.Genres = {1}, .MinReview = 80}, {{20, "not Action"}, {30, "not Action"}}, "Picking from 0 of 5 \xC2\xB7 Action \xC2\xB7 reviews 80 %+",
+       "the genre filter (Action) leaves out 4 of 5"},
+      {{.MinReview = 70}, {{20, ""}, {30, "reviews 60 %"}}, "Picking from 1 of 5 \xC2\xB7 reviews 70 %+",
+       "the review filter (reviews 70 %+) leaves out 3 of 5"},
+      {{}, {{10, "never picked"}, {20, ""}, {30, ""}}, "Picking from 4 of 5", "the never-pick list leaves out 1 of 5"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Picking);
+    TPickSettings pick;
+    pick.Filters = c.Filters;
+    {
+      const std::lock_guard guard(GameListLock);
+      for (const auto& app : GameList) {
+        if (const auto word = c.Words.find(int(app->AppID)); word != c.Words.end()) {
+          EXPECT_EQ(LeftOutWord(*app, pick.Filters), word->second) << app->AppID;
+        }
+      }
+      EXPECT_EQ(MostLeavingOut(pick), c.Most);
+    }
+    EXPECT_EQ(PickingFromLine(pick), c.Picking);
+  }
+  // The menu and the list show it, in gold, above the buttons and the names.
+  const auto gold = [](int top) {
+    test::TFrameGrab grab;
+    RunFrame(TestSettings);
+    int n = 0;
+    for (int y = top; y < top + 18; ++y)
+      for (int x = 10; x < 400; ++x) n += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+    return n;
+  };
+  TestSettings.Pick.Filters.Players = {P::SplitScreen};
+  for (const int screen : {0, 1}) {
+    ShowGameList = uint8_t(screen);
+    EXPECT_GT(gold(screen == 0 ? 178 : 88), 40) << "Picking from 1 of 5 on screen " << screen;
+  }
+  // And the log says it once as each scan ends.
+  ScanFinished.store(0);
+  RunFrame(TestSettings);
+  testing::internal::CaptureStdout();
+  ScanFinished.store(1);
+  RunFrame(TestSettings);
+  RunFrame(TestSettings);
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string line = "Picking from 1 of 5 \xC2\xB7 split screen\r\n";
+  ASSERT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << "once: " << said;
+  TestSettings.Pick = {};
+  ToggleNeverPick(10);
+  ShowGameList = 0;
+  EXPECT_EQ(gold(178), 0) << "over every game: nothing shown";
+  EXPECT_EQ(PickingFromLine({}), "") << "over every game: nothing to say";
 }
 
 // A dimmed row says why: a filter's rows and never-pick rows in two colours,
