@@ -135,13 +135,14 @@ void DrawNoSteam() {
     const std::lock_guard guard(GameListLock);
     if (!GameList.empty()) return;
   }
-  const std::string text = NoSteamMessage();
-  if (text.empty()) return;
   const auto font = GetImageFont();
   SetImageFont(ListFont);
+  // In the strip's room, above Start and its hints: four lines at most, the
+  // folders looked in shortened to fit (the Notices view has them all).
+  const std::vector<std::string> lines = NoSteamLines(760, 4);
   SetColor(255, 255, 255);
-  float y = 120.0f;
-  for (const std::string& line : WrapText(text, 760, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); })) {
+  float y = 104.0f;
+  for (const std::string& line : lines) {
     DrawText(line, 20.0f, y);
     y += 22.0f;
   }

@@ -14,6 +14,7 @@
 #include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/Text.h"
+#include "platform/TextFit.h"
 #include "platform/Audio.h"
 #include "platform/FileSys.h"
 #include "platform/Graphics.h"
@@ -127,6 +128,22 @@ void InstallFrameLimit(const TOptions& options) {
 std::string NoSteamMessage() {
   if (!SteamPath.empty() && FileType(SteamPath) == 2) return {};
   return NoSteamText(SteamPath.empty() ? SteamPlaces() : std::vector<std::string>{});
+}
+
+std::vector<std::string> NoSteamLines(int width, int maxLines) {
+  if (!SteamPath.empty() && FileType(SteamPath) == 2) return {};
+  const std::vector<std::string> places = SteamPath.empty() ? SteamPlaces() : std::vector<std::string>{};
+  const auto measure = [](std::string_view piece) { return TextWidth(piece); };
+  std::vector<std::string> lines;
+  for (size_t shown = places.size(); shown >= 1 || lines.empty(); --shown) {
+    lines = WrapText(NoSteamText(places, shown), width, maxLines + 1, measure);
+    if (int(lines.size()) <= maxLines || shown <= 1) break;
+  }
+  if (int(lines.size()) > maxLines) {
+    lines.resize(size_t(maxLines));
+    lines.back() = FitText(lines.back() + " \xE2\x80\xA6", width);
+  }
+  return lines;
 }
 
 } // namespace vorlamix

@@ -28,6 +28,9 @@ std::vector<std::string> SteamPlaces();
 // window says of it, the same on the card, the empty strip, the empty list
 // and at Start. "" while there is one.
 std::string NoSteamMessage();
+// The same in at most `maxLines` lines of `width` px in the current font:
+// the folders looked in shortened to what fits ("and 5 more: see Notices").
+std::vector<std::string> NoSteamLines(int width, int maxLines);
 
 // Starts the first scan and runs frames for ever.
 [[noreturn]] void MainLoop(const TSettings& settings);

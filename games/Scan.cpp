@@ -403,18 +403,22 @@ void CreateSteamList(const TPickSettings& pick) {
   ScanFinished.store(1, std::memory_order_release);
 }
 
-std::string NoSteamText(const std::vector<std::string>& lookedIn) {
+std::string NoSteamText(const std::vector<std::string>& lookedIn, size_t shownPlaces) {
   std::string text = "No Steam installation found";
   if (!SteamPath.empty()) {
-    text += " at " + NativePath(SteamPath);
+    text += " at " + ShownPath(SteamPath);
+  } else if (!lookedIn.empty() && shownPlaces < lookedIn.size()) {
+    text += " in";
+    for (size_t i = 0; i < std::max<size_t>(1, shownPlaces); ++i) text += (i == 0 ? " " : ", ") + ShownPath(lookedIn[i]);
+    text += " and " + std::to_string(lookedIn.size() - std::max<size_t>(1, shownPlaces)) + " more: see Notices";
   } else if (!lookedIn.empty()) {
     text += " in";
     for (size_t i = 0; i < lookedIn.size(); ++i)
-      text += (i == 0 ? " " : i + 1 == lookedIn.size() ? " or " : ", ") + NativePath(lookedIn[i]);
+      text += (i == 0 ? " " : i + 1 == lookedIn.size() ? " or " : ", ") + ShownPath(lookedIn[i]);
   }
   const std::string conf = SettingsFilePath();
   return text + ". Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in " +
-         (conf.empty() ? std::string("vorlamix.conf") : NativePath(conf));
+         (conf.empty() ? std::string("vorlamix.conf") : ShownPath(conf));
 }
 
 int ReadLibraryFolders() {

@@ -22,7 +22,9 @@ void CreateSteamList(const TPickSettings& pick);
 // What the window says while no Steam installation is found, whole: where it
 // was looked for (`lookedIn`, the usual places when none was named; the
 // named folder otherwise) and how to name it, with where vorlamix.conf is.
-std::string NoSteamText(const std::vector<std::string>& lookedIn);
+// `shownPlaces` of the folders looked in are named (home as "~"), the rest
+// counted: "in ~/.steam/steam and 5 more: see Notices".
+std::string NoSteamText(const std::vector<std::string>& lookedIn, size_t shownPlaces = SIZE_MAX);
 // Fills LibraryFolders from the Steam folder and its libraryfolders.vdf.
 // Always 0.
 int ReadLibraryFolders();

@@ -13,6 +13,9 @@
 namespace vorlamix {
 
 std::string NativePath(std::string_view path);
+// The path as the window shows it: NativePath, with the home folder written
+// "~" ("~/.steam/steam"; Windows' paths as they are).
+std::string ShownPath(std::string_view path);
 // 0: nothing there, 1: a file, 2: a folder.
 int FileType(std::string_view path);
 

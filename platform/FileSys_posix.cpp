@@ -36,6 +36,18 @@ private:
 
 } // namespace
 
+std::string ShownPath(std::string_view path) {
+  const std::string native = NativePath(path);
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/' || home[1] == '\0') return native;
+  std::string root = NativePath(home);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (native == root) return "~";
+  if (native.size() > root.size() && native.starts_with(root) && native[root.size()] == '/')
+    return "~" + native.substr(root.size());
+  return native;
+}
+
 std::string NativePath(std::string_view path) {
   std::string out;
   out.reserve(path.size());

@@ -61,6 +61,7 @@ private:
 } // namespace
 
 std::string NativePath(std::string_view path) { return std::string(path); }
+std::string ShownPath(std::string_view path) { return std::string(path); }
 
 int FileType(std::string_view path) {
   if (path.empty()) return 0;

@@ -801,30 +801,55 @@ TEST(NoSteam, OneMessageWholeOnTheStripTheListAndAtStart) {
   SteamPath.clear();
   ScanFinished = 1;
   const std::string message = NoSteamMessage();
-  for (const std::string& place : SteamPlaces())
-    EXPECT_NE(message.find(NativePath(place)), std::string::npos) << place << " in: " << message;
-  EXPECT_NE(message.find(NativePath(SettingsFilePath())), std::string::npos) << message;
+  // Every place in the Notices' whole message, home written "~".
+  for (const std::string& place : SteamPlaces()) {
+    EXPECT_NE(message.find(ShownPath(place)), std::string::npos) << place << " in: " << message;
+    if (place.starts_with(homeName)) {
+      EXPECT_TRUE(ShownPath(place).starts_with("~/")) << ShownPath(place);
+    }
+  }
+  EXPECT_NE(message.find("~/"), std::string::npos) << message;
+  EXPECT_NE(message.find(ShownPath(SettingsFilePath())), std::string::npos) << message;
   SetImageFont(ListFont);
-  const auto lines = WrapText(message, 760, NoticeCardMaxLines, [](std::string_view s) { return TextWidth(s); });
-  EXPECT_FALSE(lines.back().ends_with("\xE2\x80\xA6")) << "the strip holds it whole: " << lines.size() << " lines of " << message;
 
-  // White words where the strip would be; gold of a notice card anywhere.
-  const auto strip = [] {
+  // White words where the strip would be, nothing white over the buttons
+  // below it; gold of a notice card anywhere.
+  struct TInk {
+    int Strip = 0, Below = 0, Card = 0;
+  };
+  const auto ink = [] {
     test::TFrameGrab grab;
     RunFrame(TestSettings);
-    std::pair<int, int> ink;
-    for (int y = 112; y < 200; ++y)
-      for (int x = 20; x < 780; ++x) ink.first += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+    TInk found;
+    for (int y = 100; y < 196; ++y)
+      for (int x = 20; x < 780; ++x) found.Strip += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
+    for (int y = 196; y < 520; ++y)
+      for (int x = 0; x < 800; ++x) found.Below += test::At(grab.Pixels, x, y) == 0xFFFFFFu;
     for (int y = 300; y < 525; ++y)
-      for (int x = 412; x < 788; ++x) ink.second += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
-    return ink;
+      for (int x = 412; x < 788; ++x) found.Card += test::At(grab.Pixels, x, y) == 0xFFC83Cu;
+    return found;
   };
   ShowGameList = 0;
   Notify(message);
   const uint64_t first = LatestNotice().Serial;
-  const auto [words, card] = strip();
-  EXPECT_GT(words, 200) << "the strip says it";
-  EXPECT_EQ(card, 0) << "and no card repeats it";
+  const TInk menu = ink();
+  EXPECT_GT(menu.Strip, 200) << "the strip says it";
+  EXPECT_EQ(menu.Below, 0) << "and nothing of it covers Start or the other buttons";
+  EXPECT_EQ(menu.Card, 0) << "and no card repeats it";
+  const auto shown = NoSteamLines(760, 4);
+  EXPECT_LE(shown.size(), 4u);
+  // A home of a long name: the folders are shortened to what fits, never
+  // drawn past four lines.
+  const std::string longHome = std::string(homeName) + "/" + std::string(90, 'h');
+  setenv("HOME", longHome.c_str(), 1);
+  const auto shortened = NoSteamLines(760, 4);
+  EXPECT_LE(shortened.size(), 4u);
+  std::string joined;
+  for (const std::string& line : shortened) joined += line + " ";
+  EXPECT_NE(joined.find("more: see Notices"), std::string::npos) << joined;
+  EXPECT_NE(joined.find("steam-path = DIR"), std::string::npos) << "what to do stays: " << joined;
+  EXPECT_EQ(ink().Below, 0) << "a long home: still above the buttons";
+  setenv("HOME", homeName, 1);
   PostKey(TControl::Space); // Start, with no game
   RunFrame(TestSettings);
   EXPECT_GT(LatestNotice().Serial, first) << "Start says it again";
