@@ -157,15 +157,6 @@ void DrawCardPicture(TImage* picture) {
 
 enum class TCardChoice { Play, Another, Back, ShowInSteam };
 
-const char* DeckText(int category) {
-  switch (category) {
-  case 3: return "Verified";
-  case 2: return "Playable";
-  case 1: return "Unsupported";
-  default: return "Unknown";
-  }
-}
-
 } // namespace
 
 std::vector<std::string> CardLines(const TSteamApp& app) {
@@ -181,7 +172,7 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
     if (!genres.empty()) lines.push_back(genres);
     if (const auto& categories = facts->second.Categories)
       if (std::string players = PlayersLine(*categories); !players.empty()) lines.push_back(std::move(players));
-    lines.push_back(std::string("Steam Deck: ") + DeckText(facts->second.DeckCategory));
+    lines.push_back(std::string("Steam Deck: ") + DeckRatingWord(facts->second.DeckCategory));
     if (const int percent = facts->second.ReviewPercentage; percent >= 0)
       lines.push_back("Reviews: " + std::to_string(percent) + " % positive");
   }

@@ -189,7 +189,9 @@ std::string FilterWord(const TPickFilters& filters, TPickLeftOut which) {
   }
 }
 
-const char* DeckWord(int category) {
+} // namespace
+
+const char* DeckRatingWord(int category) {
   switch (category) {
   case 3: return "Verified";
   case 2: return "Playable";
@@ -197,8 +199,6 @@ const char* DeckWord(int category) {
   default: return "Unknown";
   }
 }
-
-} // namespace
 
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters) {
   if (!filters.Active()) return TPickLeftOut::None;
@@ -226,7 +226,7 @@ std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters) {
   switch (why) {
   case TPickLeftOut::None: return {};
   case TPickLeftOut::NoData: return app.NonSteam ? "no Steam data" : "not in Steam's app data";
-  case TPickLeftOut::Deck: return std::string("Deck: ") + DeckWord(facts->DeckCategory);
+  case TPickLeftOut::Deck: return std::string("Deck: ") + DeckRatingWord(facts->DeckCategory);
   case TPickLeftOut::Controller:
     return facts->ControllerSupport == "partial" ? "partial controller" : "no controller support";
   case TPickLeftOut::Genre: return "not " + FilterWord(filters, TPickLeftOut::Genre);

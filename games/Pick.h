@@ -85,6 +85,9 @@ enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Review, Players
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters);
 // Whether that one filter alone leaves the game out.
 bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut which);
+// Steam's Deck rating by its category: "Verified" (3), "Playable" (2),
+// "Unsupported" (1), "Unknown".
+const char* DeckRatingWord(int category);
 // Why a dimmed row of the list is dimmed, in a word or two: "never picked",
 // "partial controller", "not co-op", "Deck: Unsupported". Under GameListLock.
 std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters);

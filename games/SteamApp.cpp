@@ -257,11 +257,6 @@ int TSteamApp::ListRowWidth(int row, const TPickFilters& filters) {
   return place < 0 ? 0 : RowOf(*GameList[static_cast<size_t>(place)], filters).Width;
 }
 
-int TSteamApp::ListRowWidth(const TSteamApp& app, const TPickFilters& filters) {
-  const std::lock_guard guard(GameListLock); // the scan's facts the filters read
-  return RowOf(app, filters).Width;
-}
-
 bool TSteamApp::AnyListRowDimmed(const TPickFilters& filters) {
   const std::lock_guard guard(GameListLock);
   return std::any_of(GameList.begin(), GameList.end(), [&](const auto& app) {

@@ -81,7 +81,6 @@ public:
   // How wide row `row` of the list is drawn, its marks included: what a click
   // on it hits. 0 for no such row.
   static int ListRowWidth(int row, const TPickFilters& filters);
-  static int ListRowWidth(const TSteamApp& app, const TPickFilters& filters);
   // Whether any game of the list is drawn dimmed (the list's legend then shows).
   static bool AnyListRowDimmed(const TPickFilters& filters);
   // Empties GameList and puts the strip back at the left edge.

@@ -592,6 +592,29 @@ TEST_F(Screens, EachScreenShowsItsInputsForTheInputInUseAndDeleteTogglesNeverPic
   NeverPick.clear();
 }
 
+// The music button keeps the buttons' colour on every screen, muted or not.
+TEST_F(Screens, TheMusicButtonKeepsItsColourOnEveryScreen) {
+  const auto ink = [](uint32_t colour) {
+    test::TFrameGrab grab;
+    RunFrame(TestSettings);
+    int n = 0;
+    for (int y = 10; y < 60; ++y)
+      for (int x = 10; x < 60; ++x) n += test::At(grab.Pixels, x, y) == colour;
+    return n;
+  };
+  for (const char* label : {"y", "R"}) {
+    MusicLabel = label;
+    for (const int screen : {0, 1}) {
+      SCOPED_TRACE(std::string(label) + " on screen " + std::to_string(screen));
+      ShowGameList = uint8_t(screen);
+      EXPECT_GT(ink(0x8B4513u), 40) << "brown, as the buttons are";
+      EXPECT_EQ(ink(0xFFFFFFu), 0) << "never white";
+    }
+  }
+  MusicLabel = "y";
+  ShowGameList = 0;
+}
+
 // The list opens with a row highlighted and in sight: the game last started
 // or chosen in this run, else the last pick remembered, else the first row.
 TEST_F(Screens, TheListOpensOnTheGameLastStartedOrChosenElseOnTheFirst) {
