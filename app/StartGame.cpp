@@ -119,6 +119,13 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
     SetScale(1, 1);
     DrawHeading(app.AppName, 10);
     DrawTextButton(ZoomLabel(app), -1, H - 50, 6, false);
+    // Nothing is handed over yet: Escape (B) still goes back.
+    const auto font = GetImageFont();
+    SetImageFont(ListFont);
+    SetColor(220, 220, 220);
+    DrawHintLine({{{"Esc", TControl::PadB}, "Back"}}, 10.0f, float(H - 24));
+    SetColor(255, 255, 255);
+    SetImageFont(font);
     Flip();
     s += 0.05f;
     if (FrameTimer) FrameTimer->Wait();

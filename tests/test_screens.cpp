@@ -615,6 +615,33 @@ TEST_F(Screens, TheMusicButtonKeepsItsColourOnEveryScreen) {
   ShowGameList = 0;
 }
 
+// The zoom, before anything is handed over, shows how to go back, for the
+// input in use.
+TEST_F(Screens, TheZoomShowsItsWayBack) {
+  const test::TTempDir dir;
+  const std::string seen = dir / "caps.txt";
+  const test::TChildRun run = test::RunInChild([seen] {
+    auto count = std::make_shared<int>(0);
+    SetFlipHooks([count, seen] {
+      if (++*count != 3) return;
+      int caps = 0;
+      const auto frame = test::FrameRgb();
+      for (int y = 560; y < 600; ++y)
+        for (int x = 10; x < 200; ++x) caps += test::At(frame, x, y) == KeyCapFace;
+      std::FILE* f = std::fopen(seen.c_str(), "w");
+      std::fprintf(f, "%d", caps);
+      std::fclose(f);
+      PostKey(TControl::Escape);
+    }, nullptr);
+    ShowGameList = 0;
+    PostKey(TControl::Return); // Start: the zoom, then Escape in it
+    RunFrame(TestSettings);
+  });
+  EXPECT_EQ(run.ExitCode, 3) << "the zoom went back: nothing started";
+  EXPECT_NE(run.Printed.find("Start cancelled"), std::string::npos) << run.Printed;
+  EXPECT_GT(std::stoi("0" + test::ReadWholeFile(seen)), 20) << "Esc's key cap under the zoom";
+}
+
 // The list opens with a row highlighted and in sight: the game last started
 // or chosen in this run, else the last pick remembered, else the first row.
 TEST_F(Screens, TheListOpensOnTheGameLastStartedOrChosenElseOnTheFirst) {
