@@ -18,8 +18,11 @@
 #include <charconv>
 #include <bitset>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vorlamix {
@@ -267,12 +270,54 @@ void SayAppCache(const TAppCache& cache) {
 
 } // namespace
 
+namespace {
+
+// Steam names each app's manifest "appmanifest_<id>.acf".
+std::optional<TAppId> IdFromManifestName(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  constexpr std::string_view front = "appmanifest_", back = ".acf";
+  if (name.size() <= front.size() + back.size() || !name.starts_with(front) || !name.ends_with(back))
+    return std::nullopt;
+  return ParseAppId(name.substr(front.size(), name.size() - front.size() - back.size()));
+}
+
+// Joins a thread that is still running when the scope ends.
+struct TJoinAtEnd {
+  std::thread& Thread;
+  ~TJoinAtEnd() {
+    if (Thread.joinable()) Thread.join();
+  }
+};
+
+} // namespace
+
 void CreateSteamList(const TPickSettings& pick) {
   ScanGamesDone = 0;
   ScanGamesTotal = 0;
   TSteamApp::DeleteGameList();
   ReadLibraryFolders();
   ReadAppmanifestList();
+
+  // The app cache is read while the manifests are: Steam names each manifest
+  // for its app, so the apps to ask about are known before one is opened.
+  // (--not-installed also asks about the library's other apps, known only
+  // from the player's data: it reads the cache after, as a scan always did.)
+  std::set<TAppId> named;
+  if (!pick.NotInstalled)
+    for (int i = 0; i < ManifestCount; ++i)
+      if (const auto id = IdFromManifestName(ManifestFiles[static_cast<size_t>(i)])) named.insert(*id);
+  std::optional<TAppCache> early;
+  std::thread reader;
+  if (!named.empty()) {
+    try {
+      // One thread of its own: this one is busy with the manifests.
+      reader = std::thread([&early, &named] { early = ReadAppCache(SteamPath, named, 1); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the cache is read after the manifests.
+    }
+  }
+  const TJoinAtEnd joinReader{reader};
 
   std::vector<TManifest> manifests;
   std::vector<std::string> paths;
@@ -301,8 +346,19 @@ void CreateSteamList(const TPickSettings& pick) {
   // Without app data, a picture is the last sign left that an app is a game
   // (tools and runtimes have none): games without one are left out then.
   std::optional<TAppCommons> commons;
+  if (reader.joinable()) reader.join();
   if (!wanted.empty()) {
-    TAppCache cache = ReadAppCache(SteamPath, wanted);
+    TAppCache cache;
+    if (early) {
+      cache = std::move(*early);
+      // A manifest not named for its app (renamed by hand) is asked about now.
+      std::set<TAppId> missed;
+      std::set_difference(wanted.begin(), wanted.end(), named.begin(), named.end(), std::inserter(missed, missed.end()));
+      if (!missed.empty() && cache.Commons)
+        if (std::optional<TAppCommons> more = ReadAppCache(SteamPath, missed).Commons) cache.Commons->merge(*more);
+    } else {
+      cache = ReadAppCache(SteamPath, wanted);
+    }
     SayAppCache(cache);
     commons = std::move(cache.Commons);
   }

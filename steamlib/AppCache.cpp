@@ -6,6 +6,7 @@
 #include "steamlib/Checksums.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -26,6 +27,9 @@ constexpr uint64_t MaxIndexBytes = uint64_t{64} << 20;
 constexpr uint64_t MaxShardBytes = uint64_t{256} << 20;
 // A record starts with the SHA-1 of its KeyValues.
 constexpr uint32_t RecordShaBytes = 20;
+// Records whose digests are made side by side (more than two gain nothing:
+// the processor's SHA unit is then the bound).
+constexpr size_t Lanes = 2;
 
 struct THeader {
   uint32_t Magic, Universe, Shard, ShardCount, Entries, IndexBytes, Keys, KeyBytes, DataBytes, BodyCrc, HeaderCrc;
@@ -191,8 +195,8 @@ TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& 
 
   // Only the wanted records are read, each whole, checked against its SHA-1
   // and then walked; one that fails takes the shard's apps with it, so a
-  // half-written shard gives nothing rather than a mix.
-  TAppCommons found;
+  // half-written shard gives nothing rather than a mix. The records are
+  // checked two at a time, the pair's digests made side by side.
   uint64_t from = h.DataBytes, to = 0; // the stretch of the data area the wanted records take
   for (const TWanted& w : records) from = std::min<uint64_t>(from, w.Offset), to = std::max<uint64_t>(to, uint64_t{w.Offset} + w.Size);
   std::string_view data;
@@ -201,17 +205,30 @@ TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& 
     if (!stretch) return Fail(TShardState::Torn, why, "it cannot be read");
     data = *stretch;
   }
-  for (const TWanted& w : records) {
-    const std::string_view record = data.substr(w.Offset - from, w.Size); // within the data area, checked above
-    const std::string_view keyValues = record.substr(RecordShaBytes);
-    const TSha1 sha = Sha1(keyValues);
-    if (std::memcmp(sha.data(), record.data(), sha.size()) != 0)
-      return Fail(TShardState::Torn, why, "a record's checksum does not match");
-    binkv::TReader entry(keyValues);
-    TAppCommon common;
-    if (WalkEntry(entry, format, &common) == TWalk::Damaged)
-      return Fail(TShardState::Damaged, why, "a record's KeyValues are damaged");
-    if (!common.Type.empty() || !common.Name.empty()) found.try_emplace(w.AppId, std::move(common));
+  const auto keyValuesOf = [&](const TWanted& w) {
+    return data.substr(w.Offset - from, w.Size).substr(RecordShaBytes); // within the data area, checked above
+  };
+  const auto shaOf = [&](const TWanted& w) { return data.data() + (w.Offset - from); };
+  std::vector<std::pair<uint32_t, TAppCommon>> found;
+  found.reserve(records.size());
+  for (size_t i = 0; i < records.size(); i += Lanes) {
+    const size_t n = std::min(Lanes, records.size() - i);
+    std::array<TSha1, Lanes> sha;
+    if (n == Lanes) {
+      sha = Sha1Two(keyValuesOf(records[i]), keyValuesOf(records[i + 1]));
+    } else {
+      for (size_t k = 0; k < n; ++k) sha[k] = Sha1(keyValuesOf(records[i + k]));
+    }
+    for (size_t k = 0; k < n; ++k) {
+      const TWanted& w = records[i + k];
+      if (std::memcmp(sha[k].data(), shaOf(w), sha[k].size()) != 0)
+        return Fail(TShardState::Torn, why, "a record's checksum does not match");
+      binkv::TReader entry(keyValuesOf(w));
+      TAppCommon common;
+      if (WalkEntry(entry, format, &common) == TWalk::Damaged)
+        return Fail(TShardState::Damaged, why, "a record's KeyValues are damaged");
+      if (!common.Type.empty() || !common.Name.empty()) found.emplace_back(w.AppId, std::move(common));
+    }
   }
   for (auto& [id, common] : found) into.try_emplace(id, std::move(common));
   return TShardState::Read;
@@ -234,7 +251,7 @@ bool IsShardName(std::string_view name) {
          name.substr(10) == ".vdf";
 }
 
-TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted) {
+TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted, int threads) {
   TAppCache cache;
   const std::string single = std::string(steamPath) + "\\appcache\\appinfo.vdf";
   const std::string folder = std::string(steamPath) + "\\appcache\\appinfo";
@@ -273,10 +290,10 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
     return cache;
   }
 
-  // Each shard is read whole, in one call, into a buffer its reader reuses:
-  // a shard is small (some hundreds of KiB) and most of it is wanted anyway
-  // (the index, the key table, a record in every few). Two threads share the
-  // work, each with its own results; the budget is the one thing they share.
+  // Each shard in three reads (header; index and key table; the stretch of
+  // the wanted records) into buffers its reader reuses. Two threads share
+  // the work when asked to, each with its own results; the budget is the
+  // one thing they share.
   struct TPart {
     TAppCommons Commons;
     std::vector<TShardTrouble> Troubles;
@@ -309,7 +326,7 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
   };
   TPart first, second;
   // A few shards are not worth a thread.
-  size_t half = shards.size() >= 16 ? shards.size() / 2 : shards.size();
+  size_t half = threads > 1 && shards.size() >= 16 ? shards.size() / 2 : shards.size();
   std::thread helper;
   if (half < shards.size()) {
     try {
@@ -322,7 +339,8 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
   if (helper.joinable()) helper.join();
   // An app in two shards is taken from the first by name, as one reader would.
   TAppCommons commons = std::move(first.Commons);
-  for (auto& [id, common] : second.Commons) commons.try_emplace(id, std::move(common));
+  commons.merge(second.Commons); // nodes moved over, not made again; a key already there stays
+
   cache.ShardsRead = first.Read + second.Read;
   cache.Troubles = std::move(first.Troubles);
   cache.Troubles.insert(cache.Troubles.end(), second.Troubles.begin(), second.Troubles.end());

@@ -78,7 +78,8 @@ struct TAppCache {
 
 // Reads the apps of `wanted` from the app cache under `steamPath`; only their
 // records are decoded, the others are stepped over by the index. Shards are
-// read by two threads, the caller's and one of its own, each taking half.
-TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted);
+// read by `threads` threads (1 or 2), the caller's and one of its own, each
+// taking half.
+TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted, int threads = 2);
 
 } // namespace vorlamix

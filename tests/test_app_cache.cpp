@@ -49,10 +49,25 @@ TEST(Checksums, MatchTheirPublishedValues) {
     EXPECT_EQ(Hex(Sha1(c.Text)), c.Digest) << c.Text.size() << " bytes";
     EXPECT_EQ(Hex(Sha1(c.Text, false)), c.Digest) << c.Text.size() << " bytes, without the processor's extensions";
   }
+  // Every length around the folding's 16- and 64-byte steps, from every
+  // running value's kind, both ways alike.
+  std::string bytes;
+  for (int n = 0; n < 300; ++n, bytes.push_back(char(n * 131 + (n >> 3))))
+    for (const uint32_t running : {0u, 0xFFFFFFFFu, 0x12345678u})
+      ASSERT_EQ(Crc32(bytes, running), Crc32(bytes, running, false)) << n << " bytes from " << running;
+  EXPECT_EQ(Crc32(std::string(1000000, 'a')), 0xDC25BFBCu);
+  EXPECT_EQ(Crc32(std::string(1000000, 'a'), 0, false), 0xDC25BFBCu);
   // Every length around the block and padding edges, both ways alike.
   std::string text;
   for (int n = 0; n < 300; ++n, text.push_back(char(n * 7)))
     ASSERT_EQ(Hex(Sha1(text)), Hex(Sha1(text, false))) << n << " bytes";
+  // Two messages side by side: each as it is alone, whichever is longer.
+  for (size_t n = 0; n <= text.size(); n += 13) {
+    const std::string_view a = std::string_view(text).substr(0, n), b = std::string_view(text).substr(n / 3);
+    const auto both = Sha1Two(a, b);
+    ASSERT_EQ(Hex(both[0]), Hex(Sha1(a, false))) << n;
+    ASSERT_EQ(Hex(both[1]), Hex(Sha1(b, false))) << n;
+  }
 }
 
 TEST(AppCacheShard, NamesAreTwoLowerCaseHexDigits) {
@@ -396,6 +411,25 @@ TEST_F(AppCacheScan, ATieGoesToTheShards) {
     if (entry.is_regular_file()) Pin(entry.path().string());
   RunScan();
   EXPECT_EQ(Known(), (std::vector<std::string>{"10 Ten", "30 Thirty"}));
+}
+
+// The cache is read while the manifests are, for the apps their file names
+// name; a manifest renamed by hand is still asked about, after.
+TEST_F(AppCacheScan, AManifestNotNamedForItsAppStillGetsItsData) {
+  for (const bool shards : {true, false}) {
+    std::filesystem::remove_all(Root / "Steam/appcache");
+    if (shards) WriteShards();
+    else WriteSingle();
+    std::filesystem::rename(Root / "Steam/steamapps/appmanifest_30.acf", Root / "Steam/steamapps/appmanifest_copy.acf");
+    std::filesystem::rename(Root / "Steam/steamapps/appmanifest_20.acf", Root / "Steam/steamapps/appmanifest_99.acf");
+    const std::string printed = RunScan();
+    const std::string prefix = shards ? "" : "Old ";
+    EXPECT_EQ(Known(), (std::vector<std::string>{"10 " + prefix + "Ten", "30 " + prefix + "Thirty"})) << shards;
+    EXPECT_NE(printed.find("Left out 1 of 3 installed apps: 1 not games (Tool 1)"), std::string::npos)
+        << shards << "\n" << printed;
+    std::filesystem::rename(Root / "Steam/steamapps/appmanifest_copy.acf", Root / "Steam/steamapps/appmanifest_30.acf");
+    std::filesystem::rename(Root / "Steam/steamapps/appmanifest_99.acf", Root / "Steam/steamapps/appmanifest_20.acf");
+  }
 }
 
 // One spoiled shard costs its own app only, and one line says which.
