@@ -10,6 +10,7 @@
 #include "games/Pick.h"
 #include "games/PlayerLists.h"
 #include "games/SteamApp.h"
+#include "platform/Translate.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 #include "platform/TextFit.h"
@@ -121,7 +122,9 @@ TTypeAhead TypeAhead;
 int FirstRowStartingWith(const std::string& typed) {
   const std::string wanted = NameKey(typed);
   for (int row = 0; row < GameCount(); ++row)
-    if (NameKey(Rows.Rows[static_cast<size_t>(row)]->AppName).starts_with(wanted)) return row;
+    if (const TSteamApp& app = *Rows.Rows[static_cast<size_t>(row)];
+        NameKey(app.AppName).starts_with(wanted) || (!app.OtherName.empty() && NameKey(app.OtherName).starts_with(wanted)))
+      return row;
   return -1;
 }
 
@@ -234,9 +237,11 @@ void DrawDimLegend(const TPickFilters& filters) {
   // right-click.
   const THintStyle style = HintStyle();
   const bool pad = style == THintStyle::Pad;
-  const char* neverPick = pad ? "never picked" : style == THintStyle::Keys ? "never picked (Del)" : "never picked (right-click)";
+  const char* neverPick = pad                         ? Tr("never picked")
+                          : style == THintStyle::Keys ? Tr("never picked (Del)")
+                                                      : Tr("never picked (right-click)");
   for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, neverPick},
-                                 std::pair{TListDim::Filtered, "left out by a filter"}}) {
+                                 std::pair{TListDim::Filtered, Tr("left out by a filter")}}) {
     const TRgb c = ListDimColour(dim);
     SetColor(c.R, c.G, c.B);
     FillRect(x, 515.0f, 10.0f, 10.0f);
@@ -256,9 +261,11 @@ void EndListSearch() { TypeAhead = {}; }
 
 void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed,
                    const TPickSettings& pick) {
-  DrawTextButton("Back", 656, 526, 6, true);
-  DrawHintAfter("Back", 656, 526, {"Esc", TControl::PadB});
-  if (IsMouseOver(650, 520, "Back")) ShowGameList = 0;
+  const char* const back = Tr("Back");
+  const int backX = RightAnchoredX(656, "Back", back);
+  DrawTextButton(back, backX, 526, 6, true);
+  DrawHintAfter(back, backX, 526, {"Esc", TControl::PadB});
+  if (IsMouseOver(backX - 6, 520, back)) ShowGameList = 0;
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
 
@@ -398,11 +405,11 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   // second; else what the keys or the pad's buttons do here.
   if (!TypeAhead.Active(Millisecs()) && count > 0) {
     SetColor(220, 220, 220);
-    DrawHintLine({{{"Enter", TControl::PadA}, "Start this one"},
-                  {{"Del", TControl::PadX}, "Never pick"},
+    DrawHintLine({{{"Enter", TControl::PadA}, Tr("Start this one")},
+                  {{"Del", TControl::PadX}, Tr("Never pick")},
                   {{"", TControl::PadLeftTrigger}, ""},
-                  {{"", TControl::PadRightTrigger}, "Letter"},
-                  {{"A-Z", std::nullopt}, "Search"}},
+                  {{"", TControl::PadRightTrigger}, Tr("Letter")},
+                  {{"A-Z", std::nullopt}, Tr("Search")}},
                  float(ListX), 552.0f);
     SetColor(255, 255, 255);
   }
@@ -410,7 +417,8 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     const uint32_t left = TypeAheadResetMs - since;
     const int shade = left >= TypeAheadFadeMs ? 255 : int(255 * left / TypeAheadFadeMs);
     SetColor(255 * shade / 255, 200 * shade / 255, 60 * shade / 255);
-    DrawText((TypeAhead.Matches ? "Search: " : "No name starts with ") + TypeAhead.Typed, float(ListX), 552.0f);
+    DrawText(Fill(TypeAhead.Matches ? Tr("Search: %s") : Tr("No name starts with %s"), {TypeAhead.Typed}), float(ListX),
+             552.0f);
     SetColor(255, 255, 255);
   }
   RememberGames();

@@ -10,6 +10,7 @@
 #include "games/Scan.h"
 #include "games/Settings.h"
 #include "games/SteamApp.h"
+#include "platform/Translate.h"
 #include "platform/Audio.h"
 #include "platform/FileSys.h"
 #include "platform/Graphics.h"
@@ -158,18 +159,23 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
   DrawNoSteam();
   DrawScanProgress();
   DrawPickingFrom(pick, 10.0f, 178.0f);
-  DrawTextButton("Start", 106, 206, 6, true);
-  DrawTextButton("Games List", 156, 306, 6, true);
-  DrawTextButton("Refresh", 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
-  DrawHintAfter("Start", 106, 206, {"Enter", TControl::PadA});
-  DrawHintAfter("Games List", 156, 306, {"L", TControl::PadY});
-  DrawHintAfter("Refresh", 226, 406, {"R", TControl::PadX});
-  DrawTextButton("Exit", 656, 526, 6, true);
-  DrawHintAfter("Exit", 656, 526, {"Esc", std::nullopt});
-  if (IsMouseOver(650, 520, "Exit")) EndProcess(0);
-  if (IsMouseOver(100, 200, "Start")) StartGame(pick);
-  if (IsMouseOver(150, 300, "Games List")) ShowGameList = 1;
-  if (IsMouseOver(200, 400, "Refresh")) Refresh(pick);
+  const char* const start = Tr("Start");
+  const char* const gamesList = Tr("Games List");
+  const char* const refresh = Tr("Refresh");
+  const char* const exit = Tr("Exit");
+  DrawTextButton(start, 106, 206, 6, true);
+  DrawTextButton(gamesList, 156, 306, 6, true);
+  DrawTextButton(refresh, 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
+  DrawHintAfter(start, 106, 206, {"Enter", TControl::PadA});
+  DrawHintAfter(gamesList, 156, 306, {"L", TControl::PadY});
+  DrawHintAfter(refresh, 226, 406, {"R", TControl::PadX});
+  const int exitX = RightAnchoredX(656, "Exit", exit);
+  DrawTextButton(exit, exitX, 526, 6, true);
+  DrawHintAfter(exit, exitX, 526, {"Esc", std::nullopt});
+  if (IsMouseOver(exitX - 6, 520, exit)) EndProcess(0);
+  if (IsMouseOver(100, 200, start)) StartGame(pick);
+  if (IsMouseOver(150, 300, gamesList)) ShowGameList = 1;
+  if (IsMouseOver(200, 400, refresh)) Refresh(pick);
   for (const TControl control : controls) {
     if (ShowGameList != 0) break; // the rest of the keys belong to the list
     switch (ActionFor(TScreen::Menu, control)) {

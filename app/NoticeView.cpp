@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/Notices.h"
+#include "platform/Translate.h"
 #include "platform/Graphics.h"
 #include "platform/System.h"
 #include "platform/TextFit.h"
@@ -113,7 +114,9 @@ void DrawNoticeCard() {
   SetImageFont(ListFont);
   // The others that came with it are counted, and N opens them all.
   const size_t more = MoreNotices(shown);
-  const std::string moreText = more == 0 ? "" : "+" + std::to_string(more) + (PadHintsShown() ? " more" : " more (N)");
+  const std::string moreText = more == 0                ? ""
+                               : PadHintsShown() ? Fill(Tr("+%d more"), {std::to_string(more)})
+                                                 : Fill(Tr("+%d more (N)"), {std::to_string(more)});
   const int moreWidth = more == 0 ? 0 : TextWidth(moreText) + 12;
   // As tall as the notice needs: it is read whole.
   const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft - moreWidth, NoticeCardMaxLines);
@@ -138,15 +141,23 @@ void RunNoticesButton() {
     NoticesViewShown = false;
     return;
   }
-  const std::string label = NoticesViewShown ? "Names" : "Notices (" + std::to_string(all.size()) + ")";
+  const std::string label = NoticesViewShown ? Tr("Names") : Fill(Tr("Notices (%d)"), {std::to_string(all.size())});
+  // Left of the button at the lower right (Exit, or Back in the list) and
+  // its hint by as much as a longer label, or that button moved left for a
+  // longer word, needs.
+  SetImageFont(TitleFont);
+  const int buttonX =
+      ShowGameList == 0 ? RightAnchoredX(656, "Exit", Tr("Exit")) : RightAnchoredX(656, "Back", Tr("Back"));
   SetImageFont(ListFont);
+  const std::string english = NoticesViewShown ? "Names" : "Notices (" + std::to_string(all.size()) + ")";
+  const int x = 420 - std::max(0, TextWidth(label) - TextWidth(english)) - (656 - buttonX);
   SetColor(255, 200, 60);
-  DrawText(label, 420.0f, 530.0f);
+  DrawText(label, float(x), 530.0f);
   // N opens the notices from the menu (in the list N is typed); Escape
   // closes them.
-  DrawHintAfter(label, 420, 530, {NoticesViewShown ? "Esc" : ShowGameList == 0 ? "N" : "", TControl::PadY});
+  DrawHintAfter(label, x, 530, {NoticesViewShown ? "Esc" : ShowGameList == 0 ? "N" : "", TControl::PadY});
   SetColor(255, 255, 255);
-  if (IsMouseOver(420, 530, label)) NoticesViewShown = !NoticesViewShown;
+  if (IsMouseOver(x, 530, label)) NoticesViewShown = !NoticesViewShown;
 }
 
 void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
@@ -191,8 +202,9 @@ void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
   for (int i = ViewTop; i < count && i < ViewTop + ViewRows; ++i, y += float(LineHeight)) DrawText(lines[size_t(i)], 10.0f, y);
   if (count > ViewRows) {
     // Where the view stands, in the list's own words for its names.
-    const std::string where = "lines " + std::to_string(ViewTop + 1) + "-" +
-                              std::to_string(std::min(count, ViewTop + ViewRows)) + " of " + std::to_string(count);
+    const std::string where = Fill(Tr("lines %d-%d of %d"), {std::to_string(ViewTop + 1),
+                                                               std::to_string(std::min(count, ViewTop + ViewRows)),
+                                                               std::to_string(count)});
     DrawText(where, 10.0f, 530.0f);
   }
 }

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "Version.h"
+#include "games/Language.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
 #include "platform/Text.h"
@@ -25,6 +26,8 @@ constexpr const char* Usage =
     "  --frames N         end after N presented frames\n"
     "  --screenshot FILE  with --frames: save the last frame as a PNG file\n"
     "  --offline          never ask the store: pictures from the caches only\n"
+    "  --language CODE    the window's language: de, fr, ru, pt_BR, zh_CN, ... or\n"
+    "                     Steam's name for it (schinese); Steam's own by default\n"
     "  --prefer WHAT      lean the pick: 'unplayed' picks games never played 4 times\n"
     "                     as often as played ones; 'stale' weighs each game 1 plus\n"
     "                     the months since it was last played (at most 24, never\n"
@@ -135,6 +138,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
   if (const auto order = ParseListOrder(options.Sort)) settings.Show.Sort = *order;
   if (options.Fullscreen) settings.Show.Fullscreen = *options.Fullscreen, settings.Show.FullscreenSaid = true;
   if (options.SteamPath) settings.SteamPath = *options.SteamPath;
+  if (!options.Language.empty()) settings.Language = options.Language, settings.LanguageFrom = "--language";
   return settings;
 }
 
@@ -165,7 +169,7 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
                             arg == "--prefer" || arg == "--collection" ||
                             arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review" || arg == "--sort" ||
-                            arg == "--players";
+                            arg == "--players" || arg == "--language";
     if (arg == "--help" || arg == "--version") {
       if (inlineValue) return Fail(arg + " takes no value");
       if (arg == "--help") std::fputs(Usage, stdout);
@@ -217,6 +221,11 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       options.Prefer = value;
     } else if (arg == "--collection") {
       options.Collection = value;
+    } else if (arg == "--language") {
+      if (!KnownLanguage(value, ShippedCatalog))
+        return Fail("--language takes one of " + LanguageCodes(ShippedCatalog) + " (or Steam's name for one), not '" +
+                    value + "'");
+      options.Language = value;
     } else if (arg == "--deck") {
       if (!ParseDeckFilter(value)) return Fail("--deck takes verified or playable, not '" + value + "'");
       options.Deck = value;

@@ -26,6 +26,7 @@ struct TOptions {
   std::optional<bool> Fullscreen;        // --fullscreen / --no-fullscreen
   std::optional<bool> Confirm;           // --confirm / --no-confirm
   std::optional<bool> NotInstalled;      // --not-installed / --installed-only
+  std::string Language;                  // --language CODE ("" when not given)
 };
 
 enum class TParse { Run, Exit, Error };

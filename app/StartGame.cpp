@@ -13,6 +13,7 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/System.h"
+#include "platform/Translate.h"
 #include "platform/Input.h"
 #include "platform/Text.h"
 #include "platform/TextFit.h"
@@ -35,7 +36,7 @@ namespace {
 // Real banners, 184 px wide and more, reach the edge within 82 frames.
 constexpr int MaxZoomFrames = 90;
 
-constexpr const char* ShowInSteamLabel = "Show in Steam";
+constexpr const char* ShowInSteamLabel = VX_N("Show in Steam");
 
 } // namespace
 
@@ -48,12 +49,13 @@ std::deque<TControl> Pending;
 } // namespace
 
 std::string HandOverFailedText(const TSteamApp& app, std::string_view why) {
-  return "Steam did not " + std::string(app.NotInstalled ? "install " : "start ") + app.AppName +
-         ". Is Steam installed and running? (" + std::string(why) + ")";
+  return Fill(app.NotInstalled ? Tr("Steam did not install %s. Is Steam installed and running? (%s)")
+                                : Tr("Steam did not start %s. Is Steam installed and running? (%s)"),
+              {app.AppName, why});
 }
 
 std::string PageFailedText(const TSteamApp& app, std::string_view why) {
-  return "Steam did not show the page of " + app.AppName + ". Is Steam installed and running? (" + std::string(why) + ")";
+  return Fill(Tr("Steam did not show the page of %s. Is Steam installed and running? (%s)"), {app.AppName, why});
 }
 
 const std::string& PickingFromShown(const TPickSettings& pick) {
@@ -61,9 +63,9 @@ const std::string& PickingFromShown(const TPickSettings& pick) {
   static uint32_t countedMs = 0;
   static bool counted = false;
   std::string words;
-  for (const std::string& word : FilterWords(pick)) words += word + '\n';
+  for (const std::string& word : FilterWords(pick, Tr)) words += word + '\n';
   if (!counted || words != over || Millisecs() - countedMs >= 250) {
-    line = PickingFromLine(pick);
+    line = PickingFromLine(pick, Tr);
     over = std::move(words);
     countedMs = Millisecs();
     counted = true;
@@ -82,10 +84,10 @@ void DrawPickingFrom(const TPickSettings& pick, float x, float y) {
   SetImageFont(font);
 }
 
-std::string ZoomLabel(const TSteamApp& app) { return app.NotInstalled ? "Installing Game...." : "Starting Game...."; }
+std::string ZoomLabel(const TSteamApp& app) { return app.NotInstalled ? Tr("Installing Game....") : Tr("Starting Game...."); }
 
 std::string HandOverLine(const TSteamApp& app) {
-  return (app.NotInstalled ? "Steam will install " : "Steam is starting ") + app.AppName;
+  return Fill(app.NotInstalled ? Tr("Steam will install %s") : Tr("Steam is starting %s"), {app.AppName});
 }
 
 int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
@@ -123,7 +125,7 @@ int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
     const auto font = GetImageFont();
     SetImageFont(ListFont);
     SetColor(220, 220, 220);
-    DrawHintLine({{{"Esc", TControl::PadB}, "Back"}}, 10.0f, float(H - 24));
+    DrawHintLine({{{"Esc", TControl::PadB}, Tr("Back")}}, 10.0f, float(H - 24));
     SetColor(255, 255, 255);
     SetImageFont(font);
     Flip();
@@ -169,35 +171,35 @@ enum class TCardChoice { Play, Another, Back, ShowInSteam };
 std::vector<std::string> CardLines(const TSteamApp& app) {
   std::vector<std::string> lines;
   const std::lock_guard guard(GameListLock);
-  if (app.NotInstalled) lines.push_back("Not installed");
+  if (app.NotInstalled) lines.push_back(Tr("Not installed"));
   if (app.NonSteam) {
-    lines.push_back("Added to Steam by you");
+    lines.push_back(Tr("Added to Steam by you"));
   } else if (const auto facts = PickData.Facts.find(app.AppID); facts != PickData.Facts.end()) {
     std::string genres;
     for (const int id : facts->second.Genres)
-      if (const std::string name = GenreName(id); !name.empty()) genres += (genres.empty() ? "" : ", ") + name;
+      if (const std::string name = GenreName(id); !name.empty()) genres += (genres.empty() ? "" : ", ") + std::string(Tr(name.c_str()));
     if (!genres.empty()) lines.push_back(genres);
     if (const auto& categories = facts->second.Categories)
       if (std::string players = PlayersLine(*categories); !players.empty()) lines.push_back(std::move(players));
-    lines.push_back(std::string("Steam Deck: ") + DeckRatingWord(facts->second.DeckCategory));
+    lines.push_back(Fill(Tr("Steam Deck: %s"), {Tr(DeckRatingWord(facts->second.DeckCategory))}));
     if (const int percent = facts->second.ReviewPercentage; percent >= 0)
-      lines.push_back("Reviews: " + std::to_string(percent) + " % positive");
+      lines.push_back(Fill(Tr("Reviews: %d %% positive"), {std::to_string(percent)}));
   }
   const auto play = PickData.Plays.find(app.AppID);
   if (play != PickData.Plays.end() && play->second.PlaytimeMinutes > 0) {
     const int64_t minutes = play->second.PlaytimeMinutes, hours = minutes / 60;
-    lines.push_back(hours == 0 ? "Played " + std::to_string(minutes) + " minute" + (minutes == 1 ? "" : "s")
-                               : "Played " + std::to_string(hours) + " hour" + (hours == 1 ? "" : "s"));
+    lines.push_back(hours == 0 ? Fill(TrN("Played %d minute", "Played %d minutes", (unsigned long)minutes),
+                                      {LocalNumber(minutes)})
+                               : Fill(TrN("Played %d hour", "Played %d hours", (unsigned long)hours), {LocalNumber(hours)}));
   }
   if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
     const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
     const std::chrono::year_month_day date(day);
     char text[32];
-    std::snprintf(text, sizeof text, "Last played %04d-%02u-%02u", int(date.year()), unsigned(date.month()),
-                  unsigned(date.day()));
-    lines.push_back(text);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
+    lines.push_back(Fill(Tr("Last played %s"), {text}));
   } else if (play == PickData.Plays.end() || play->second.PlaytimeMinutes == 0) {
-    lines.push_back("Never played");
+    lines.push_back(Tr("Never played"));
   }
   return lines;
 }
@@ -244,25 +246,26 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     }
     if (!note.empty()) DrawText(note, float(400 - TextWidth(note) / 2), y + 10.0f);
     SetImageFont(TitleFont);
-    const char* play = app.NotInstalled ? "Install" : "Play";
+    const char* play = app.NotInstalled ? Tr("Install") : Tr("Play");
     DrawTextButton(play, 66, 526, 6, true);
     // Grey once every game that can be picked has been shown.
-    DrawTextButton("Pick another", 226, 526, 6, true, anotherLeft);
-    DrawTextButton("Back", 546, 526, 6, true);
+    DrawTextButton(Tr("Pick another"), 226, 526, 6, true, anotherLeft);
+    DrawTextButton(Tr("Back"), 546, 526, 6, true);
     // A game added to Steam by the player has no page there: grey.
-    const int showX = (800 - TextWidth(ShowInSteamLabel)) / 2;
-    DrawTextButton(ShowInSteamLabel, showX, 470, 6, true, !app.NonSteam);
+    const char* const showInSteam = Tr(ShowInSteamLabel);
+    const int showX = (800 - TextWidth(showInSteam)) / 2;
+    DrawTextButton(showInSteam, showX, 470, 6, true, !app.NonSteam);
     DrawHintAfter(play, 66, 526, {"Enter", TControl::PadA});
-    if (anotherLeft) DrawHintAfter("Pick another", 226, 526, {"Space", TControl::PadX});
-    DrawHintAfter("Back", 546, 526, {"Esc", TControl::PadB});
-    if (!app.NonSteam) DrawHintAfter(ShowInSteamLabel, showX, 470, {"S", TControl::PadY});
+    if (anotherLeft) DrawHintAfter(Tr("Pick another"), 226, 526, {"Space", TControl::PadX});
+    DrawHintAfter(Tr("Back"), 546, 526, {"Esc", TControl::PadB});
+    if (!app.NonSteam) DrawHintAfter(showInSteam, showX, 470, {"S", TControl::PadY});
     Flip();
     if (FrameTimer) FrameTimer->Wait();
 
     if (IsMouseOver(60, 520, play)) return TCardChoice::Play;
-    if (anotherLeft && IsMouseOver(220, 520, "Pick another")) return TCardChoice::Another;
-    if (IsMouseOver(540, 520, "Back")) return TCardChoice::Back;
-    if (!app.NonSteam && IsMouseOver(showX - 6, 464, ShowInSteamLabel)) return TCardChoice::ShowInSteam;
+    if (anotherLeft && IsMouseOver(220, 520, Tr("Pick another"))) return TCardChoice::Another;
+    if (IsMouseOver(540, 520, Tr("Back"))) return TCardChoice::Back;
+    if (!app.NonSteam && IsMouseOver(showX - 6, 464, showInSteam)) return TCardChoice::ShowInSteam;
     while (!Pending.empty()) {
       const TControl control = Pending.front();
       Pending.pop_front();
@@ -341,7 +344,7 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
       // The page is handed to Steam and the card stays: the player may
       // still Play or Pick another.
       page = ShowInSteam(*app);
-      note = page->Poll() == THandOver::TState::Failed ? PageFailedText(*app, page->Why()) : "Its page is open in Steam";
+      note = page->Poll() == THandOver::TState::Failed ? PageFailedText(*app, page->Why()) : Tr("Its page is open in Steam");
       if (page->Poll() == THandOver::TState::Failed) Notify(note), page.reset();
       announce = false; // the same card again
       break;
@@ -358,7 +361,7 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
         page.reset();
         PlayZoomAnimation(*app, &zoom, true);
       } else {
-        note = "No other game can be picked: each has been shown";
+        note = Tr("No other game can be picked: each has been shown");
         anotherLeft = false;
       }
       break;
@@ -402,11 +405,11 @@ bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
     SetColor(255, 255, 255);
     DrawText(what, float(400 - TextWidth(what) / 2), 310.0f);
     const uint32_t left = (HandOverWaitMs - (now - start) + 999) / 1000;
-    const std::string closing = "Vorlamix closes in " + std::to_string(left) + " s";
+    const std::string closing = Fill(Tr("Vorlamix closes in %d s"), {std::to_string(left)});
     SetColor(200, 200, 200);
     const int closingWidth = TextWidth(closing);
     DrawText(closing, float(400 - closingWidth / 2), 340.0f);
-    DrawHintLine({{{"Esc", TControl::PadB}, "Close now"}}, 340.0f, 370.0f);
+    DrawHintLine({{{"Esc", TControl::PadB}, Tr("Close now")}}, 340.0f, 370.0f);
     Flip();
     if (FrameTimer) FrameTimer->Wait();
     else Delay(16);

@@ -6,6 +6,9 @@
 #include "app/PadHints.h"
 #include "app/TextButton.h"
 #include "assets/Assets.h"
+#include "games/Language.h"
+#include "steamlib/AppInfo.h"
+#include "platform/Translate.h"
 #include "games/HeaderPicture.h"
 #include "games/ListOrder.h"
 #include "games/Pick.h"
@@ -40,11 +43,24 @@ std::string MusicLabel = "y";
 int StatusTextX = 810;
 uint8_t ShowGameList = 0;
 
+void ChooseWindowLanguage(const TSettings& settings) {
+  const TLanguageChoice choice =
+      ChooseLanguage(settings.Language, settings.LanguageFrom, SteamLanguage(), SystemLanguage(GetEnv), ShippedCatalog);
+  if (!UseLanguage(choice.Code, CatalogFolder())) {
+    Print("Language: the catalog for " + choice.Code + " cannot be read: English");
+    return;
+  }
+  Print("Language: " + LanguageInUse() + " (" + choice.From + ")");
+  // Games' names as Steam shows them in that language.
+  SetLocalizedNameLanguage(SteamLanguageName(LanguageInUse()));
+}
+
 bool Startup(const TOptions& options, TSettings& settings) {
   RegisterAssets();
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
   // The settings file first; the command line has the last word.
   settings = WithOptions(LoadSettings(), options);
+  ChooseWindowLanguage(settings);
   StoreSettings.Offline = settings.Offline;
   if (!StoreSettings.Offline) CheckStoreCertificates(FindCaCertificates());
   ListOrder = settings.Show.Sort;

@@ -8,6 +8,9 @@
 
 namespace vorlamix {
 
+// The window's language: --language or vorlamix.conf, else Steam's, else the
+// system's, else English; one line of the log says which and whence.
+void ChooseWindowLanguage(const TSettings& settings);
 // Gives every global its first value, reads the Steam folder, loads the
 // fonts, the background and the music, starts the music and opens the
 // window; `settings` are the settings file's with the command line over them.

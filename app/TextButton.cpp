@@ -32,6 +32,10 @@ bool IsPointInside(int px, int py, int x, int y, std::string_view text) {
 
 bool IsMouseInside(int x, int y, std::string_view text) { return IsPointInside(MousePosX, MousePosY, x, y, text); }
 
+int RightAnchoredX(int x, std::string_view english, std::string_view label) {
+  return x - std::max(0, TextWidth(label) - TextWidth(english));
+}
+
 bool IsMouseOver(int x, int y, std::string_view text) {
   return MouseClicked != 0 && IsPointInside(LeftClick.PressX, LeftClick.PressY, x, y, text) &&
          IsPointInside(LeftClick.X, LeftClick.Y, x, y, text);

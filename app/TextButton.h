@@ -29,6 +29,10 @@ bool IsPointInside(int px, int py, int x, int y, std::string_view text);
 bool IsMouseInside(int x, int y, std::string_view text);
 // The frame's sample holds a left click both pressed and let go inside it.
 // The click is not consumed.
+// Where a button at the lower right starts: at `x` for the English label,
+// further left by as much as `label` is wider, so its right edge (and the
+// key hint after it) stays inside the window in every language.
+int RightAnchoredX(int x, std::string_view english, std::string_view label);
 bool IsMouseOver(int x, int y, std::string_view text);
 // Shadow (51, 51, 51) at (x + shadowOffset, y + shadowOffset), then the text
 // (139, 69, 19), one pixel right and down while the mouse is inside it and

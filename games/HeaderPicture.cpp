@@ -3,6 +3,7 @@
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Image.h"
+#include "platform/Translate.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
 #include "steamlib/LibraryCache.h"
@@ -219,7 +220,7 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     const bool titleCard = !picture.Banner && game.TitleCardAllowed;
     if (titleCard) {
       const auto id = game.AppId;
-      picture.Banner = TBanner::TitleCard(id, game.Name, game.NonSteam ? "Non-Steam game" : "No picture");
+      picture.Banner = TBanner::TitleCard(id, game.Name, game.NonSteam ? Tr("Non-Steam game") : Tr("No picture"));
       picture.Lines.push_back("Title card for " + std::to_string(id) + " (no picture found)");
     }
     for (const std::string& line : picture.Lines) Print(line);
@@ -231,7 +232,7 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     }
     if (picture.FromOurCache) inOurCache.insert(game.AppId);
     TSteamApp::Add(game.AppId, game.Name, std::move(picture.Banner), game.NonSteam, titleCard, game.NotInstalled,
-                   game.LastUpdated);
+                   game.LastUpdated, game.OtherName);
     ++ScanGamesDone;
   }
   for (std::thread& t : pool) t.join();

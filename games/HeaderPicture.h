@@ -100,6 +100,9 @@ TPicture FindHeaderPicture(std::string_view steamPath, TAppId appId, std::string
 struct TGameToFetch {
   TAppId AppId = 0; // a shortcut's 32-bit id for a non-Steam game
   std::string Name;
+  // The English name where Name is the one Steam shows in the player's
+  // language; "" when they are the same. Found by a search too.
+  std::string OtherName;
   // Added to Steam by the player: its picture is the player's grid picture
   // alone (the store and the picture caches know nothing of it).
   bool NonSteam = false;

@@ -7,6 +7,7 @@
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
+#include "platform/Translate.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 
@@ -36,9 +37,9 @@ int64_t NowUnix() {
 // Steam names (the software genres 50 to 60 and the content descriptors 71
 // to 74 among them). The first twelve are the game genres --genre lists.
 constexpr std::pair<int, const char*> Genres[] = {
-    {1, "Action"},      {2, "Strategy"},   {3, "RPG"},         {4, "Casual"},
-    {9, "Racing"},      {18, "Sports"},    {23, "Indie"},      {25, "Adventure"},
-    {28, "Simulation"}, {29, "Massively Multiplayer"}, {37, "Free to Play"}, {70, "Early Access"},
+    {1, VX_N("Action")},      {2, VX_N("Strategy")},   {3, VX_N("RPG")},         {4, VX_N("Casual")},
+    {9, VX_N("Racing")},      {18, VX_N("Sports")},    {23, VX_N("Indie")},      {25, VX_N("Adventure")},
+    {28, VX_N("Simulation")}, {29, VX_N("Massively Multiplayer")}, {37, VX_N("Free to Play")}, {70, VX_N("Early Access")},
     {50, "Accounting"}, {51, "Animation & Modeling"}, {52, "Audio Production"}, {53, "Design & Illustration"},
     {54, "Education"}, {55, "Photo Editing"}, {56, "Software Training"}, {57, "Utilities"},
     {58, "Video Production"}, {59, "Web Publishing"}, {60, "Game Development"}, {71, "Sexual Content"},
@@ -164,26 +165,28 @@ std::string PlayersWord(TPlayers who) {
 }
 
 // "a or b or c".
-std::string Either(const std::vector<std::string>& words) {
+std::string Either(const std::vector<std::string>& words, TWords tr) {
   std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : " or ") + word;
+  for (const std::string& word : words) text = text.empty() ? word : Fill(tr("%s or %s"), {text, word});
   return text;
 }
 
-std::string FilterWord(const TPickFilters& filters, TPickLeftOut which) {
+std::string FilterWord(const TPickFilters& filters, TPickLeftOut which, TWords tr) {
   switch (which) {
-  case TPickLeftOut::Deck: return filters.Deck == TDeckFilter::Verified ? "Deck verified" : "Deck playable";
-  case TPickLeftOut::Controller: return filters.Controller == TControllerFilter::Full ? "full controller" : "controller";
+  case TPickLeftOut::Deck: return filters.Deck == TDeckFilter::Verified ? tr("Deck verified") : tr("Deck playable");
+  case TPickLeftOut::Controller:
+    return filters.Controller == TControllerFilter::Full ? tr("full controller") : tr("controller");
   case TPickLeftOut::Genre: {
     std::vector<std::string> names;
-    for (const int id : filters.Genres) names.push_back(GenreName(id));
-    return Either(names);
+    for (const int id : filters.Genres) names.push_back(tr(GenreName(id).c_str()));
+    return Either(names, tr);
   }
-  case TPickLeftOut::Review: return "reviews " + std::to_string(filters.MinReview) + " %+";
+  case TPickLeftOut::Review: return Fill(tr("reviews %d %%+"), {std::to_string(filters.MinReview)});
   case TPickLeftOut::Players: {
+    // The words of the setting, as the player wrote them.
     std::vector<std::string> words;
     for (const TPlayers who : filters.Players) words.push_back(PlayersWord(who));
-    return Either(words);
+    return Either(words, tr);
   }
   default: return {};
   }
@@ -193,10 +196,10 @@ std::string FilterWord(const TPickFilters& filters, TPickLeftOut which) {
 
 const char* DeckRatingWord(int category) {
   switch (category) {
-  case 3: return "Verified";
-  case 2: return "Playable";
-  case 1: return "Unsupported";
-  default: return "Unknown";
+  case 3: return VX_N("Verified");
+  case 2: return VX_N("Playable");
+  case 1: return VX_N("Unsupported");
+  default: return VX_N("Unknown");
   }
 }
 
@@ -220,29 +223,33 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
 }
 
 std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters) {
-  if (NeverPick.count(app.AppID)) return "never picked";
+  if (NeverPick.count(app.AppID)) return Tr("never picked");
   const TPickLeftOut why = FilterLeavingOut(app, filters);
   const TAppCommon* facts = FactsOf(app);
   switch (why) {
   case TPickLeftOut::None: return {};
-  case TPickLeftOut::NoData: return app.NonSteam ? "no Steam data" : "not in Steam's app data";
-  case TPickLeftOut::Deck: return std::string("Deck: ") + DeckRatingWord(facts->DeckCategory);
+  case TPickLeftOut::NoData: return app.NonSteam ? Tr("no Steam data") : Tr("not in Steam's app data");
+  case TPickLeftOut::Deck: return Fill(Tr("Deck: %s"), {Tr(DeckRatingWord(facts->DeckCategory))});
   case TPickLeftOut::Controller:
-    return facts->ControllerSupport == "partial" ? "partial controller" : "no controller support";
-  case TPickLeftOut::Genre: return "not " + FilterWord(filters, TPickLeftOut::Genre);
+    return facts->ControllerSupport == "partial" ? Tr("partial controller") : Tr("no controller support");
+  case TPickLeftOut::Genre: return Fill(Tr("not %s"), {FilterWord(filters, TPickLeftOut::Genre, Tr)});
   case TPickLeftOut::Review:
-    return facts->ReviewPercentage < 0 ? "no reviews" : "reviews " + std::to_string(facts->ReviewPercentage) + " %";
+    return facts->ReviewPercentage < 0 ? std::string(Tr("no reviews"))
+                                       : Fill(Tr("reviews %d %%"), {std::to_string(facts->ReviewPercentage)});
   case TPickLeftOut::Players:
-    return facts->Categories ? "not " + FilterWord(filters, TPickLeftOut::Players) : "players unknown";
-  default: return "filtered out";
+    return facts->Categories ? Fill(Tr("not %s"), {FilterWord(filters, TPickLeftOut::Players, Tr)})
+                             : std::string(Tr("players unknown"));
+  default: return Tr("filtered out");
   }
 }
 
-std::vector<std::string> FilterWords(const TPickSettings& settings) {
+const char* AsWritten(const char* english) { return english; }
+
+std::vector<std::string> FilterWords(const TPickSettings& settings, TWords tr) {
   std::vector<std::string> words;
   for (const TPickLeftOut which : {TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck, TPickLeftOut::Genre, TPickLeftOut::Review})
-    if (Narrows(settings.Filters, which)) words.push_back(FilterWord(settings.Filters, which));
-  if (!settings.Collection.empty()) words.push_back("collection " + settings.Collection);
+    if (Narrows(settings.Filters, which)) words.push_back(FilterWord(settings.Filters, which, tr));
+  if (!settings.Collection.empty()) words.push_back(Fill(tr("collection %s"), {settings.Collection}));
   return words;
 }
 
@@ -256,15 +263,15 @@ TPickCount CountPickable(const TPickSettings& settings) {
   return count;
 }
 
-std::string PickingFromLine(const TPickSettings& settings) {
+std::string PickingFromLine(const TPickSettings& settings, TWords tr) {
   TPickCount count;
   {
     const std::lock_guard guard(GameListLock);
     count = CountPickable(settings);
   }
   if (count.Listed == 0 || count.Pickable == count.Listed) return {};
-  std::string line = "Picking from " + std::to_string(count.Pickable) + " of " + std::to_string(count.Listed);
-  for (const std::string& word : FilterWords(settings)) line += " \xC2\xB7 " + word;
+  std::string line = Fill(tr("Picking from %d of %d"), {std::to_string(count.Pickable), std::to_string(count.Listed)});
+  for (const std::string& word : FilterWords(settings, tr)) line += " \xC2\xB7 " + word;
   return line;
 }
 
@@ -285,7 +292,7 @@ std::string MostLeavingOut(const TPickSettings& settings) {
                        : which == TPickLeftOut::Genre      ? "the genre filter"
                        : which == TPickLeftOut::Review     ? "the review filter"
                                                        : "the players filter";
-    consider(out, std::string(name) + " (" + FilterWord(settings.Filters, which) + ")");
+    consider(out, std::string(name) + " (" + FilterWord(settings.Filters, which, AsWritten) + ")");
   }
   consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
                                           [](const auto& app) { return NeverPick.count(app->AppID) != 0; })),

@@ -93,7 +93,10 @@ const char* DeckRatingWord(int category);
 std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters);
 // What the pick is narrowed by, each in a word or two: "split screen",
 // "full controller", "Deck verified", "reviews 80 %+", "RPG or Indie".
-std::vector<std::string> FilterWords(const TPickSettings& settings);
+// How a text is put: as written (the log's lines), or Tr (the window's).
+using TWords = const char* (*)(const char* english);
+const char* AsWritten(const char* english);
+std::vector<std::string> FilterWords(const TPickSettings& settings, TWords tr = AsWritten);
 
 // How many games the pick is over, of how many listed.
 struct TPickCount {
@@ -103,7 +106,7 @@ struct TPickCount {
 TPickCount CountPickable(const TPickSettings& settings);
 // "Picking from 9 of 60 · split screen · full controller", or "" when the
 // pick is over every game listed. Takes GameListLock.
-std::string PickingFromLine(const TPickSettings& settings);
+std::string PickingFromLine(const TPickSettings& settings, TWords tr = AsWritten);
 // When no game can be picked: the filter (or list) that leaves out the most,
 // with how many: "the players filter (split screen) leaves out 51 of 60".
 // Under GameListLock.

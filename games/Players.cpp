@@ -2,6 +2,7 @@
 
 #include "games/Pick.h"
 #include "platform/Text.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -40,20 +41,20 @@ struct TShown {
   std::initializer_list<int> Unless;
 };
 constexpr TShown Shown[] = {
-    {2, "Single-player", {}},
-    {1, "Multi-player", {9, 20, 24, 27, 36, 37, 38, 39, 47, 48, 49}},
-    {49, "PvP", {36, 37, 47}},
-    {36, "Online PvP", {}},
-    {9, "Co-op", {38, 39, 48}},
-    {38, "Online Co-op", {}},
-    {20, "MMO", {}},
-    {24, "Split screen", {37, 39}},
-    {37, "Split screen PvP", {}},
-    {39, "Split screen Co-op", {}},
-    {47, "LAN PvP", {}},
-    {48, "LAN Co-op", {}},
-    {27, "Cross-platform", {}},
-    {44, "Remote Play Together", {}},
+    {2, VX_N("Single-player"), {}},
+    {1, VX_N("Multi-player"), {9, 20, 24, 27, 36, 37, 38, 39, 47, 48, 49}},
+    {49, VX_N("PvP"), {36, 37, 47}},
+    {36, VX_N("Online PvP"), {}},
+    {9, VX_N("Co-op"), {38, 39, 48}},
+    {38, VX_N("Online Co-op"), {}},
+    {20, VX_N("MMO"), {}},
+    {24, VX_N("Split screen"), {37, 39}},
+    {37, VX_N("Split screen PvP"), {}},
+    {39, VX_N("Split screen Co-op"), {}},
+    {47, VX_N("LAN PvP"), {}},
+    {48, VX_N("LAN Co-op"), {}},
+    {27, VX_N("Cross-platform"), {}},
+    {44, VX_N("Remote Play Together"), {}},
 };
 
 } // namespace
@@ -85,7 +86,7 @@ std::string PlayersLine(const std::vector<int>& categories) {
   for (const TShown& shown : Shown) {
     if (!Has(categories, shown.Id)) continue;
     if (std::any_of(shown.Unless.begin(), shown.Unless.end(), [&](int id) { return Has(categories, id); })) continue;
-    line += (line.empty() ? "" : " \xC2\xB7 ") + std::string(shown.Name);
+    line += (line.empty() ? "" : " \xC2\xB7 ") + std::string(Tr(shown.Name));
   }
   return line;
 }

@@ -7,6 +7,7 @@
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Text.h"
+#include "platform/Translate.h"
 #include "steamlib/AppCache.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/LibraryCache.h"
@@ -389,8 +390,11 @@ void CreateSteamList(const TPickSettings& pick) {
       ++leftOut.Hidden;
       continue;
     }
-    const std::string name = CutName(m.Name.empty() && common ? common->Name : m.Name);
-    games.push_back({.AppId = m.AppId, .Name = name, .TitleCardAllowed = commons.has_value(), .LastUpdated = m.LastUpdated});
+    const std::string english = CutName(m.Name.empty() && common ? common->Name : m.Name);
+    // As Steam shows it in the player's language, where it has that name.
+    const std::string name = common && !common->LocalizedName.empty() ? CutName(common->LocalizedName) : english;
+    games.push_back({.AppId = m.AppId, .Name = name, .OtherName = name == english ? std::string() : english,
+                     .TitleCardAllowed = commons.has_value(), .LastUpdated = m.LastUpdated});
   }
   int hiddenShortcuts = 0, ownShortcuts = 0;
   for (const TShortcut& shortcut : shortcuts) {
@@ -404,7 +408,7 @@ void CreateSteamList(const TPickSettings& pick) {
       ++ownShortcuts;
       continue;
     }
-    games.push_back({.AppId = shortcut.AppId, .Name = CutName(shortcut.Name), .NonSteam = true,
+    games.push_back({.AppId = shortcut.AppId, .Name = CutName(shortcut.Name), .OtherName = {}, .NonSteam = true,
                      .TitleCardAllowed = true});
   }
   // Games of the library not installed, after the installed ones: only what
@@ -414,8 +418,10 @@ void CreateSteamList(const TPickSettings& pick) {
       const auto found = commons->find(id);
       if (found == commons->end() || !IsPlayableType(found->second.Type)) continue;
       if (user.Collections && user.Collections->Hidden.count(id)) continue;
-      const std::string name = CutName(found->second.Name.empty() ? std::to_string(id) : found->second.Name);
-      games.push_back({.AppId = id, .Name = name, .TitleCardAllowed = true, .NotInstalled = true});
+      const std::string english = CutName(found->second.Name.empty() ? std::to_string(id) : found->second.Name);
+      const std::string name = found->second.LocalizedName.empty() ? english : CutName(found->second.LocalizedName);
+      games.push_back({.AppId = id, .Name = name, .OtherName = name == english ? std::string() : english,
+                       .TitleCardAllowed = true, .NotInstalled = true});
     }
 
   // What the filters read of each Steam game, before any of them joins.
@@ -460,21 +466,27 @@ void CreateSteamList(const TPickSettings& pick) {
 }
 
 std::string NoSteamText(const std::vector<std::string>& lookedIn, size_t shownPlaces) {
-  std::string text = "No Steam installation found";
+  std::string text;
   if (!SteamPath.empty()) {
-    text += " at " + ShownPath(SteamPath);
+    text = Fill(Tr("No Steam installation found at %s"), {ShownPath(SteamPath)});
   } else if (!lookedIn.empty() && shownPlaces < lookedIn.size()) {
-    text += " in";
-    for (size_t i = 0; i < std::max<size_t>(1, shownPlaces); ++i) text += (i == 0 ? " " : ", ") + ShownPath(lookedIn[i]);
-    text += " and " + std::to_string(lookedIn.size() - std::max<size_t>(1, shownPlaces)) + " more: see Notices";
+    std::string places;
+    for (size_t i = 0; i < std::max<size_t>(1, shownPlaces); ++i) places += (i == 0 ? "" : ", ") + ShownPath(lookedIn[i]);
+    text = Fill(Tr("No Steam installation found in %s and %d more: see Notices"),
+                {places, std::to_string(lookedIn.size() - std::max<size_t>(1, shownPlaces))});
   } else if (!lookedIn.empty()) {
-    text += " in";
-    for (size_t i = 0; i < lookedIn.size(); ++i)
-      text += (i == 0 ? " " : i + 1 == lookedIn.size() ? " or " : ", ") + ShownPath(lookedIn[i]);
+    std::string places = ShownPath(lookedIn.front());
+    for (size_t i = 1; i < lookedIn.size(); ++i)
+      places = i + 1 == lookedIn.size() ? Fill(Tr("%s or %s"), {places, ShownPath(lookedIn[i])})
+                                        : places + ", " + ShownPath(lookedIn[i]);
+    text = Fill(Tr("No Steam installation found in %s"), {places});
+  } else {
+    text = Tr("No Steam installation found");
   }
   const std::string conf = SettingsFilePath();
-  return text + ". Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in " +
-         (conf.empty() ? std::string("vorlamix.conf") : ShownPath(conf));
+  // TRANSLATORS: --steam-path DIR and "steam-path = DIR" are typed as they are.
+  return Fill(Tr("%s. Name its folder with --steam-path DIR, or with a line \"steam-path = DIR\" in %s"),
+              {text, conf.empty() ? std::string("vorlamix.conf") : ShownPath(conf)});
 }
 
 int ReadLibraryFolders() {

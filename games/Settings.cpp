@@ -1,5 +1,6 @@
 #include "games/Settings.h"
 
+#include "games/Language.h"
 #include "games/Notices.h"
 #include "games/Players.h"
 
@@ -36,7 +37,8 @@ constexpr const char* SettingsFileHeader =
     "# sort = name             the games list by name, or played (last played first), not newest first (--sort)\n"
     "# fullscreen = yes        start in full screen (--fullscreen; by itself in Steam's game mode)\n"
     "# muted = yes             the music off; kept here by the music button\n"
-    "# steam-path = /home/deck/.local/share/Steam   the Steam folder, when it is not found (--steam-path)\n";
+    "# steam-path = /home/deck/.local/share/Steam   the Steam folder, when it is not found (--steam-path)\n"
+    "# language = de           the window's language, over Steam's own (--language)\n";
 
 // What became of a line: used whole (Why empty), used in part (Used, and
 // Why names what was left out and what is allowed), or passed over (Why
@@ -128,7 +130,7 @@ std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
 
 constexpr const char* SettingNames =
     "prefer, collection, deck, controller, genre, players, min-review, no-repeat, confirm, not-installed, offline, "
-    "sort, fullscreen, muted, steam-path";
+    "sort, fullscreen, muted, steam-path, language";
 
 // One "name = value" line taken into `settings`.
 TTaken TakeLine(std::string_view key, std::string_view value, TSettings& settings) {
@@ -169,6 +171,14 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   }
   if (key == "collection") {
     pick.Collection = std::string(value);
+    return {};
+  }
+  if (key == "language") {
+    if (!KnownLanguage(value, ShippedCatalog))
+      return PassedOver(Quoted(value) + " is no language there is a translation for (" + LanguageCodes(ShippedCatalog) +
+                        ")");
+    settings.Language = std::string(value);
+    settings.LanguageFrom = "vorlamix.conf";
     return {};
   }
   if (key == "steam-path") {

@@ -38,6 +38,9 @@ struct TSettings {
   std::string SteamPath;
   // "offline = yes": pictures from the caches only, the store never asked.
   bool Offline = false;
+  // "language = CODE": the window's language, over Steam's ("" for Steam's).
+  std::string Language;
+  std::string LanguageFrom; // "vorlamix.conf" or "--language"
 };
 
 // The player's files (the settings, the lists of ids) are a few KiB; up to

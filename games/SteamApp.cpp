@@ -48,10 +48,11 @@ std::string TSteamApp::IdText() const {
 }
 
 int TSteamApp::Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner, bool nonSteam,
-                   bool titleCard, bool notInstalled, int64_t lastUpdated) {
+                   bool titleCard, bool notInstalled, int64_t lastUpdated, const std::string& otherName) {
   auto app = std::make_shared<TSteamApp>();
   app->AppID = appId;
   app->AppName = name;
+  app->OtherName = otherName;
   app->NonSteam = nonSteam;
   app->TitleCard = titleCard;
   app->NotInstalled = notInstalled;

@@ -37,6 +37,9 @@ class TSteamApp {
 public:
   TAppId AppID = 0; // for a non-Steam game, its shortcut id
   std::string AppName;
+  // Its English name where AppName is Steam's name for it in the player's
+  // language; "" when there is no other. A search finds either.
+  std::string OtherName;
   // Its size and where its picture lives; the pixels are made when it is seen.
   std::shared_ptr<const TBanner> AppHeaderImage;
   uint8_t AppActive = 0;
@@ -64,7 +67,8 @@ public:
   static int Create(TAppId appId, const std::string& name);
   // Adds the record with a picture found already (nothing without one).
   static int Add(TAppId appId, const std::string& name, std::shared_ptr<const TBanner> banner,
-                 bool nonSteam = false, bool titleCard = false, bool notInstalled = false, int64_t lastUpdated = 0);
+                 bool nonSteam = false, bool titleCard = false, bool notInstalled = false, int64_t lastUpdated = 0,
+                 const std::string& otherName = {});
   // The banner strip at y 100, each banner StripBannerHeight tall; moves it
   // 0.01 px left per banner, at most 2 px a frame (200 banners and more).
   // A banner whose pixels are still being made (StripBanners) is drawn as a

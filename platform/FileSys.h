@@ -131,6 +131,9 @@ std::string UserCacheFolder();
 // else ~/.config/vorlamix; ~/Library/Application Support/Vorlamix on macOS;
 // %APPDATA%\Vorlamix on Windows. "" when none can be named.
 std::string UserConfigFolder();
+// The folder the running program's file is in, links followed; "" when it
+// cannot be told.
+std::string ProgramFolder();
 // The user's temporary folder: the variable "temp"; on POSIX, where it is
 // usually unset, TEMP, then TMPDIR, then "/tmp".
 std::string TempFolder();

@@ -303,6 +303,24 @@ std::string UserConfigFolder() {
 #endif
 }
 
+std::string ProgramFolder() {
+#ifdef __APPLE__
+  char self[PATH_MAX];
+  uint32_t size = sizeof self;
+  if (_NSGetExecutablePath(self, &size) != 0) return {};
+  char real[PATH_MAX];
+  if (!realpath(self, real)) return {};
+  std::string path = real;
+#else
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return {};
+  std::string path(self, size_t(length));
+#endif
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
 std::string TempFolder() {
   for (const char* name : {"temp", "TEMP", "TMPDIR"})
     if (std::string value = GetEnv(name); !value.empty()) return value;

@@ -310,6 +310,16 @@ std::string UserConfigFolder() {
 
 std::string TempFolder() { return GetEnv("temp"); }
 
+std::string ProgramFolder() {
+  std::wstring self(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, self.data(), DWORD(self.size()));
+  if (length == 0 || length >= self.size()) return {};
+  self.resize(length);
+  const std::string path = Utf8(self.c_str());
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
 
 TFileReader::TFileReader(std::string_view path, size_t bufferBytes) : Buffer(std::max<size_t>(bufferBytes, 1)) {
   const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

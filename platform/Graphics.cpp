@@ -26,6 +26,8 @@ struct TWindowState {
   SDL_Renderer* Renderer = nullptr;
   std::thread::id Thread; // the one that opened the window
   float SmallestText = 0; // px on screen since TakeSmallestTextPixels
+  bool RecordTexts = false;
+  std::vector<TDrawnText> DrawnTexts;
   int Width = 0, Height = 0, Hz = 0;
   std::string Caption;
   uint8_t R = 255, G = 255, B = 255;
@@ -286,16 +288,29 @@ void DrawText(std::string_view text, float x, float y) {
   if (!s.Renderer || !s.Font) return;
   TFont& font = *s.Font;
   if (!text.empty()) NoteTextPixels(float(font.PixelSize()) * WindowScale());
+  TDrawnText drawn{std::string(text), 1e9f, 1e9f, -1e9f, -1e9f};
   for (const TPlacedGlyph& placed : font.Layout(text).Glyphs) {
     TGlyph& glyph = font.Glyph(placed.Face, placed.Index);
     if (!glyph.Present) continue;
     UploadGlyph(glyph);
-    if (glyph.Texture)
-      DrawTexture(glyph.Texture, x + (placed.X + float(glyph.Left)) * s.ScaleX,
-                  y + (placed.Y + float(font.Ascent() - glyph.Top)) * s.ScaleY, float(glyph.Width) * s.ScaleX,
-                  float(glyph.Height) * s.ScaleY);
+    const float left = x + (placed.X + float(glyph.Left)) * s.ScaleX;
+    const float top = y + (placed.Y + float(font.Ascent() - glyph.Top)) * s.ScaleY;
+    const float width = float(glyph.Width) * s.ScaleX, height = float(glyph.Height) * s.ScaleY;
+    if (glyph.Texture) DrawTexture(glyph.Texture, left, top, width, height);
+    if (s.RecordTexts && width > 0 && height > 0) {
+      drawn.Left = std::min(drawn.Left, left), drawn.Top = std::min(drawn.Top, top);
+      drawn.Right = std::max(drawn.Right, left + width), drawn.Bottom = std::max(drawn.Bottom, top + height);
+    }
   }
+  if (s.RecordTexts && drawn.Right > drawn.Left) s.DrawnTexts.push_back(std::move(drawn));
 }
+
+void RecordDrawnTexts(bool on) {
+  State().RecordTexts = on;
+  State().DrawnTexts.clear();
+}
+
+std::vector<TDrawnText> TakeDrawnTexts() { return std::exchange(State().DrawnTexts, {}); }
 
 int TextWidth(std::string_view text) {
   const auto& font = State().Font;

@@ -63,6 +63,15 @@ int TextWidth(std::string_view text);
 // picture is drawn at, too); 0 when no text was drawn. Legibility on a
 // small screen (a Steam Deck's 1280 x 800) is measured by it.
 float TakeSmallestTextPixels();
+// The texts drawn on the window while recording is on, each with the box its
+// glyphs' ink covers (window coordinates): layout checks (a text past the
+// window's edge, or over another) read them.
+struct TDrawnText {
+  std::string Text;
+  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+void RecordDrawnTexts(bool on);
+std::vector<TDrawnText> TakeDrawnTexts();
 // The longest start of `text`, cut between characters, that fits `width`
 // pixels in the current font with "…" after it; the text itself when it fits.
 std::string FitText(std::string_view text, int width);

@@ -37,7 +37,10 @@ bool ReadKey(TReader& r, const TFormat& format, std::string_view* key) {
 }
 
 // Where the walk stands: the sections whose values are taken.
-enum TPath { Elsewhere, Root, AppInfo, Common, DeckCompatibility, GenreList, CategoryList };
+enum TPath { Elsewhere, Root, AppInfo, Common, DeckCompatibility, GenreList, CategoryList, LocalizedNames };
+
+// Set before any scan thread starts, read by them alone after.
+std::string LocalizedNameLanguage;
 
 // A small whole number written as a string or as a 32-bit integer.
 std::optional<int> SmallNumber(std::string_view text) {
@@ -63,6 +66,10 @@ void TakeValue(TPath path, std::string_view key, std::optional<int> number, std:
   case GenreList:
     // A real app names a handful; a list past this is no real one.
     if (number && *number > 0 && common->Genres.size() < 64) common->Genres.push_back(*number);
+    break;
+  case LocalizedNames:
+    if (!LocalizedNameLanguage.empty() && EqualNoCase(key, LocalizedNameLanguage) && !text.empty())
+      common->LocalizedName = std::string(text);
     break;
   case CategoryList:
     // "category_N" set to 1 (a 0 is no category). Real apps carry a few dozen
@@ -95,6 +102,7 @@ TWalk WalkSection(TReader& r, const TFormat& format, int depth, TPath path, TApp
       else if (path == AppInfo && EqualNoCase(key, "common")) inner = Common;
       else if (path == Common && EqualNoCase(key, "steam_deck_compatibility")) inner = DeckCompatibility;
       else if (path == Common && EqualNoCase(key, "genres")) inner = GenreList;
+      else if (path == Common && EqualNoCase(key, "name_localized")) inner = LocalizedNames;
       else if (path == Common && EqualNoCase(key, "category")) {
         // Only common/category itself: common/steam_deck_compatibility/category
         // is the Deck rating, a value that may share its key string.
@@ -253,6 +261,8 @@ std::optional<TAppCommons> ReadAppCommonFile(std::string_view path, const std::s
   TFileSource source(file);
   return ReadFrom(source, wanted, reason);
 }
+
+void SetLocalizedNameLanguage(std::string_view steamLanguage) { LocalizedNameLanguage = std::string(steamLanguage); }
 
 bool IsPlayableType(std::string_view type) {
   return EqualNoCase(type, "game") || EqualNoCase(type, "demo") || EqualNoCase(type, "beta");

@@ -32,9 +32,16 @@ struct TAppCommon {
   // such section (unknown); an empty list when the section is there but
   // empty (tools, betas: none).
   std::optional<std::vector<int>> Categories;
+  // common/name_localized/<LocalizedNameLanguage>: the name Steam shows in
+  // the player's language ("" when it has none).
+  std::string LocalizedName;
   bool operator==(const TAppCommon&) const = default;
 };
 using TAppCommons = std::map<uint32_t, TAppCommon>;
+
+// Steam's name for the language whose localized names are read ("schinese",
+// "" for none). Set before a scan starts; every reader takes it from here.
+void SetLocalizedNameLanguage(std::string_view steamLanguage);
 
 // App id -> type and name for the apps of `wanted` that the file describes. Nothing when the file is missing, of a format not
 // known here, or damaged, and `why` (when given) says which in words ("" for

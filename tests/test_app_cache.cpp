@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 namespace vorlamix {
 namespace {
@@ -471,6 +472,36 @@ TEST_F(AppCacheScan, SeveralTornShardsAreOneLine) {
   EXPECT_EQ(Known(), (std::vector<std::string>{"10 Ten", "30 Thirty"}));
   EXPECT_EQ(Said(), "Steam's app cache: appinfo_f0.vdf, appinfo_f1.vdf, appinfo_f2.vdf, appinfo_f3.vdf and 12 more are "
                     "being written or cut short; the apps in them are unknown until Refresh reads them again\n");
+}
+
+// Names as Steam shows them in the player's language, from either form; the
+// English name stays for a search, and an app without one keeps its own.
+TEST_F(AppCacheScan, TheNameInThePlayersLanguageIsShownAndTheEnglishOneKept) {
+  const std::vector<test::TAppInfoEntry> apps = {
+      {.AppId = 10, .Type = "Game", .Name = "Ten", .LocalizedNames = {{"russian", "Десять"}, {"schinese", "十"}}},
+      {.AppId = 20, .Type = "Tool", .Name = "Twenty"},
+      {.AppId = 30, .Type = "Game", .Name = "Thirty", .LocalizedNames = {{"german", "Dreißig"}}}};
+  SetLocalizedNameLanguage("schinese");
+  for (const bool shards : {true, false}) {
+    std::filesystem::remove_all(Root / "Steam/appcache");
+    if (shards) {
+      for (const auto& [name, bytes] : test::AppInfoShards(apps)) Root.Write("Steam/appcache/appinfo/" + name, bytes);
+    } else {
+      Root.Write("Steam/appcache/appinfo.vdf", test::AppInfoFile(0x07564429, apps));
+    }
+    RunScan();
+    std::map<uint32_t, std::pair<std::string, std::string>> names;
+    {
+      const std::lock_guard guard(GameListLock);
+      for (const auto& app : GameList) names[app->AppID] = {app->AppName, app->OtherName};
+    }
+    EXPECT_EQ(names[10], (std::pair<std::string, std::string>{"十", "Game 10"})) << shards << ": the manifest's name is the English one";
+    EXPECT_EQ(names[30], (std::pair<std::string, std::string>{"Game 30", ""})) << shards << ": no name in Chinese";
+  }
+  SetLocalizedNameLanguage("");
+  RunScan();
+  const std::lock_guard guard(GameListLock);
+  for (const auto& app : GameList) EXPECT_EQ(app->OtherName, "") << app->AppName;
 }
 
 TEST_F(AppCacheScan, NoAppDataAtAllIsSaidOnceWithWhatItCosts) {

@@ -456,6 +456,21 @@ TEST_F(ListSearch, TypingJumpsToTheFirstNameThatStartsWithIt) {
   EXPECT_EQ(Highlighted(), "\xC3\x84rger") << "typed with an accent, found without case";
 }
 
+// A game shown by its name in the player's language is found by its English
+// name too.
+TEST_F(ListSearch, AGameIsFoundByItsEnglishNameToo) {
+  {
+    const std::lock_guard guard(GameListLock);
+    for (const auto& app : GameList)
+      if (app->AppName == "Portal 2") app->AppName = "\xE4\xBC\xA0\xE9\x80\x81\xE9\x97\xA8 2", app->OtherName = "Portal 2"; // 传送门 2
+  }
+  TypeAndRun("portal 2");
+  EXPECT_EQ(Highlighted(), "\xE4\xBC\xA0\xE9\x80\x81\xE9\x97\xA8 2");
+  EndListSearch();
+  TypeAndRun("\xE4\xBC\xA0");
+  EXPECT_EQ(Highlighted(), "\xE4\xBC\xA0\xE9\x80\x81\xE9\x97\xA8 2") << "and by the name shown";
+}
+
 // Backspace mends a search while it is typed; once the search is empty it
 // is Back again.
 // A search that matches nothing says so under the list, and Enter starts

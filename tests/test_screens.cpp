@@ -25,6 +25,7 @@
 #include "platform/Input.h"
 #include "platform/TextFit.h"
 #include "platform/Process.h"
+#include "platform/Translate.h"
 #include "tests/MainLoopHarness.h"
 #include "tests/UiHarness.h"
 #include "tests/support/Watchdog.h"
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -171,6 +173,90 @@ TEST_F(Screens, WithConfirmANameChosenInTheListShowsItsCardFirst) {
   EXPECT_NE(printed.find("Shown: Game 49(49)"), std::string::npos) << printed;
   EXPECT_EQ(printed.find("Start Game"), std::string::npos) << printed;
   EXPECT_EQ(ShowGameList, 1) << "Back from the card: the list it came from";
+}
+
+// What a frame drew that does not fit: a text past the window's edge, or one
+// over another (a text and its own shadow aside), as lines to read.
+std::vector<std::string> LayoutFaults(const std::vector<TDrawnText>& texts) {
+  std::vector<std::string> faults;
+  const auto box = [](const TDrawnText& t) {
+    return "\"" + t.Text + "\" (" + std::to_string(int(t.Left)) + "," + std::to_string(int(t.Top)) + ")-(" +
+           std::to_string(int(t.Right)) + "," + std::to_string(int(t.Bottom)) + ")";
+  };
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const TDrawnText& a = texts[i];
+    if (a.Left < 0 || a.Top < 0 || a.Right > 800 || a.Bottom > 600) faults.push_back("outside the window: " + box(a));
+    for (size_t j = i + 1; j < texts.size(); ++j) {
+      const TDrawnText& b = texts[j];
+      if (a.Text == b.Text) continue;
+      // A pixel's touch is no overlap.
+      const float across = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
+      const float down = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+      if (across > 1 && down > 1) faults.push_back(box(a) + " over " + box(b));
+    }
+  }
+  return faults;
+}
+
+// Every screen in the pseudo-language (each text some 40 % longer than the
+// English) and in every language there is a catalog for: no text runs past
+// the window's edge or over another, on the menu (with a notice and the
+// no-Steam message), the list with its legend and hints, the Notices view,
+// and the card, for the keyboard and the pad.
+TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
+  const test::TWatchdog watchdog(std::chrono::seconds(240), "every screen in every language");
+  std::vector<std::string> languages = {std::string(PseudoLanguage)};
+  for (const auto& entry : std::filesystem::directory_iterator(VX_PO_DIR))
+    if (entry.path().extension() == ".po") languages.push_back(entry.path().stem().string());
+  ASSERT_GE(languages.size(), 14u);
+  NeverPick.insert(49);
+  const auto frame = [] {
+    RunFrame(TestSettings);
+    RecordDrawnTexts(true);
+    RunFrame(TestSettings);
+    std::vector<TDrawnText> texts = TakeDrawnTexts();
+    RecordDrawnTexts(false);
+    return texts;
+  };
+  for (const std::string& language : languages) {
+    ASSERT_TRUE(UseLanguage(language, VX_LOCALE_DIR)) << language;
+    for (const bool pad : {false, true}) {
+      PadFirst = pad;
+      for (const int screen : {0, 1, 2}) {
+        ShowGameList = screen == 0 ? 0 : 1;
+        NoticesViewShown = screen == 2;
+        ClearNotices();
+        Notify("Settings: passed over a line");
+        const std::vector<TDrawnText> texts = frame();
+        EXPECT_GT(texts.size(), 3u);
+        for (const std::string& fault : LayoutFaults(texts))
+          ADD_FAILURE() << language << (pad ? ", pad" : ", keys") << ", screen " << screen << ": " << fault;
+      }
+    }
+    // The card (after the zoom's 29 frames) and the wait after a hand-over.
+    PadFirst = false;
+    NoticesViewShown = false;
+    ShowGameList = 1;
+    TestSettings.Pick.Confirm = true;
+    auto cardTexts = std::make_shared<std::vector<TDrawnText>>();
+    SetFlipHooks(nullptr, [flips = std::make_shared<int>(0), cardTexts] {
+      ++*flips;
+      if (*flips == 33) RecordDrawnTexts(true);
+      if (*flips == 34) *cardTexts = TakeDrawnTexts(), RecordDrawnTexts(false), PostKey(TControl::Backspace);
+    });
+    PostKey(TControl::Return);
+    testing::internal::CaptureStdout();
+    RunFrame(TestSettings);
+    testing::internal::GetCapturedStdout();
+    SetFlipHooks(nullptr, nullptr);
+    TestSettings.Pick.Confirm = false;
+    EXPECT_GT(cardTexts->size(), 5u) << language << ": the card was drawn";
+    for (const std::string& fault : LayoutFaults(*cardTexts)) ADD_FAILURE() << language << ", the card: " << fault;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
+  NeverPick.clear();
+  PadFirst = false;
+  ShowGameList = 0;
 }
 
 // Escape goes back one screen in the list and its Notices view; Enter and

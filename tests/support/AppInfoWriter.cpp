@@ -78,6 +78,11 @@ std::string KeyValues(const TAppInfoEntry& app, TKeys& keys) {
     for (const int id : *app.Categories) number("category_" + std::to_string(id), 1);
     kv.push_back(0x08);
   }
+  if (!app.LocalizedNames.empty()) {
+    section("name_localized");
+    for (const auto& [language, name] : app.LocalizedNames) string(language, name);
+    kv.push_back(0x08);
+  }
   if (app.UnknownTypeAfterType) kv.push_back(0x0C), keys.Key(kv, "future"), kv += std::string(7, '\x5A');
   kv.push_back(0x08);
   section("extended");

@@ -30,6 +30,8 @@ struct TAppInfoEntry {
   std::optional<std::vector<int>> Categories;
   bool NumbersAsText = false;
   std::string Name; // "" writes "App <id>"
+  // common/name_localized: Steam's language name -> the name in it.
+  std::vector<std::pair<std::string, std::string>> LocalizedNames;
 };
 
 // `magic`: 0x07564427, 0x07564428 or 0x07564429.

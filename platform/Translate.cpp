@@ -1,0 +1,256 @@
+#include "platform/Translate.h"
+
+#include "platform/FileSys.h"
+#include "platform/MoCatalog.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#if defined(__GLIBC__)
+#include <clocale>
+#include <libintl.h>
+extern "C" int _nl_msg_cat_cntr; // glibc's count of catalogs loaded: raised, its caches start again
+#define VX_GLIBC_GETTEXT 1
+#else
+#define VX_GLIBC_GETTEXT 0
+#endif
+
+namespace vorlamix {
+namespace {
+
+constexpr const char* Domain = "vorlamix";
+
+enum class TSource { English, Pseudo, Glibc, OwnReader };
+
+struct TState {
+  std::mutex Lock;
+  TSource Source = TSource::English;
+  std::string Code = "en";
+  std::unique_ptr<TMoCatalog> Catalog;
+  // The pseudo-language's texts, made once each; a deque never moves them.
+  std::map<std::string, const char*, std::less<>> Pseudo;
+  std::deque<std::string> PseudoTexts;
+};
+
+TState& State() {
+  static TState state;
+  return state;
+}
+
+std::string CatalogFile(std::string_view code, std::string_view folder) {
+  return std::string(folder) + "/" + std::string(code) + "/LC_MESSAGES/" + Domain + ".mo";
+}
+
+// Letters that look like the English ones, so the text stays readable.
+std::string PseudoText(std::string_view english) {
+  static const char* const lower[26] = {"å", "ƀ", "ç", "đ", "é", "ƒ", "ĝ", "ĥ", "î", "ĵ", "ķ", "ļ", "ɱ",
+                                        "ñ", "ö", "þ", "ǫ", "ŕ", "š", "ţ", "û", "ṽ", "ŵ", "ẋ", "ý", "ž"};
+  static const char* const upper[26] = {"Å", "Ɓ", "Ç", "Đ", "É", "Ƒ", "Ĝ", "Ĥ", "Î", "Ĵ", "Ķ", "Ļ", "Ṁ",
+                                        "Ñ", "Ö", "Þ", "Ǫ", "Ŕ", "Ŝ", "Ţ", "Û", "Ṽ", "Ŵ", "Ẋ", "Ý", "Ž"};
+  std::string out = "[";
+  size_t letters = 0;
+  for (size_t i = 0; i < english.size(); ++i) {
+    const char c = english[i];
+    if (c == '%') { // a place to fill stays as it is: "%s", "%d", "%2$s", "%%"
+      size_t end = i + 1;
+      while (end < english.size() && (std::isdigit(static_cast<unsigned char>(english[end])) || english[end] == '$'))
+        ++end;
+      if (end < english.size()) ++end;
+      out.append(english.substr(i, end - i));
+      i = end - 1;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') out += lower[c - 'a'], ++letters;
+    else if (c >= 'A' && c <= 'Z') out += upper[c - 'A'], ++letters;
+    else out += c;
+  }
+  // Some 40 % longer: a language that needs more room than English shows here.
+  const size_t pad = (english.size() * 2 + 4) / 5;
+  if (pad > 0 && letters > 0) out += " " + std::string(pad, '~');
+  out += "]";
+  return out;
+}
+
+} // namespace
+
+bool HasCatalog(std::string_view code, std::string_view folder) {
+  return !code.empty() && !folder.empty() && FileType(CatalogFile(code, folder)) == 1;
+}
+
+bool UseLanguage(std::string_view code, std::string_view folder) {
+  TState& state = State();
+  const std::lock_guard guard(state.Lock);
+  state.Catalog.reset();
+  state.Source = TSource::English;
+  state.Code = "en";
+  if (code.empty() || code == "en") return true;
+  if (code == PseudoLanguage) {
+    state.Source = TSource::Pseudo;
+    state.Code = std::string(code);
+    return true;
+  }
+  if (!HasCatalog(code, folder)) return false;
+#if VX_GLIBC_GETTEXT
+  // glibc takes LANGUAGE's list only in a locale other than "C": C.UTF-8 is
+  // built into glibc since 2.35 and shipped by most systems before, and needs
+  // nothing of the player's language installed.
+  const bool localeSet = std::setlocale(LC_MESSAGES, "C.UTF-8") || std::setlocale(LC_MESSAGES, "C.utf8") ||
+                         std::setlocale(LC_MESSAGES, "en_US.UTF-8");
+  if (localeSet && bindtextdomain(Domain, std::string(folder).c_str()) && bind_textdomain_codeset(Domain, "UTF-8") &&
+      textdomain(Domain)) {
+    setenv("LANGUAGE", std::string(code).c_str(), 1);
+    ++_nl_msg_cat_cntr;
+    // The catalog's header, as every catalog has one: its absence means
+    // glibc did not take the catalog after all.
+    const char* header = dgettext(Domain, "");
+    if (header && *header) {
+      state.Source = TSource::Glibc;
+      state.Code = std::string(code);
+      return true;
+    }
+  }
+#endif
+  // Elsewhere (Windows, macOS), or where glibc could not: the catalog read here.
+  auto catalog = TMoCatalog::Load(CatalogFile(code, folder));
+  if (!catalog) return false;
+  state.Catalog = std::make_unique<TMoCatalog>(std::move(*catalog));
+  state.Source = TSource::OwnReader;
+  state.Code = std::string(code);
+  return true;
+}
+
+std::string LanguageInUse() {
+  TState& state = State();
+  const std::lock_guard guard(state.Lock);
+  return state.Code;
+}
+
+const char* Tr(const char* english) {
+  TState& state = State();
+  const std::lock_guard guard(state.Lock);
+  switch (state.Source) {
+  case TSource::English:
+    return english;
+  case TSource::Pseudo: {
+    const auto found = state.Pseudo.find(english);
+    if (found != state.Pseudo.end()) return found->second;
+    const char* made = state.PseudoTexts.emplace_back(PseudoText(english)).c_str();
+    state.Pseudo.emplace(english, made);
+    return made;
+  }
+  case TSource::Glibc:
+#if VX_GLIBC_GETTEXT
+    return dgettext(Domain, english);
+#else
+    return english;
+#endif
+  case TSource::OwnReader:
+    return state.Catalog->Find(english).value_or(english);
+  }
+  return english;
+}
+
+const char* TrN(const char* one, const char* many, unsigned long n) {
+  TState& state = State();
+  {
+    const std::lock_guard guard(state.Lock);
+    switch (state.Source) {
+    case TSource::English:
+      return n == 1 ? one : many;
+    case TSource::Pseudo:
+      break;
+    case TSource::Glibc:
+#if VX_GLIBC_GETTEXT
+      return dngettext(Domain, one, many, n);
+#else
+      break;
+#endif
+    case TSource::OwnReader:
+      if (const char* form = state.Catalog->FindPlural(one, n)) return form;
+      return n == 1 ? one : many;
+    }
+  }
+  return Tr(n == 1 ? one : many);
+}
+
+std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  const std::vector<std::string_view> given(values);
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%' || i + 1 >= pattern.size()) {
+      out += pattern[i];
+      continue;
+    }
+    if (pattern[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    size_t at = i + 1, number = 0;
+    while (at < pattern.size() && pattern[at] >= '0' && pattern[at] <= '9' && number < 100)
+      number = number * 10 + size_t(pattern[at++] - '0');
+    size_t index = next;
+    if (at < pattern.size() && pattern[at] == '$' && number > 0) index = number - 1, ++at;
+    else if (at != i + 1) { // digits without '$': not a place
+      out += pattern[i];
+      continue;
+    } else ++next;
+    if (at < pattern.size() && (pattern[at] == 's' || pattern[at] == 'd')) {
+      if (index < given.size()) out += given[index];
+      i = at;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+std::string CatalogFolder() {
+  const std::string folder = ProgramFolder();
+  if (folder.empty()) return {};
+  // Beside the program (Windows, the portable folder, a build's own folder:
+  // its tests are one below), then where the .deb puts them.
+  for (const char* place : {"/locale", "/../locale", "/../share/locale"})
+    if (FileType(folder + place) == 2) return folder + place;
+  return {};
+}
+
+std::string SystemUiLanguage() {
+#ifdef _WIN32
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  const int length = GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH);
+  std::string out;
+  for (int i = 0; i + 1 < length; ++i) out += name[i] < 128 ? char(name[i]) : '?';
+  return out;
+#else
+  return {};
+#endif
+}
+
+std::string LocalNumber(long long n) {
+  const std::string code = LanguageInUse();
+  const std::string_view language = std::string_view(code).substr(0, code.find('_'));
+  std::string_view group = ",";
+  if (language == "de" || language == "es" || language == "pt" || language == "tr" || language == "it") group = ".";
+  else if (language == "fr" || language == "ru" || language == "pl" || language == "uk") group = "\u00A0";
+  const bool negative = n < 0;
+  unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  const std::string digits = std::to_string(v);
+  std::string out = negative ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += group;
+    out += digits[i];
+  }
+  return out;
+}
+
+} // namespace vorlamix

@@ -1,0 +1,236 @@
+#include "games/Language.h"
+#include "platform/MoCatalog.h"
+#include "platform/Translate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace vorlamix {
+namespace {
+
+// The catalogs this build makes from po/, and English.
+bool Shipped(std::string_view code) {
+  return code == "en" || std::filesystem::exists(std::string(VX_PO_DIR) + "/" + std::string(code) + ".po");
+}
+
+TEST(Language, AWordNamesTheNearestCatalogThereIs) {
+  const struct {
+    const char* Word;
+    const char* Code; // "" for none
+  } cases[] = {
+      {"ru", "ru"},          {"RU", "ru"},         {"russian", "ru"},     {"Russian", "ru"},    {"pt-BR", "pt_BR"},
+      {"pt_br.UTF-8", "pt_BR"}, {"brazilian", "pt_BR"}, {"portuguese", "pt_BR"}, {"pt_PT", "pt_BR"}, {"schinese", "zh_CN"},
+      {"zh", "zh_CN"},       {"zh_SG", "zh_CN"},   {"tchinese", "zh_TW"}, {"zh_HK", "zh_TW"},   {"zh-Hant", "zh_TW"},
+      {"koreana", "ko"},     {"ko_KR.UTF-8", "ko"}, {"latam", "es_419"},  {"es_MX", "es_419"},  {"es_AR", "es_419"},
+      {"es_ES", "es"},       {"spanish", "es"},    {"de_AT@euro", "de"},  {"german", "de"},     {"english", "en"},
+      {"en_GB", "en"},       {"qps", "qps"},       {"japanese", "ja"},    {"ukrainian", "uk"},  {"turkish", "tr"},
+      {"polish", "pl"},      {"french", "fr"},     {"fr_CA", "fr"},
+      // No catalog, or no language at all.
+      {"italian", ""},       {"it_IT", ""},        {"klingon", ""},       {"", ""},             {"C", ""},
+      {"../../etc", ""},     {"de/../../x", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KnownLanguage(c.Word, Shipped).value_or(""), c.Code) << c.Word;
+}
+
+TEST(Language, TheFirstSourceThatNamesACatalogCounts) {
+  const struct {
+    const char *Asked, *Steam, *System, *Code, *From;
+  } cases[] = {
+      {"de", "schinese", "ru_RU.UTF-8", "de", "--language"},
+      {"", "schinese", "ru_RU.UTF-8", "zh_CN", "Steam"},
+      {"italian", "koreana", "ru_RU.UTF-8", "ko", "Steam"}, // a language without a catalog passes to the next
+      {"", "italian", "ru_RU.UTF-8", "ru", "the system"},
+      {"", "", "C", "en", "default"},
+      {"", "english", "ru_RU.UTF-8", "en", "Steam"}, // Steam in English is English, whatever the system says
+  };
+  for (const auto& c : cases) {
+    const TLanguageChoice choice = ChooseLanguage(c.Asked, "--language", c.Steam, c.System, Shipped);
+    EXPECT_EQ(choice.Code, c.Code) << c.Asked << "/" << c.Steam << "/" << c.System;
+    EXPECT_EQ(choice.From, c.From) << c.Asked << "/" << c.Steam << "/" << c.System;
+  }
+}
+
+TEST(Language, SteamsChoiceIsReadFromItsRegistryFile) {
+  // As Steam writes ~/.steam/registry.vdf: keys in its own mixed case.
+  const char* registry = R"("Registry"
+{
+	"HKCU"
+	{
+		"Software"
+		{
+			"Valve"
+			{
+				"Steam"
+				{
+					"AutoLoginUser"		"player"
+					"language"		"schinese"
+					"SteamExe"		"/usr/lib/steam/steam"
+				}
+			}
+		}
+	}
+})";
+  EXPECT_EQ(SteamLanguageFromRegistryVdf(registry), "schinese");
+  std::string upper = registry;
+  upper.replace(upper.find("\"language\""), 10, "\"Language\"");
+  EXPECT_EQ(SteamLanguageFromRegistryVdf(upper), "schinese") << "keys compared without case";
+  EXPECT_EQ(SteamLanguageFromRegistryVdf("\"Registry\" { \"HKCU\" { } }"), "");
+  EXPECT_EQ(SteamLanguageFromRegistryVdf("\"Registry\" {"), "") << "a file cut short";
+}
+
+TEST(Language, TheSystemsIsTheFirstVariableSet) {
+  const struct {
+    std::map<std::string, std::string> Env;
+    const char* Language;
+  } cases[] = {
+      {{{"LANGUAGE", "de:fr"}, {"LANG", "ru_RU.UTF-8"}}, "de"},
+      {{{"LC_ALL", "pl_PL.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, "pl_PL.UTF-8"},
+      {{{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "ru_RU.UTF-8"}}, "ja_JP.UTF-8"},
+      {{{"LANG", "ru_RU.UTF-8"}}, "ru_RU.UTF-8"},
+      {{{"LANG", "C.UTF-8"}}, ""},
+      {{{"LC_ALL", "C"}, {"LANG", "ru_RU.UTF-8"}}, ""},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    const auto env = [&](std::string_view name) {
+      const auto found = c.Env.find(std::string(name));
+      return found == c.Env.end() ? std::string() : found->second;
+    };
+    EXPECT_EQ(SystemLanguage(env), c.Language);
+  }
+}
+
+TEST(Translate, FillPutsEachValueInItsPlace) {
+  const struct {
+    const char* Pattern;
+    std::vector<std::string> Values;
+    const char* Filled;
+  } cases[] = {
+      {"Steam is starting %s", {"Hades"}, "Steam is starting Hades"},
+      {"lines %d-%d of %d", {"1", "20", "300"}, "lines 1-20 of 300"},
+      {"%3$d 行中 %1$d-%2$d 行", {"1", "20", "300"}, "300 行中 1-20 行"},
+      {"Reviews: %d %% positive", {"93"}, "Reviews: 93 % positive"},
+      {"%s and %s", {"one"}, "one and "},       // a place without a value stays empty
+      {"%9$s!", {"one"}, "!"},                  // a number past the values too
+      {"no places", {"unused"}, "no places"},   // a value without a place is left out
+      {"100%", {}, "100%"},
+      {"%x %", {"v"}, "%x %"},
+      {"%s", {"%s %d"}, "%s %d"},               // a value is never read as a pattern
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string_view> views(c.Values.begin(), c.Values.end());
+    std::string filled;
+    switch (views.size()) {
+    case 0: filled = Fill(c.Pattern, {}); break;
+    case 1: filled = Fill(c.Pattern, {views[0]}); break;
+    default: filled = Fill(c.Pattern, {views[0], views[1], views[2]}); break;
+    }
+    EXPECT_EQ(filled, c.Filled) << c.Pattern;
+  }
+}
+
+TEST(Translate, ThePseudoLanguageLengthensAndBracketsEveryText) {
+  ASSERT_TRUE(UseLanguage("qps", ""));
+  EXPECT_STREQ(Tr("Start"), "[Ŝţåŕţ ~~]");
+  EXPECT_STREQ(Tr("Steam is starting %s"), "[Ŝţéåɱ îš šţåŕţîñĝ %s ~~~~~~~~]") << "places stay as they are";
+  EXPECT_EQ(Tr("Start"), Tr("Start")) << "made once";
+  ASSERT_TRUE(UseLanguage("en", ""));
+  EXPECT_STREQ(Tr("Start"), "Start");
+}
+
+TEST(Translate, ALanguageWithoutACatalogIsEnglish) {
+  EXPECT_FALSE(UseLanguage("it", VX_LOCALE_DIR));
+  EXPECT_EQ(LanguageInUse(), "en");
+  EXPECT_STREQ(Tr("Back"), "Back");
+  EXPECT_FALSE(UseLanguage("de", "/nonexistent"));
+  EXPECT_STREQ(Tr("Back"), "Back");
+}
+
+// Every catalog, as the program reads it (glibc's gettext on Linux) and as
+// the reader of our own does (Windows, macOS): the same text for every entry
+// and every plural form.
+TEST(Translate, EveryCatalogReadsTheSameThroughGettextAndOurOwnReader) {
+  std::set<std::string> codes;
+  for (const auto& entry : std::filesystem::directory_iterator(VX_PO_DIR))
+    if (entry.path().extension() == ".po") codes.insert(entry.path().stem().string());
+  ASSERT_GE(codes.size(), 13u);
+  for (const std::string& code : codes) {
+    const std::string file = std::string(VX_LOCALE_DIR) + "/" + code + "/LC_MESSAGES/vorlamix.mo";
+    const auto own = TMoCatalog::Load(file);
+    ASSERT_TRUE(own) << file;
+    ASSERT_TRUE(UseLanguage(code, VX_LOCALE_DIR)) << code;
+    EXPECT_EQ(LanguageInUse(), code);
+    size_t different = 0;
+    for (const std::string_view msgid : own->Msgids()) {
+      const std::string id(msgid);
+      const char* ours = own->Find(id).value_or(id.c_str());
+      EXPECT_STREQ(Tr(id.c_str()), ours) << code << ": " << id;
+      different += std::string_view(ours) != id;
+      for (unsigned long n = 0; n < 130; ++n) {
+        if (const char* form = own->FindPlural(id, n)) {
+          ASSERT_STREQ(TrN(id.c_str(), "(many)", n), form) << code << ": " << id << " for " << n;
+        }
+      }
+    }
+    // Translated, not the English copied over ("Start", "Steam Deck: %s" may be).
+    EXPECT_GT(different, own->Size() * 3 / 4) << code;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
+}
+
+TEST(Translate, PluralFormsFollowEachLanguagesRule) {
+  const struct {
+    const char* Code;
+    unsigned long N;
+    const char* Text;
+  } cases[] = {
+      {"ru", 1, "Сыграно %d час"},   {"ru", 2, "Сыграно %d часа"},   {"ru", 5, "Сыграно %d часов"},
+      {"ru", 11, "Сыграно %d часов"}, {"ru", 21, "Сыграно %d час"},   {"ru", 112, "Сыграно %d часов"},
+      {"pl", 1, "Grano %d godzinę"}, {"pl", 22, "Grano %d godziny"}, {"pl", 21, "Grano %d godzin"},
+      {"fr", 0, "%d heure de jeu"},  {"fr", 2, "%d heures de jeu"},  {"de", 0, "%d Stunden gespielt"},
+      {"ja", 1, "プレイ時間 %d 時間"}, {"ja", 7, "プレイ時間 %d 時間"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(UseLanguage(c.Code, VX_LOCALE_DIR)) << c.Code;
+    EXPECT_STREQ(TrN("Played %d hour", "Played %d hours", c.N), c.Text) << c.Code << " " << c.N;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
+  EXPECT_STREQ(TrN("Played %d hour", "Played %d hours", 1), "Played %d hour");
+  EXPECT_STREQ(TrN("Played %d hour", "Played %d hours", 0), "Played %d hours");
+}
+
+TEST(Translate, ADamagedCatalogIsRefusedAndAnOddRuleIsTheFirstForm) {
+  EXPECT_FALSE(TMoCatalog::FromBytes({}));
+  EXPECT_FALSE(TMoCatalog::FromBytes(std::vector<char>(28, '\0')));
+  // A header that claims a million entries in 40 bytes.
+  std::vector<char> lying(40, '\0');
+  const uint32_t head[] = {0x950412de, 0, 1000000, 28, 28};
+  std::memcpy(lying.data(), head, sizeof head);
+  EXPECT_FALSE(TMoCatalog::FromBytes(lying));
+  EXPECT_EQ(TMoCatalog::PluralForm("n%10==1 && n%100!=11 ? 0 : n != 0 ? 1 : 2", 111), 1u);
+  EXPECT_EQ(TMoCatalog::PluralForm("(n > 1)", 2), 1u);
+  for (const char* odd : {"n +", "((((n", "n ? 1", "n / 0", "", "x"})
+    EXPECT_EQ(TMoCatalog::PluralForm(odd, 5), 0u) << odd;
+  EXPECT_EQ(TMoCatalog::PluralForm(std::string(10000, '(') + "n", 5), 0u) << "nested past any real rule";
+}
+
+TEST(Translate, NumbersAreWrittenAsTheLanguageWritesThem) {
+  const struct {
+    const char* Code;
+    const char* Text;
+  } cases[] = {{"en", "12,345,678"}, {"de", "12.345.678"}, {"ru", "12\u00A0345\u00A0678"}, {"ja", "12,345,678"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(UseLanguage(c.Code, VX_LOCALE_DIR));
+    EXPECT_EQ(LocalNumber(12345678), c.Text) << c.Code;
+  }
+  EXPECT_EQ(LocalNumber(-1000), "-1,000") << "Japanese groups as English does";
+  ASSERT_TRUE(UseLanguage("en", ""));
+  EXPECT_EQ(LocalNumber(999), "999");
+}
+
+} // namespace
+} // namespace vorlamix
