@@ -110,7 +110,7 @@ namespace {
 void Refresh(const TPickSettings& pick) {
   if (ScanFinished.load(std::memory_order_acquire) != 1) return;
   ScanFinished.store(0, std::memory_order_relaxed);
-  StatusText.Set("Games List refreshed...");
+  StatusText.Set(Tr("Games List refreshed..."));
   StartScan(pick);
 }
 

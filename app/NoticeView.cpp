@@ -119,7 +119,7 @@ void DrawNoticeCard() {
                                                  : Fill(Tr("+%d more (N)"), {std::to_string(more)});
   const int moreWidth = more == 0 ? 0 : TextWidth(moreText) + 12;
   // As tall as the notice needs: it is read whole.
-  const std::vector<std::string> lines = Wrapped(shown.Text, TextRight - TextLeft - moreWidth, NoticeCardMaxLines);
+  const std::vector<std::string> lines = Wrapped(shown.Shown(), TextRight - TextLeft - moreWidth, NoticeCardMaxLines);
   Card.Height = CardHeight(lines.size());
   SetColor(40, 28, 12);
   FillRect(float(CardX), float(CardY()), float(CardW), float(Card.Height));
@@ -172,7 +172,7 @@ void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
   const std::vector<TNotice> all = Notices();
   for (auto notice = all.rbegin(); notice != all.rend(); ++notice) {
     if (!lines.empty()) lines.emplace_back();
-    for (std::string& line : Wrapped(notice->Text, ViewWidth, 64)) lines.push_back(std::move(line));
+    for (std::string& line : Wrapped(notice->Shown(), ViewWidth, 64)) lines.push_back(std::move(line));
   }
   const int count = static_cast<int>(lines.size());
   ViewTop -= wheel * 3;

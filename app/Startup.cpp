@@ -113,8 +113,9 @@ bool CheckStoreCertificates(const TCaCertificates& ca) {
   std::string places;
   for (const std::string_view place : CaBundlePlaces) places += (places.empty() ? "" : ", ") + std::string(place);
   StoreSettings.Offline = true;
-  Say("No CA certificates found (SSL_CERT_FILE, " + places +
-      "): the Steam store is left out, as with --offline; pictures come from the caches");
+  Say(VX_N("No CA certificates found (SSL_CERT_FILE, %s): the Steam store is left out, as with --offline; pictures "
+           "come from the caches"),
+      {places});
   return false;
 }
 

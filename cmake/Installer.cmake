@@ -14,8 +14,9 @@ add_custom_command(
   COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION}
           -DVERSION4=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${VX_VERSION_PATCH}.0
           -DEXE=$<TARGET_FILE:vorlamix> -DFRIBIDI=${FRIBIDI_DLL} -DASSETS=${PROJECT_SOURCE_DIR}/assets
+          -DLOCALE=${PROJECT_BINARY_DIR}/locale
           -DHOMEPAGE=${CMAKE_PROJECT_HOMEPAGE_URL} -DOUTFILE=${VX_SETUP} ${VX_NSI}
-  DEPENDS vorlamix ${VX_NSI} ${PROJECT_SOURCE_DIR}/assets/windows/README.txt ${PROJECT_SOURCE_DIR}/assets/windows/vorlamix.ico
+  DEPENDS vorlamix vx_catalogs ${VX_NSI} ${PROJECT_SOURCE_DIR}/assets/windows/README.txt ${PROJECT_SOURCE_DIR}/assets/windows/vorlamix.ico
           ${PROJECT_SOURCE_DIR}/assets/windows/installer.bmp ${PROJECT_SOURCE_DIR}/assets/licenses/FriBidi-LGPL-2.1.txt
           ${PROJECT_SOURCE_DIR}/assets/licenses/utf8proc-MIT.txt
   COMMENT "Making the Windows installer" VERBATIM)

@@ -46,7 +46,11 @@ void TStoreGate::Throttled(long retryAfterSeconds) {
   }
   WaitedSeconds += pause;
   PausedUntil = now + std::chrono::seconds(pause);
-  Say("The Steam store is busy: asking again in " + std::to_string(pause) + " s");
+  Say(VX_N("The Steam store is busy: asking again in %d s"), {std::to_string(pause)});
+}
+
+void TStoreGate::Say(const char* pattern, std::initializer_list<std::string_view> values) {
+  if (OnStatus) OnStatus(Fill(Tr(pattern), values));
 }
 
 void TStoreGate::Refused() {
@@ -54,7 +58,7 @@ void TStoreGate::Refused() {
   if (GivenUp) return;
   GivenUp = true;
   Reason = "the Steam store refused further requests: no more pictures from it in this scan";
-  Say("The Steam store refused further requests");
+  Say(VX_N("The Steam store refused further requests"), {});
 }
 
 void TStoreGate::Unreachable(const std::string& error) {

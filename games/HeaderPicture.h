@@ -70,9 +70,8 @@ private:
   std::string Reason, NetworkError;
   std::map<std::string, int> PictureHostFailures;
   std::function<void(const std::string&)> OnStatus;
-  void Say(const std::string& news) {
-    if (OnStatus) OnStatus(news);
-  }
+  // The ticker's line, in the player's language.
+  void Say(const char* pattern, std::initializer_list<std::string_view> values);
 };
 
 struct TStoreFetch {

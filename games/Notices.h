@@ -4,6 +4,7 @@
 // standard output: each such line becomes a notice, shown a few seconds as a
 // card and kept for the games list's Notices view. Any thread may add one.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,17 @@ void Notify(std::string_view text);
 // A problem in the player's own settings: said as Say does, and its card
 // comes before any other notice's and stays until the player has seen it.
 void SayAboutSettings(std::string_view line);
+// The same, with the window's text in the player's language: `pattern` is a
+// text marked for the catalog (VX_N) with places ("%s", "%d") that `values`
+// fill. The log's line is the English; the window's is made when the notice
+// is shown, in the language then in use (a setting said before the language
+// was chosen is shown in it too).
+void Say(const char* pattern, std::initializer_list<std::string_view> values);
+void Notify(const char* pattern, std::initializer_list<std::string_view> values);
+void SayAboutSettings(const char* pattern, std::initializer_list<std::string_view> values);
+// With plural forms: `one` or `many` by `n`, in the window by the language's
+// own rule (TrN).
+void SayN(const char* one, const char* many, unsigned long n, std::initializer_list<std::string_view> values);
 
 // A line of the player's to quote in a notice: at most QuotedCharacters
 // characters of it, and "…" when there was more. A notice is read at a
@@ -29,8 +41,14 @@ std::string QuotedLine(std::string_view line);
 
 struct TNotice {
   uint64_t Serial = 0; // counts up from 1 for each notice added
-  std::string Text;
+  std::string Text;      // as the log has it, in English
   bool Settings = false; // about the player's own settings (SayAboutSettings)
+  const char* Pattern = nullptr; // the English text with places, for the window's language
+  const char* PatternMany = nullptr; // its plural form, chosen by Count
+  unsigned long Count = 0;
+  std::vector<std::string> Values;
+  // The text for the window, in the language in use.
+  std::string Shown() const;
 };
 // The notices of this run, oldest first: at most MaxNotices, the oldest go.
 inline constexpr size_t MaxNotices = 50;

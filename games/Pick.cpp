@@ -46,10 +46,6 @@ constexpr std::pair<int, const char*> Genres[] = {
     {72, "Nudity"}, {73, "Violent"}, {74, "Gore"}, {81, "Documentary"}, {84, "Tutorial"}};
 constexpr size_t GameGenres = 12;
 
-std::string GameCount(size_t n, std::string_view what) {
-  return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
-}
-
 } // namespace
 
 // Letters and digits alone, lower-cased: "Free to Play", "free-to-play" and
@@ -361,7 +357,9 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
         std::count_if(GameList.begin(), GameList.end(), [](const auto& app) { return app->NonSteam != 0; }));
     if (nonSteam > 0 && !said) {
       said = true;
-      Say("The filters leave out " + GameCount(nonSteam, "non-Steam game") + ": Steam keeps no data on them");
+      SayN(VX_NN("The filters leave out %d non-Steam game: Steam keeps no data on them",
+                   "The filters leave out %d non-Steam games: Steam keeps no data on them"), nonSteam,
+           {std::to_string(nonSteam)});
     }
   }
   if (!settings.Filters.Players.empty()) {
@@ -374,17 +372,18 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
     }));
     if (unknown > 0 && !said) {
       said = true;
-      Say("The players filter leaves out " + GameCount(unknown, "Steam game") +
-          " whose categories Steam's app data does not give");
+      SayN(VX_NN("The players filter leaves out %d Steam game whose categories Steam's app data does not give",
+                   "The players filter leaves out %d Steam games whose categories Steam's app data does not give"), unknown,
+           {std::to_string(unknown)});
     }
   }
   if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself
   if (total == 0) {
     // On screen as well: Start then does nothing else.
     const std::string most = MostLeavingOut(settings);
-    const std::string line = most.empty() ? std::string("No game can be picked") : "No game can be picked: " + most;
-    Say(line);
-    StatusText.Set(line);
+    if (most.empty()) Say(VX_N("No game can be picked"), {});
+    else Say(VX_N("No game can be picked: %s"), {most});
+    StatusText.Set(LatestNotice().Shown());
     return nullptr;
   }
   int r = random.Range(1, total);

@@ -2,6 +2,7 @@
 
 #include "games/Notices.h"
 #include "games/Settings.h"
+#include "platform/Translate.h"
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
@@ -169,11 +170,10 @@ std::string FreeAsideName(const std::string& file) {
 // A list file that is there but cannot be read (past MaxPlayerFileBytes, no
 // permission) is moved aside whole before a new one is written, and that is
 // said. False when it could not be moved: nothing may be written then.
-bool SetUnreadableAside(const std::string& file, const std::string& what) {
+bool SetUnreadableAside(const std::string& file, const char* what) {
   const std::string aside = FreeAsideName(file);
   if (!MoveFileAside(file, aside)) return false;
-  Say(what + " " + NativePath(file) + " could not be read: kept aside as " + NativePath(aside) +
-      "; a new one is begun");
+  Say(what, {NativePath(file), NativePath(aside)});
   return true;
 }
 
@@ -187,13 +187,13 @@ struct TListRead {
   bool Kept = false;
   std::string Aside;
 };
-std::optional<TListRead> ReadIdList(const std::string& file, const std::string& what,
+std::optional<TListRead> ReadIdList(const std::string& file, const char* what,
                                     const std::function<bool(const TIdFile&)>& rewrite) {
   if (file.empty() || !PathExists(file)) return TListRead{};
   const TFileLock lock(file + ".lock");
   const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
   if (!bytes) {
-    Say(what + " " + NativePath(file) + " cannot be read: not used");
+    Say(what, {NativePath(file)});
     return std::nullopt;
   }
   TListRead read;
@@ -211,15 +211,26 @@ void LoadNeverPick() {
   NeverPick.clear();
   const std::string file = NeverPickFile();
   const auto read =
-      ReadIdList(file, "The never-pick list", [&](const TIdFile& parsed) { return WriteNeverPick(file, IdSet(parsed)); });
+      ReadIdList(file, VX_N("The never-pick list %s cannot be read: not used"), [&](const TIdFile& parsed) { return WriteNeverPick(file, IdSet(parsed)); });
   if (!read) return;
   std::set<TAppId> ids = IdSet(read->Parsed);
   if (const auto& bad = read->Parsed.BadLines; !bad.empty()) {
     const auto& [number, text] = bad.front();
-    Say("The never-pick list " + NativePath(file) + " has " + std::to_string(bad.size()) + " damaged line" +
-          (bad.size() == 1 ? "" : "s") + " (line " + std::to_string(number) + ": \"" + QuotedLine(text) + "\")" +
-          (read->Kept ? ": kept aside as " + NativePath(read->Aside) + "; " : "; ") + std::to_string(ids.size()) +
-          " games stay on the list");
+    if (read->Kept) {
+      SayN(VX_NN("The never-pick list %s has %d damaged line (line %d: \"%s\"): kept aside as %s; %d games stay on "
+                 "the list",
+                 "The never-pick list %s has %d damaged lines (line %d: \"%s\"): kept aside as %s; %d games stay on "
+                 "the list"),
+           bad.size(),
+           {NativePath(file), std::to_string(bad.size()), std::to_string(number), QuotedLine(text),
+            NativePath(read->Aside), std::to_string(ids.size())});
+    } else {
+      SayN(VX_NN("The never-pick list %s has %d damaged line (line %d: \"%s\"); %d games stay on the list",
+                 "The never-pick list %s has %d damaged lines (line %d: \"%s\"); %d games stay on the list"),
+           bad.size(),
+           {NativePath(file), std::to_string(bad.size()), std::to_string(number), QuotedLine(text),
+            std::to_string(ids.size())});
+    }
   }
   NeverPick = std::move(ids);
 }
@@ -249,7 +260,7 @@ void ToggleNeverPick(TAppId appId) {
       std::set<TAppId> ids = NeverPick;
       if (out) ids.insert(appId);
       else ids.erase(appId);
-      if ((!PathExists(file) || SetUnreadableAside(file, "The never-pick list")) && WriteNeverPick(file, ids)) {
+      if ((!PathExists(file) || SetUnreadableAside(file, VX_N("The never-pick list %s could not be read: kept aside as %s; a new one is begun"))) && WriteNeverPick(file, ids)) {
         NeverPick = std::move(ids);
         return;
       }
@@ -267,14 +278,18 @@ void LoadRecentPicks() {
     const size_t kept = std::min(parsed.Ids.size(), RecentPicksKept);
     return std::deque<TAppId>(parsed.Ids.begin(), parsed.Ids.begin() + static_cast<std::ptrdiff_t>(kept));
   };
-  const auto read = ReadIdList(file, "The last picks",
+  const auto read = ReadIdList(file, VX_N("The last picks %s cannot be read: not used"),
                                [&](const TIdFile& parsed) { return WriteRecentPicks(file, newest(parsed)); });
   if (!read) return;
   RecentPicks = newest(read->Parsed);
-  if (!read->Parsed.BadLines.empty())
-    Say("The last picks " + NativePath(file) + " were damaged" +
-          (read->Kept ? ": kept aside as " + NativePath(read->Aside) : std::string()) + "; " +
-          std::to_string(RecentPicks.size()) + " picks are remembered");
+  if (!read->Parsed.BadLines.empty()) {
+    if (read->Kept)
+      Say(VX_N("The last picks %s were damaged: kept aside as %s; %d picks are remembered"),
+          {NativePath(file), NativePath(read->Aside), std::to_string(RecentPicks.size())});
+    else
+      Say(VX_N("The last picks %s were damaged; %d picks are remembered"),
+          {NativePath(file), std::to_string(RecentPicks.size())});
+  }
 }
 
 void RememberPick(TAppId appId) {
@@ -298,7 +313,7 @@ void RememberPick(TAppId appId) {
     ids.push_front(appId);
     if (ids.size() > RecentPicksKept) ids.resize(RecentPicksKept);
     RecentPicks = ids;
-    written = (!PathExists(file) || SetUnreadableAside(file, "The list of last picks")) && WriteRecentPicks(file, ids);
+    written = (!PathExists(file) || SetUnreadableAside(file, VX_N("The list of last picks %s could not be read: kept aside as %s; a new one is begun"))) && WriteRecentPicks(file, ids);
   }
   if (!written) std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
 }

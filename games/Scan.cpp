@@ -154,16 +154,17 @@ void UsePlayerData(const TSteamUserData& user, const TPickSettings& pick) {
     for (const std::string& name : user.Collections->Dynamic)
       if (Lower(name) == Lower(wanted)) alike.push_back(name);
     if (alike.size() == 1) {
-      Say("No collection named \"" + wanted + "\" in Steam; taking \"" + alike.front() + "\"");
+      Say(VX_N("No collection named \"%s\" in Steam; taking \"%s\""), {wanted, alike.front()});
       wanted = alike.front();
     }
   }
   if (!wanted.empty()) {
     if (user.Collections && user.Collections->Static.count(wanted)) data.Collection = user.Collections->Static.at(wanted);
     else if (user.Collections && user.Collections->Dynamic.count(wanted))
-      Say("The collection \"" + wanted + "\" is made by a filter, which Vorlamix cannot follow: picking among all games");
+      Say(VX_N("The collection \"%s\" is made by a filter, which Vorlamix cannot follow: picking among all games"),
+          {wanted});
     else
-      Say("No collection named \"" + wanted + "\" in Steam: picking among all games");
+      Say(VX_N("No collection named \"%s\" in Steam: picking among all games"), {wanted});
   }
   const std::lock_guard guard(GameListLock);
   PickData = std::move(data);
@@ -176,7 +177,7 @@ std::vector<TShortcut> ReadPlayerShortcuts(TSteamUserData& user) {
   std::string why;
   auto shortcuts = ReadShortcutsFile(SteamPath + "\\userdata\\" + user.Account + "\\config\\shortcuts.vdf", &why);
   if (!shortcuts) {
-    if (!why.empty()) Say("Steam's shortcuts.vdf could not be read (" + why + "): no non-Steam games");
+    if (!why.empty()) Say(VX_N("Steam's shortcuts.vdf could not be read (%s): no non-Steam games"), {why});
     return {};
   }
   for (const TShortcut& shortcut : *shortcuts)
@@ -223,18 +224,19 @@ void SayAppCache(const TAppCache& cache) {
   if (cache.Form == TAppCacheForm::None) {
     // Only a Steam folder that is there lacks it; no folder is said elsewhere.
     if (FileType(SteamPath) == 2)
-      Say("Steam's app data is missing (no appcache/appinfo.vdf, no shards in appcache/appinfo): the filters "
-          "(deck, controller, genre, reviews, players) have no data to go by, games not installed cannot be "
-          "found, the card shows no genres, reviews or Deck rating, and games without a picture are left out");
+      Say(VX_N("Steam's app data is missing (no appcache/appinfo.vdf, no shards in appcache/appinfo): the filters "
+               "(deck, controller, genre, reviews, players) have no data to go by, games not installed cannot be "
+               "found, the card shows no genres, reviews or Deck rating, and games without a picture are left out"),
+          {});
     return;
   }
   if (cache.Form == TAppCacheForm::SingleFile) {
     Print(std::string("App data read from appcache/appinfo.vdf") +
           (cache.OtherFormPassedOver ? "; the shards in appcache/appinfo are older and were passed over" : ""));
     if (!cache.Commons)
-      Say("Steam's appinfo.vdf could not be read (" + cache.SingleFileTrouble +
-          "): tools and other apps are told from games by their tool manifests alone, and games without a picture "
-          "are left out");
+      Say(VX_N("Steam's appinfo.vdf could not be read (%s): tools and other apps are told from games by their tool "
+               "manifests alone, and games without a picture are left out"),
+          {cache.SingleFileTrouble});
     return;
   }
   Print("App data read from appcache/appinfo: " + std::to_string(cache.ShardsRead) + " of " +
@@ -252,21 +254,26 @@ void SayAppCache(const TAppCache& cache) {
       newer = trouble.Name + ", " + trouble.Why;
     }
   }
-  const auto are = [](const std::vector<std::string>& names) { return names.size() == 1 ? " is " : " are "; };
   if (!torn.empty())
-    Say("Steam's app cache: " + FewNames(torn) + are(torn) + "being written or cut short; the apps in " +
-        (torn.size() == 1 ? "it" : "them") + " are unknown until Refresh reads " + (torn.size() == 1 ? "it" : "them") +
-        " again");
+    SayN(VX_NN("Steam's app cache: %s is being written or cut short; the apps in it are unknown until Refresh reads it "
+              "again",
+                   "Steam's app cache: %s are being written or cut short; the apps in them are unknown until Refresh reads "
+              "them again"),
+         torn.size(), {FewNames(torn)});
   if (!damaged.empty())
-    Say("Steam's app cache: " + FewNames(damaged) + are(damaged) + "damaged (" + damagedWhy + "); the apps in " +
-        (damaged.size() == 1 ? "it" : "them") + " are unknown until Steam writes " +
-        (damaged.size() == 1 ? "it" : "them") + " again and Refresh reads " + (damaged.size() == 1 ? "it" : "them"));
+    SayN(VX_NN("Steam's app cache: %s is damaged (%s); the apps in it are unknown until Steam writes it again and "
+              "Refresh reads it",
+                   "Steam's app cache: %s are damaged (%s); the apps in them are unknown until Steam writes them again and "
+              "Refresh reads them"),
+         damaged.size(), {FewNames(damaged), damagedWhy});
   if (!newer.empty())
-    Say("Steam's app cache is in a newer format than this Vorlamix reads (" + newer +
-        "): the apps in those shards are taken as unknown");
+    Say(VX_N("Steam's app cache is in a newer format than this Vorlamix reads (%s): the apps in those shards are "
+             "taken as unknown"),
+        {newer});
   if (!cache.Commons && newer.empty())
-    Say("No shard of Steam's app cache could be read: tools and other apps are told from games by their tool "
-        "manifests alone, and games without a picture are left out");
+    Say(VX_N("No shard of Steam's app cache could be read: tools and other apps are told from games by their tool "
+             "manifests alone, and games without a picture are left out"),
+        {});
 }
 
 } // namespace
@@ -445,20 +452,22 @@ void CreateSteamList(const TPickSettings& pick) {
           (ownShortcuts > 0 ? "; " + Count(ownShortcuts, "shortcut") + " to Vorlamix itself left out" : "") +
           (store.NotInstalled > 0 ? "; " + std::to_string(store.NotInstalled) + " not installed" : ""));
 
-  std::string status = "Steam Games Found(" + std::to_string(ManifestCount) + ")";
+  // The ticker, in the player's language.
+  std::string status = Fill(Tr("Steam Games Found(%d)"), {std::to_string(ManifestCount)});
   if (FileType(SteamPath) != 2) {
     std::fprintf(stderr, "vorlamix: no Steam installation found%s%s; name one with --steam-path DIR\n",
                  SteamPath.empty() ? "" : " at ", NativePath(SteamPath).c_str());
-    status += " - no Steam installation found";
+    status += std::string(" - ") + Tr("no Steam installation found");
     // With no folder at all, start-up has said where it looked.
     if (!SteamPath.empty()) Notify(NoSteamText({}));
   } else if (!store.Trouble.empty()) {
     status += " - " + store.Trouble;
-    Notify("Pictures: " + store.Trouble);
+    Notify(VX_N("Pictures: %s"), {store.Trouble});
   }
   if (!store.NetworkError.empty())
     std::fprintf(stderr, "vorlamix: the Steam store could not be reached: %s\n", store.NetworkError.c_str());
-  if (MentionDeckFilter.exchange(false)) status += " - on a Steam Deck, --deck verified picks among Deck-verified games only";
+  if (MentionDeckFilter.exchange(false))
+    status += std::string(" - ") + Tr("on a Steam Deck, --deck verified picks among Deck-verified games only");
   StatusText.Set(status);
   LibraryFolderCount = 1;
   ManifestCount = 0;
@@ -530,7 +539,7 @@ int ReadAppmanifestList() {
       ManifestFiles[static_cast<size_t>(ManifestCount++)] = folder + "\\steamapps\\" + name;
     }
   }
-  if (skipped > 0) Say("Too many app manifests: " + std::to_string(skipped) + " skipped");
+  if (skipped > 0) Say(VX_N("Too many app manifests: %d skipped"), {std::to_string(skipped)});
   return 0;
 }
 

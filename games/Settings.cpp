@@ -7,6 +7,7 @@
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -235,7 +236,7 @@ TSettings LoadSettings() {
   if (file.empty()) return settings;
   const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
   if (!bytes) {
-    if (PathExists(file)) SayAboutSettings("Settings: " + NativePath(file) + " cannot be read: not used");
+    if (PathExists(file)) SayAboutSettings(VX_N("Settings: %s cannot be read: not used"), {NativePath(file)});
     return settings;
   }
   // Keys given on more than one line, in their first order: the last line
@@ -252,10 +253,10 @@ TSettings LoadSettings() {
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     const TTaken taken = TakeLine(key, value, settings);
     if (!taken.Used) {
-      SayAboutSettings("Settings: passed over \"" + QuotedLine(line) + "\" in " + NativePath(file) + ": " + taken.Why);
+      SayAboutSettings(VX_N("Settings: passed over \"%s\" in %s: %s"), {QuotedLine(line), NativePath(file), taken.Why});
       continue;
     }
-    if (!taken.Why.empty()) SayAboutSettings("Settings: " + taken.Why + ", in " + NativePath(file));
+    if (!taken.Why.empty()) SayAboutSettings(VX_N("Settings: %s, in %s"), {taken.Why, NativePath(file)});
     if (key == "genre" || key == "players") continue;
     const auto seen = std::find_if(repeated.begin(), repeated.end(), [&](const auto& k) { return k.first == key; });
     if (seen == repeated.end()) repeated.emplace_back(std::string(key), 1);
@@ -263,8 +264,8 @@ TSettings LoadSettings() {
   }
   for (const auto& [key, lines] : repeated)
     if (lines > 1)
-      SayAboutSettings("Settings: \"" + key + "\" is set on " + std::to_string(lines) + " lines of " + NativePath(file) +
-          ": the last one counts");
+      SayAboutSettings(VX_N("Settings: \"%s\" is set on %d lines of %s: the last one counts"),
+                       {key, std::to_string(lines), NativePath(file)});
   return settings;
 }
 

@@ -45,8 +45,12 @@ TState& State() {
   return state;
 }
 
+// gettext's own layout, <folder>/<code>/LC_MESSAGES/vorlamix.mo; the Windows
+// installer's, which puts plain files beside the program, vorlamix-<code>.mo.
 std::string CatalogFile(std::string_view code, std::string_view folder) {
-  return std::string(folder) + "/" + std::string(code) + "/LC_MESSAGES/" + Domain + ".mo";
+  const std::string nested = std::string(folder) + "/" + std::string(code) + "/LC_MESSAGES/" + Domain + ".mo";
+  if (FileType(nested) == 1) return nested;
+  return std::string(folder) + "/" + Domain + "-" + std::string(code) + ".mo";
 }
 
 // Letters that look like the English ones, so the text stays readable.
@@ -82,7 +86,11 @@ std::string PseudoText(std::string_view english) {
 } // namespace
 
 bool HasCatalog(std::string_view code, std::string_view folder) {
-  return !code.empty() && !folder.empty() && FileType(CatalogFile(code, folder)) == 1;
+  // A code is a name in a path: letters, digits and '_' alone.
+  if (code.empty() || code.size() > 16 || folder.empty()) return false;
+  for (const char c : code)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return FileType(CatalogFile(code, folder)) == 1;
 }
 
 bool UseLanguage(std::string_view code, std::string_view folder) {
@@ -99,22 +107,25 @@ bool UseLanguage(std::string_view code, std::string_view folder) {
   }
   if (!HasCatalog(code, folder)) return false;
 #if VX_GLIBC_GETTEXT
-  // glibc takes LANGUAGE's list only in a locale other than "C": C.UTF-8 is
-  // built into glibc since 2.35 and shipped by most systems before, and needs
-  // nothing of the player's language installed.
-  const bool localeSet = std::setlocale(LC_MESSAGES, "C.UTF-8") || std::setlocale(LC_MESSAGES, "C.utf8") ||
-                         std::setlocale(LC_MESSAGES, "en_US.UTF-8");
-  if (localeSet && bindtextdomain(Domain, std::string(folder).c_str()) && bind_textdomain_codeset(Domain, "UTF-8") &&
-      textdomain(Domain)) {
-    setenv("LANGUAGE", std::string(code).c_str(), 1);
-    ++_nl_msg_cat_cntr;
-    // The catalog's header, as every catalog has one: its absence means
-    // glibc did not take the catalog after all.
-    const char* header = dgettext(Domain, "");
-    if (header && *header) {
-      state.Source = TSource::Glibc;
-      state.Code = std::string(code);
-      return true;
+  // glibc reads gettext's own layout only.
+  if (CatalogFile(code, folder).ends_with("/LC_MESSAGES/vorlamix.mo")) {
+    // glibc takes LANGUAGE's list only in a locale other than "C": C.UTF-8 is
+    // built into glibc since 2.35 and shipped by most systems before, and needs
+    // nothing of the player's language installed.
+    const bool localeSet = std::setlocale(LC_MESSAGES, "C.UTF-8") || std::setlocale(LC_MESSAGES, "C.utf8") ||
+                           std::setlocale(LC_MESSAGES, "en_US.UTF-8");
+    if (localeSet && bindtextdomain(Domain, std::string(folder).c_str()) && bind_textdomain_codeset(Domain, "UTF-8") &&
+        textdomain(Domain)) {
+      setenv("LANGUAGE", std::string(code).c_str(), 1);
+      ++_nl_msg_cat_cntr;
+      // The catalog's header, as every catalog has one: its absence means
+      // glibc did not take the catalog after all.
+      const char* header = dgettext(Domain, "");
+      if (header && *header) {
+        state.Source = TSource::Glibc;
+        state.Code = std::string(code);
+        return true;
+      }
     }
   }
 #endif
@@ -221,7 +232,8 @@ std::string CatalogFolder() {
   // its tests are one below), then where the .deb puts them.
   for (const char* place : {"/locale", "/../locale", "/../share/locale"})
     if (FileType(folder + place) == 2) return folder + place;
-  return {};
+  // The installed Windows program: its catalogs beside it.
+  return folder;
 }
 
 std::string SystemUiLanguage() {

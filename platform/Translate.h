@@ -36,6 +36,9 @@ const char* TrN(const char* one, const char* many, unsigned long n);
 // Marks a text for the catalog where it is defined; Tr translates it where it
 // is shown.
 #define VX_N(text) text
+// Marks a text with plural forms, both its forms, as the two arguments they
+// stand for (SayN's `one` and `many`).
+#define VX_NN(one, many) one, many
 
 // Fills a pattern's places: "%s" and "%d" take the values in order, "%1$s"
 // (and "%2$d", ...) the one numbered, so a language may put them in its own

@@ -1,4 +1,5 @@
 #include "games/Language.h"
+#include "games/Notices.h"
 #include "platform/MoCatalog.h"
 #include "platform/Translate.h"
 
@@ -216,6 +217,33 @@ TEST(Translate, ADamagedCatalogIsRefusedAndAnOddRuleIsTheFirstForm) {
   for (const char* odd : {"n +", "((((n", "n ? 1", "n / 0", "", "x"})
     EXPECT_EQ(TMoCatalog::PluralForm(odd, 5), 0u) << odd;
   EXPECT_EQ(TMoCatalog::PluralForm(std::string(10000, '(') + "n", 5), 0u) << "nested past any real rule";
+}
+
+// A notice is said in English for the log and shown in the language in use
+// when it is drawn, also one said before the language was chosen (a setting
+// passed over), with its plural form by that language's rule.
+TEST(Translate, ANoticeIsLoggedInEnglishAndShownInThePlayersLanguage) {
+  ASSERT_TRUE(UseLanguage("en", ""));
+  ClearNotices();
+  testing::internal::CaptureStdout();
+  Say(VX_N("Too many app manifests: %d skipped"), {"3"});
+  SayN(VX_NN("The filters leave out %d non-Steam game: Steam keeps no data on them",
+             "The filters leave out %d non-Steam games: Steam keeps no data on them"),
+       5, {"5"});
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(printed.find("Too many app manifests: 3 skipped"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("The filters leave out 5 non-Steam games: Steam keeps no data on them"), std::string::npos);
+  ASSERT_TRUE(UseLanguage("de", VX_LOCALE_DIR));
+  std::vector<TNotice> notices = Notices();
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].Text, "Too many app manifests: 3 skipped") << "the log's text stays";
+  EXPECT_EQ(notices[0].Shown(), "Zu viele App-Manifeste: 3 übersprungen");
+  EXPECT_EQ(notices[1].Shown(), "Die Filter lassen 5 Nicht-Steam-Spiele aus: Steam hat keine Daten dazu");
+  ASSERT_TRUE(UseLanguage("ru", VX_LOCALE_DIR));
+  EXPECT_EQ(Notices()[1].Shown(), "Фильтры исключают 5 сторонних игр: у Steam нет данных о них") << "the third form";
+  ASSERT_TRUE(UseLanguage("en", ""));
+  EXPECT_EQ(Notices()[1].Shown(), Notices()[1].Text);
+  ClearNotices();
 }
 
 TEST(Translate, NumbersAreWrittenAsTheLanguageWritesThem) {

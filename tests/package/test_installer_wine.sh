@@ -37,7 +37,7 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlamix'
 run "$setup" /S || fail "the silent install failed"
 wineserver -w
 for file in vorlamix.exe libfribidi-0.dll uninstall.exe README.txt CabinSketch-OFL.txt LiberationSans-OFL.txt \
-            FriBidi-LGPL-2.1.txt vorlamix-installed.txt; do
+            FriBidi-LGPL-2.1.txt vorlamix-installed.txt vorlamix-de.mo vorlamix-zh_CN.mo; do
   [[ -f $programs/$file ]] || fail "$file is not in $programs"
 done
 [[ -f $shortcut ]] || fail "no Start-menu shortcut at $shortcut"
@@ -57,6 +57,10 @@ uninstall=$(value QuietUninstallString)
 
 said=$(run "$programs/vorlamix.exe" --version | tr -d '\r')
 [[ $said == "Vorlamix $version" ]] || fail "the installed program says '$said' to --version"
+# The catalogs beside it are found: an unknown language is answered with them.
+languages=$(timeout 120 wine "$programs/vorlamix.exe" --language xx 2>&1 </dev/null | tr -d '\r' || true)
+[[ $languages == *"de, es, es_419, fr, ja, ko, pl, pt_BR, ru, tr, uk, zh_CN, zh_TW, en"* ]] ||
+  fail "the installed program does not find its catalogs: '$languages'"
 
 # The user's settings, made before the uninstall, outlive it.
 mkdir -p "$settings"
