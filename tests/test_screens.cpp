@@ -34,6 +34,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <tuple>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -199,8 +200,9 @@ std::vector<std::string> LayoutFaults(const std::vector<TDrawnText>& texts) {
 }
 
 // Every screen in the pseudo-language (each text some 40 % longer than the
-// English) and in every language there is a catalog for: no text runs past
-// the window's edge or over another, on the menu (with a notice and the
+// English) and in every language there is a catalog for, in an 800 x 600
+// window and on a Steam Deck's 1280 x 800 (the same layout, scaled): no text
+// runs past the window's edge or over another, on the menu (with a notice and the
 // no-Steam message), the list with its legend and hints, the Notices view,
 // and the card, for the keyboard and the pad.
 TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
@@ -218,7 +220,14 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
     RecordDrawnTexts(false);
     return texts;
   };
-  for (const std::string& language : languages) {
+  for (const auto& [width, height, language] : [&] {
+         std::vector<std::tuple<int, int, std::string>> runs;
+         for (const auto& [w, h] : {std::pair{800, 600}, std::pair{1280, 800}})
+           for (const std::string& code : languages) runs.emplace_back(w, h, code);
+         return runs;
+       }()) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ResizeWindow(width, height);
     ASSERT_TRUE(UseLanguage(language, VX_LOCALE_DIR)) << language;
     for (const bool pad : {false, true}) {
       PadFirst = pad;
@@ -254,6 +263,7 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
     for (const std::string& fault : LayoutFaults(*cardTexts)) ADD_FAILURE() << language << ", the card: " << fault;
   }
   ASSERT_TRUE(UseLanguage("en", ""));
+  ResizeWindow(800, 600);
   NeverPick.clear();
   PadFirst = false;
   ShowGameList = 0;
