@@ -44,6 +44,7 @@ int StatusTextX = 810;
 uint8_t ShowGameList = 0;
 
 void ChooseWindowLanguage(const TSettings& settings) {
+  RememberLanguageVariable();
   const TLanguageChoice choice =
       ChooseLanguage(settings.Language, settings.LanguageFrom, SteamLanguage(), SystemLanguage(GetEnv), ShippedCatalog);
   if (!UseLanguage(choice.Code, CatalogFolder())) {

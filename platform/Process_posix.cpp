@@ -1,10 +1,12 @@
 #include "platform/Process.h"
+#include "platform/Translate.h"
 
 #include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 extern char** environ;
 
@@ -38,8 +40,14 @@ bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch* wa
   sigaddset(&defaults, SIGCHLD);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  // The player's own environment: LANGUAGE as it was before the window's
+  // language was set in it.
+  std::vector<std::string> environment = ChildEnvironment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int code = posix_spawnp(&pid, Opener, nullptr, &attributes, argv, environ);
+  const int code = posix_spawnp(&pid, Opener, nullptr, &attributes, argv, envp.data());
   posix_spawnattr_destroy(&attributes);
   if (code != 0) {
     error = std::string("cannot start ") + Opener + ": " + std::strerror(code);

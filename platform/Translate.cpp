@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -21,6 +22,10 @@ extern "C" int _nl_msg_cat_cntr; // glibc's count of catalogs loaded: raised, it
 #define VX_GLIBC_GETTEXT 1
 #else
 #define VX_GLIBC_GETTEXT 0
+#endif
+
+#ifndef _WIN32
+extern char** environ;
 #endif
 
 namespace vorlamix {
@@ -234,6 +239,41 @@ std::string CatalogFolder() {
     if (FileType(folder + place) == 2) return folder + place;
   // The installed Windows program: its catalogs beside it.
   return folder;
+}
+
+namespace {
+struct TLanguageVariable {
+  std::mutex Lock;
+  bool Remembered = false;
+  std::optional<std::string> Value;
+};
+TLanguageVariable& LanguageVariable() {
+  static TLanguageVariable variable;
+  return variable;
+}
+} // namespace
+
+void RememberLanguageVariable() {
+  TLanguageVariable& variable = LanguageVariable();
+  const std::lock_guard guard(variable.Lock);
+  const char* value = std::getenv("LANGUAGE");
+  variable.Remembered = true;
+  variable.Value = value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> entries;
+#ifndef _WIN32
+  TLanguageVariable& variable = LanguageVariable();
+  const std::lock_guard guard(variable.Lock);
+  for (char** entry = environ; entry && *entry; ++entry) {
+    const std::string_view text = *entry;
+    if (variable.Remembered && text.starts_with("LANGUAGE=")) continue;
+    entries.emplace_back(text);
+  }
+  if (variable.Remembered && variable.Value) entries.push_back("LANGUAGE=" + *variable.Value);
+#endif
+  return entries;
 }
 
 std::string SystemUiLanguage() {

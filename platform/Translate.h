@@ -51,6 +51,15 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string_vie
 // <program folder>/../share/locale (where the .deb puts them).
 std::string CatalogFolder();
 
+// glibc's gettext is told the language by the environment's LANGUAGE, which
+// programs started from here would inherit. Remembers the player's own value
+// (or its absence), called once before the language is chosen; the programs
+// started later get that back (ChildEnvironment).
+void RememberLanguageVariable();
+// The environment for a program started from here: this process's, with
+// LANGUAGE as the player had it. Each entry "NAME=value".
+std::vector<std::string> ChildEnvironment();
+
 // The user's own language on Windows ("de-DE"); "" elsewhere, where the
 // environment's variables say it.
 std::string SystemUiLanguage();

@@ -1,6 +1,8 @@
 #include "games/Language.h"
 #include "games/Notices.h"
 #include "platform/MoCatalog.h"
+#include "platform/Process.h"
+#include "tests/support/TempDir.h"
 #include "platform/Translate.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace vorlamix {
 namespace {
@@ -244,6 +247,33 @@ TEST(Translate, ANoticeIsLoggedInEnglishAndShownInThePlayersLanguage) {
   ASSERT_TRUE(UseLanguage("en", ""));
   EXPECT_EQ(Notices()[1].Shown(), Notices()[1].Text);
   ClearNotices();
+}
+
+// The language is told to glibc by LANGUAGE; what the program starts (the
+// opener, and through it Steam) gets the player's own value back, or none.
+TEST(Translate, ProgramsStartedGetThePlayersOwnLanguageVariable) {
+  const test::TTempDir dir;
+  dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"${LANGUAGE-unset}\" > \"" + (dir / "seen.txt") + "\"\n");
+  std::filesystem::permissions(dir / "bin/xdg-open", std::filesystem::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ((dir / "bin") + ":" + oldPath).c_str(), 1);
+  for (const char* own : {"fr:en", static_cast<const char*>(nullptr)}) {
+    if (own) setenv("LANGUAGE", own, 1);
+    else unsetenv("LANGUAGE");
+    RememberLanguageVariable();
+    ASSERT_TRUE(UseLanguage("de", VX_LOCALE_DIR));
+    ASSERT_STREQ(std::getenv("LANGUAGE"), "de") << "as glibc is told";
+    std::filesystem::remove(dir / "seen.txt");
+    std::string error;
+    TChildWatch watch;
+    ASSERT_TRUE(OpenWithSystem("steam://rungameid/440", error, &watch)) << error;
+    std::optional<int> ended;
+    for (int i = 0; i < 500 && !(ended = watch.Ended()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(ended, 0);
+    EXPECT_EQ(test::ReadWholeFile(dir / "seen.txt"), own ? own : "unset");
+  }
+  setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_TRUE(UseLanguage("en", ""));
 }
 
 TEST(Translate, NumbersAreWrittenAsTheLanguageWritesThem) {
