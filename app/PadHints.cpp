@@ -1,6 +1,7 @@
 #include "app/PadHints.h"
 
 #include "platform/Graphics.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,10 +94,16 @@ void FillPill(float x, float centreY, float width, float height) {
 
 } // namespace
 
+namespace {
+
+float KeyCapWidth(std::string_view label, float size) { return std::max(size, LabelWidth(label, size, 0.55f) + size * 0.6f); }
+
+} // namespace
+
 float DrawKeyCap(std::string_view label, float x, float centreY, float size) {
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
-  const float width = std::max(size, LabelWidth(label, size, 0.55f) + size * 0.6f);
+  const float width = KeyCapWidth(label, size);
   // A dark rim under a light face, as a key stands on a keyboard.
   SetColor(90, 90, 96);
   FillRect(x, centreY - size / 2, width, size);
@@ -108,17 +115,33 @@ float DrawKeyCap(std::string_view label, float x, float centreY, float size) {
   return width;
 }
 
+namespace {
+
+bool IsTrigger(TControl button) { return button == TControl::PadLeftTrigger || button == TControl::PadRightTrigger; }
+
+// A trigger's name on the pad in use.
+const char* TriggerName(TControl button) {
+  const bool left = button == TControl::PadLeftTrigger;
+  const TPadStyle style = LastPadStyle();
+  return style == TPadStyle::PlayStation ? (left ? "L2" : "R2")
+         : style == TPadStyle::Nintendo  ? (left ? "ZL" : "ZR")
+                                         : (left ? "LT" : "RT");
+}
+
+float PadButtonWidth(TControl button, float size) {
+  if (IsTrigger(button)) return LabelWidth(TriggerName(button), size, 0.55f) + size * 0.8f;
+  return Place(button) < 0 ? 0.0f : size;
+}
+
+} // namespace
+
 float DrawPadButton(TControl button, float x, float centreY, float size) {
   const int place = Place(button);
   int r = 0, g = 0, b = 0;
   GetColor(&r, &g, &b);
-  if (button == TControl::PadLeftTrigger || button == TControl::PadRightTrigger) {
-    const bool left = button == TControl::PadLeftTrigger;
-    const TPadStyle style = LastPadStyle();
-    const char* name = style == TPadStyle::PlayStation ? (left ? "L2" : "R2")
-                       : style == TPadStyle::Nintendo  ? (left ? "ZL" : "ZR")
-                                                       : (left ? "LT" : "RT");
-    const float width = LabelWidth(name, size, 0.55f) + size * 0.8f;
+  if (IsTrigger(button)) {
+    const char* name = TriggerName(button);
+    const float width = PadButtonWidth(button, size);
     SetColor(70, 70, 76);
     FillPill(x, centreY, width, size);
     SetColor(255, 255, 255);
@@ -179,18 +202,51 @@ float DrawPadButton(TControl button, float x, float centreY, float size) {
   return size;
 }
 
+std::string KeyCapLabel(std::string_view key) {
+  // TRANSLATORS: the names of keys as the keyboards of your language print
+  // them ("Entf" for Del, "Échap" for Esc), drawn on small key caps: short.
+  static constexpr const char* Named[] = {VX_N("Enter"),
+                                          /* TRANSLATORS: the Escape key's name on a key cap */ VX_N("Esc"),
+                                          /* TRANSLATORS: the space bar's name on a key cap */ VX_N("Space"),
+                                          /* TRANSLATORS: the Delete key's name on a key cap */ VX_N("Del")};
+  for (const char* name : Named)
+    if (key == name) return Tr(name);
+  return std::string(key);
+}
+
 float DrawHint(const THint& hint, float x, float centreY, float size) {
   switch (HintStyle()) {
   case THintStyle::Pad: return hint.Pad ? DrawPadButton(*hint.Pad, x, centreY, size) : 0.0f;
-  case THintStyle::Keys: return hint.Key.empty() ? 0.0f : DrawKeyCap(hint.Key, x, centreY, size);
+  case THintStyle::Keys: return hint.Key.empty() ? 0.0f : DrawKeyCap(KeyCapLabel(hint.Key), x, centreY, size);
   case THintStyle::None: break;
   }
   return 0.0f;
 }
 
+namespace {
+
+// The hint's size beside a button's text.
+float HintSizeAfter(std::string_view text) { return std::clamp(float(TextHeight(text)) * 0.6f, 18.0f, 28.0f); }
+
+// How wide DrawHint draws `hint` at `size` (0 for none).
+float HintWidth(const THint& hint, float size) {
+  switch (HintStyle()) {
+  case THintStyle::Pad: return hint.Pad ? PadButtonWidth(*hint.Pad, size) : 0.0f;
+  case THintStyle::Keys: return hint.Key.empty() ? 0.0f : KeyCapWidth(KeyCapLabel(hint.Key), size);
+  case THintStyle::None: break;
+  }
+  return 0.0f;
+}
+
+} // namespace
+
 void DrawHintAfter(std::string_view text, int x, int y, const THint& hint) {
-  const float size = std::clamp(float(TextHeight(text)) * 0.6f, 18.0f, 28.0f);
-  DrawHint(hint, float(x + TextWidth(text) + 12), float(y) + float(TextHeight(text)) / 2, size);
+  DrawHint(hint, float(x + TextWidth(text) + 12), float(y) + float(TextHeight(text)) / 2, HintSizeAfter(text));
+}
+
+float HintAfterWidth(std::string_view text, const THint& hint) {
+  const float glyph = HintWidth(hint, HintSizeAfter(text));
+  return float(TextWidth(text)) + (glyph > 0 ? 12.0f + glyph : 0.0f);
 }
 
 void DrawHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y) {

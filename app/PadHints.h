@@ -40,6 +40,12 @@ float DrawHint(const THint& hint, float x, float centreY, float size);
 // After a text button drawn by DrawTextButton at (x, y) in the current
 // font: its hint 12 px right of it.
 void DrawHintAfter(std::string_view text, int x, int y, const THint& hint);
+// How far from its x a text drawn with DrawHintAfter reaches, its hint
+// included when the input in use shows one, in the current font.
+float HintAfterWidth(std::string_view text, const THint& hint);
+// A key cap's label as the keyboards of the language in use print it
+// ("Entf" for Del in German); other labels (letters) as they are.
+std::string KeyCapLabel(std::string_view key);
 // A line of hints, each followed by what it does, from (x, y) in the current
 // font; an item with no hint for the input in use is left out.
 void DrawHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -48,14 +49,14 @@ std::deque<TControl> Pending;
 
 } // namespace
 
-std::string HandOverFailedText(const TSteamApp& app, std::string_view why) {
-  return Fill(app.NotInstalled ? Tr("Steam did not install %s. Is Steam installed and running? (%s)")
-                                : Tr("Steam did not start %s. Is Steam installed and running? (%s)"),
-              {app.AppName, why});
+TPhrase HandOverFailed(const TSteamApp& app, const TPhrase& why) {
+  return TPhrase(app.NotInstalled ? VX_N("Steam did not install %s. Is Steam installed and running? (%s)")
+                                  : VX_N("Steam did not start %s. Is Steam installed and running? (%s)"),
+                 {app.AppName, why});
 }
 
-std::string PageFailedText(const TSteamApp& app, std::string_view why) {
-  return Fill(Tr("Steam did not show the page of %s. Is Steam installed and running? (%s)"), {app.AppName, why});
+TPhrase PageFailed(const TSteamApp& app, const TPhrase& why) {
+  return TPhrase(VX_N("Steam did not show the page of %s. Is Steam installed and running? (%s)"), {app.AppName, why});
 }
 
 const std::string& PickingFromShown(const TPickSettings& pick) {
@@ -195,13 +196,32 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
   if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
     const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
     const std::chrono::year_month_day date(day);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
-    lines.push_back(Fill(Tr("Last played %s"), {text}));
+    lines.push_back(Fill(Tr("Last played %s"), {LocalDate(int(date.year()), unsigned(date.month()), unsigned(date.day()))}));
   } else if (play == PickData.Plays.end() || play->second.PlaytimeMinutes == 0) {
     lines.push_back(Tr("Never played"));
   }
   return lines;
+}
+
+TCardRow LayOutCardRow(std::span<const TCardRowButton> buttons) {
+  // Room to the window's right edge, and between a hint and the next button.
+  constexpr float Right = 790.0f, Gap = 20.0f;
+  const std::shared_ptr<TFont> font = GetImageFont();
+  TCardRow row;
+  for (row.Size = 40;; row.Size -= 4) {
+    if (row.Size < 40)
+      if (const auto resized = ResizedFont(font, row.Size)) SetImageFont(resized);
+    float end = 0;
+    row.X.clear();
+    for (const TCardRowButton& button : buttons) {
+      const int x = std::max(button.X, int(std::ceil(end + (row.X.empty() ? 0.0f : Gap))));
+      row.X.push_back(x);
+      end = float(x) + (button.Enabled ? HintAfterWidth(button.Text, button.Hint) : float(TextWidth(button.Text)));
+    }
+    if (end <= Right || row.Size - 4 < HeadingMinSize) break;
+  }
+  SetImageFont(font);
+  return row;
 }
 
 namespace {
@@ -226,8 +246,9 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     // The game's page, handed to Steam from this card: said here if the
     // opener turns it down.
     if (page && page->Poll() == THandOver::TState::Failed) {
-      note = PageFailedText(app, page->Why());
-      Notify(note);
+      const TPhrase failed = PageFailed(app, page->Why());
+      note = failed.Shown();
+      Notify(failed);
       page.reset();
     }
 
@@ -247,24 +268,29 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     if (!note.empty()) DrawText(note, float(400 - TextWidth(note) / 2), y + 10.0f);
     SetImageFont(TitleFont);
     const char* play = app.NotInstalled ? Tr("Install") : Tr("Play");
-    DrawTextButton(play, 66, 526, 6, true);
-    // Grey once every game that can be picked has been shown.
-    DrawTextButton(Tr("Pick another"), 226, 526, 6, true, anotherLeft);
-    DrawTextButton(Tr("Back"), 546, 526, 6, true);
     // A game added to Steam by the player has no page there: grey.
     const char* const showInSteam = Tr(ShowInSteamLabel);
     const int showX = (800 - TextWidth(showInSteam)) / 2;
     DrawTextButton(showInSteam, showX, 470, 6, true, !app.NonSteam);
-    DrawHintAfter(play, 66, 526, {"Enter", TControl::PadA});
-    if (anotherLeft) DrawHintAfter(Tr("Pick another"), 226, 526, {"Space", TControl::PadX});
-    DrawHintAfter(Tr("Back"), 546, 526, {"Esc", TControl::PadB});
     if (!app.NonSteam) DrawHintAfter(showInSteam, showX, 470, {"S", TControl::PadY});
+    const TCardRowButton row[] = {{play, {"Enter", TControl::PadA}, 66, true},
+                                  // Grey once every game that can be picked has been shown.
+                                  {Tr("Pick another"), {"Space", TControl::PadX}, 226, anotherLeft},
+                                  {Tr("Back"), {"Esc", TControl::PadB}, 546, true}};
+    const TCardRow placed = LayOutCardRow(row);
+    const std::shared_ptr<TFont> rowFont = placed.Size < 40 ? ResizedFont(TitleFont, placed.Size) : TitleFont;
+    SetImageFont(rowFont ? rowFont : TitleFont);
+    for (size_t i = 0; i < std::size(row); ++i) {
+      DrawTextButton(row[i].Text, placed.X[i], 526, 6, true, row[i].Enabled);
+      if (row[i].Enabled) DrawHintAfter(row[i].Text, placed.X[i], 526, row[i].Hint);
+    }
     Flip();
     if (FrameTimer) FrameTimer->Wait();
 
-    if (IsMouseOver(60, 520, play)) return TCardChoice::Play;
-    if (anotherLeft && IsMouseOver(220, 520, Tr("Pick another"))) return TCardChoice::Another;
-    if (IsMouseOver(540, 520, Tr("Back"))) return TCardChoice::Back;
+    if (IsMouseOver(placed.X[0] - 6, 520, play)) return TCardChoice::Play;
+    if (anotherLeft && IsMouseOver(placed.X[1] - 6, 520, Tr("Pick another"))) return TCardChoice::Another;
+    if (IsMouseOver(placed.X[2] - 6, 520, Tr("Back"))) return TCardChoice::Back;
+    SetImageFont(TitleFont);
     if (!app.NonSteam && IsMouseOver(showX - 6, 464, showInSteam)) return TCardChoice::ShowInSteam;
     while (!Pending.empty()) {
       const TControl control = Pending.front();
@@ -344,8 +370,14 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
       // The page is handed to Steam and the card stays: the player may
       // still Play or Pick another.
       page = ShowInSteam(*app);
-      note = page->Poll() == THandOver::TState::Failed ? PageFailedText(*app, page->Why()) : Tr("Its page is open in Steam");
-      if (page->Poll() == THandOver::TState::Failed) Notify(note), page.reset();
+      if (page->Poll() == THandOver::TState::Failed) {
+        const TPhrase failed = PageFailed(*app, page->Why());
+        note = failed.Shown();
+        Notify(failed);
+        page.reset();
+      } else {
+        note = Tr("Its page is open in Steam");
+      }
       announce = false; // the same card again
       break;
     case TCardChoice::Back:
@@ -446,7 +478,7 @@ void LaunchGame(const TSteamApp& app, bool zoom, bool rememberPick) {
   THandOver handOver = OpenUrl(address);
   if (handOver.Poll() != THandOver::TState::Failed && WaitAfterHandOver(app, handOver)) EndProcess(0);
   // Steam was not asked: said in the window, and the menu again.
-  Notify(HandOverFailedText(app, handOver.Why()));
+  Notify(HandOverFailed(app, handOver.Why()));
   ShowGameList = 0;
   LeaveScreen();
 }

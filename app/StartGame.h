@@ -1,8 +1,10 @@
 #pragma once
 // Start: the pick, the chosen game's zoom animation and its launch.
+#include "app/PadHints.h"
 #include "games/Launch.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +45,25 @@ const std::string& PickingFromShown(const TPickSettings& pick);
 void DrawPickingFrom(const TPickSettings& pick, float x, float y);
 // Plain words first, the cause after: what the window says when the opener
 // did not hand a game (or its page) to Steam.
-std::string HandOverFailedText(const TSteamApp& app, std::string_view why);
-std::string PageFailedText(const TSteamApp& app, std::string_view why);
+TPhrase HandOverFailed(const TSteamApp& app, const TPhrase& why);
+
+// The card's row of buttons (Play, Pick another, Back), each followed by its
+// hint for the input in use. In English they stand at their own x (66, 226,
+// 546); a longer word pushes the buttons after it right, and a row that
+// would still pass the window's right edge takes the buttons' font 4 px
+// smaller at a time, down to HeadingMinSize. In the current font.
+struct TCardRowButton {
+  std::string_view Text;
+  THint Hint;
+  int X = 0;            // where it stands when there is room
+  bool Enabled = true;  // a grey button shows no hint
+};
+struct TCardRow {
+  int Size = 40; // the buttons' font size, px
+  std::vector<int> X;
+};
+TCardRow LayOutCardRow(std::span<const TCardRowButton> buttons);
+TPhrase PageFailed(const TSteamApp& app, const TPhrase& why);
 // How a zoom ended: run to its end, or sent back to the menu (Escape, or B
 // before a launch).
 enum class TZoomEnd { Ran, Back };

@@ -41,7 +41,7 @@ void TStoreGate::Throttled(long retryAfterSeconds) {
   if (retryAfterSeconds < 0) NextBackoff *= 2;
   if (WaitedSeconds + pause > StoreSettings.MaxWaitSeconds || ++ThrottledCount > StoreSettings.MaxThrottled) {
     GivenUp = true;
-    Reason = "the Steam store is busy (too many requests): no more pictures from it in this scan";
+    Reason = VX_N("the Steam store is busy (too many requests): no more pictures from it in this scan");
     return;
   }
   WaitedSeconds += pause;
@@ -57,7 +57,7 @@ void TStoreGate::Refused() {
   const std::lock_guard guard(Lock);
   if (GivenUp) return;
   GivenUp = true;
-  Reason = "the Steam store refused further requests: no more pictures from it in this scan";
+  Reason = VX_N("the Steam store refused further requests: no more pictures from it in this scan");
   Say(VX_N("The Steam store refused further requests"), {});
 }
 
@@ -66,13 +66,13 @@ void TStoreGate::Unreachable(const std::string& error) {
   if (NetworkError.empty()) NetworkError = error;
   if (GivenUp || ++Failures < StoreSettings.MaxUnreachable) return;
   GivenUp = true;
-  Reason = "the Steam store could not be reached";
+  Reason = VX_N("the Steam store could not be reached");
 }
 
-std::string TStoreGate::Trouble() const {
+const char* TStoreGate::Trouble() const {
   const std::lock_guard guard(Lock);
-  if (!Reason.empty()) return Reason;
-  return NetworkError.empty() ? std::string() : "the Steam store could not always be reached";
+  if (Reason) return Reason;
+  return NetworkError.empty() ? "" : VX_N("the Steam store could not always be reached");
 }
 
 void TStoreGate::PictureHostFailed(const std::string& host) {

@@ -51,7 +51,9 @@ public:
   // No answer came (no connection, a time-out).
   void Unreachable(const std::string& error);
   // What went wrong with the store in plain words, "" when nothing did.
-  std::string Trouble() const;
+  // What kept pictures from the store, in English (a text marked for the
+  // catalog); "" when nothing did.
+  const char* Trouble() const;
   // The network's own reason when the store could not be reached, or "".
   std::string UnreachableError() const;
   // A picture host ("host:port") gave no answer; after MaxUnreachable such
@@ -67,7 +69,8 @@ private:
   int ThrottledCount = 0;
   int Failures = 0;
   bool GivenUp = false;
-  std::string Reason, NetworkError;
+  const char* Reason = nullptr;
+  std::string NetworkError;
   std::map<std::string, int> PictureHostFailures;
   std::function<void(const std::string&)> OnStatus;
   // The ticker's line, in the player's language.
@@ -115,7 +118,7 @@ struct TGameToFetch {
 // What went wrong with the store during one run of CreateGames, and what
 // joined the list.
 struct TStoreReport {
-  std::string Trouble;      // in plain words for the status line, "" when nothing did
+  const char* Trouble = ""; // in plain words for the status line (English, marked for the catalog), "" when nothing did
   std::string NetworkError; // the network's reason when the store could not be reached
   int Listed = 0;           // games that joined the list
   int NonSteam = 0;         // of them, games added to Steam by the player

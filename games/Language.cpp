@@ -2,6 +2,7 @@
 
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
+#include "platform/Text.h"
 #include "platform/Translate.h"
 #include "registry/Registry.h"
 #include "steamlib/KeyValuesTree.h"
@@ -10,13 +11,6 @@
 
 namespace vorlamix {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
 
 // "pt-BR", "pt_br.UTF-8", "de_AT@euro" as "pt_BR", "de_AT".
 std::string NormalCode(std::string_view word) {

@@ -2,6 +2,7 @@
 // Opening a target (an address, a file or a folder) the way the Windows shell
 // would, or through a small batch file in the user's temporary folder.
 #include "platform/Process.h"
+#include "platform/Translate.h"
 
 #include <cstdint>
 #include <span>
@@ -27,18 +28,18 @@ class THandOver {
 public:
   enum class TState { Going, Done, Failed };
   static THandOver Done() { return THandOver(TState::Done, {}, {}); }
-  static THandOver Failed(std::string why) { return THandOver(TState::Failed, std::move(why), {}); }
+  static THandOver Failed(TPhrase why) { return THandOver(TState::Failed, std::move(why), {}); }
   static THandOver Going(TChildWatch watch) { return THandOver(TState::Going, {}, watch); }
   // Asks the opener again: Done once it ended with 0, Failed with a reason
   // once it ended otherwise (said on standard error then, once).
   TState Poll();
   // Why it failed, in words for the window ("xdg-open ended with exit code 4").
-  const std::string& Why() const { return Reason; }
+  const TPhrase& Why() const { return Reason; }
 
 private:
-  THandOver(TState state, std::string why, TChildWatch watch) : State(state), Reason(std::move(why)), Watch(watch) {}
+  THandOver(TState state, TPhrase why, TChildWatch watch) : State(state), Reason(std::move(why)), Watch(watch) {}
   TState State;
-  std::string Reason;
+  TPhrase Reason;
   TChildWatch Watch;
 };
 

@@ -28,49 +28,48 @@ TNoticeList& List() {
 
 namespace {
 
-void Keep(std::string_view text, bool settings, const char* pattern = nullptr,
-          std::initializer_list<std::string_view> values = {}, const char* many = nullptr, unsigned long count = 0) {
+void Keep(std::string_view text, bool settings, TPhrase phrase = {}) {
   TNoticeList& list = List();
   const std::lock_guard guard(list.Lock);
   std::erase_if(list.Items, [&](const TNotice& notice) { return notice.Text == text; });
-  list.Items.push_back({++list.LastSerial, std::string(text), settings, pattern, many, count,
-                        std::vector<std::string>(values.begin(), values.end())});
+  list.Items.push_back({++list.LastSerial, std::string(text), settings, std::move(phrase)});
   while (list.Items.size() > MaxNotices) list.Items.pop_front();
+}
+
+TPhrase PhraseOf(const char* pattern, std::initializer_list<std::string_view> values) {
+  return TPhrase(pattern, std::vector<TPhrase>(values.begin(), values.end()));
 }
 
 } // namespace
 
-std::string TNotice::Shown() const {
-  if (!Pattern) return Text;
-  std::vector<std::string_view> views(Values.begin(), Values.end());
-  // Up to six places: no notice has more.
-  views.resize(6);
-  return Fill(PatternMany ? TrN(Pattern, PatternMany, Count) : Tr(Pattern),
-              {views[0], views[1], views[2], views[3], views[4], views[5]});
+std::string TNotice::Shown() const { return Phrase.Pattern ? Phrase.Shown() : Text; }
+
+void Say(const TPhrase& phrase) {
+  const std::string line = phrase.English();
+  Print(line);
+  Keep(line, false, phrase);
+}
+
+void Notify(const TPhrase& phrase) { Keep(phrase.English(), false, phrase); }
+
+void SayAboutSettings(const TPhrase& phrase) {
+  const std::string line = phrase.English();
+  Print(line);
+  Keep(line, true, phrase);
 }
 
 void SayN(const char* one, const char* many, unsigned long n, std::initializer_list<std::string_view> values) {
-  const std::string line = Fill(n == 1 ? one : many, values);
-  Print(line);
-  Keep(line, false, one, values, many, n);
+  Say(TPhrase(one, many, n, std::vector<TPhrase>(values.begin(), values.end())));
 }
 
 void Notify(std::string_view text) { Keep(text, false); }
 
-void Say(const char* pattern, std::initializer_list<std::string_view> values) {
-  const std::string line = Fill(pattern, values);
-  Print(line);
-  Keep(line, false, pattern, values);
-}
+void Say(const char* pattern, std::initializer_list<std::string_view> values) { Say(PhraseOf(pattern, values)); }
 
-void Notify(const char* pattern, std::initializer_list<std::string_view> values) {
-  Keep(Fill(pattern, values), false, pattern, values);
-}
+void Notify(const char* pattern, std::initializer_list<std::string_view> values) { Notify(PhraseOf(pattern, values)); }
 
 void SayAboutSettings(const char* pattern, std::initializer_list<std::string_view> values) {
-  const std::string line = Fill(pattern, values);
-  Print(line);
-  Keep(line, true, pattern, values);
+  SayAboutSettings(PhraseOf(pattern, values));
 }
 
 void SayAboutSettings(std::string_view line) {

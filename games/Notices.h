@@ -3,6 +3,8 @@
 // the store refusing, no Steam found) is said in the window too, not only on
 // standard output: each such line becomes a notice, shown a few seconds as a
 // card and kept for the games list's Notices view. Any thread may add one.
+#include "platform/Translate.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -32,6 +34,18 @@ void SayAboutSettings(const char* pattern, std::initializer_list<std::string_vie
 // With plural forms: `one` or `many` by `n`, in the window by the language's
 // own rule (TrN).
 void SayN(const char* one, const char* many, unsigned long n, std::initializer_list<std::string_view> values);
+// A phrase whose values are phrases too (a reason inside a frame): the log
+// has its English, the window its own words.
+void Say(const TPhrase& phrase);
+void Notify(const TPhrase& phrase);
+void SayAboutSettings(const TPhrase& phrase);
+// Plain text is plain text, not a phrase of it.
+inline void Say(const std::string& line) { Say(std::string_view(line)); }
+inline void Say(const char* line) { Say(std::string_view(line)); }
+inline void Notify(const std::string& text) { Notify(std::string_view(text)); }
+inline void Notify(const char* text) { Notify(std::string_view(text)); }
+inline void SayAboutSettings(const std::string& line) { SayAboutSettings(std::string_view(line)); }
+inline void SayAboutSettings(const char* line) { SayAboutSettings(std::string_view(line)); }
 
 // A line of the player's to quote in a notice: at most QuotedCharacters
 // characters of it, and "…" when there was more. A notice is read at a
@@ -43,10 +57,7 @@ struct TNotice {
   uint64_t Serial = 0; // counts up from 1 for each notice added
   std::string Text;      // as the log has it, in English
   bool Settings = false; // about the player's own settings (SayAboutSettings)
-  const char* Pattern = nullptr; // the English text with places, for the window's language
-  const char* PatternMany = nullptr; // its plural form, chosen by Count
-  unsigned long Count = 0;
-  std::vector<std::string> Values;
+  TPhrase Phrase; // the same, to be shown in the window's language
   // The text for the window, in the language in use.
   std::string Shown() const;
 };

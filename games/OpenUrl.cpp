@@ -22,10 +22,10 @@ THandOver::TState THandOver::Poll() {
   const auto code = Watch.Ended();
   if (!code) return State;
   if (*code == 0) return State = TState::Done;
-  Reason = std::string(OpenerName()) + (*code == TChildWatch::CouldNotTell ? " ended without Vorlamix seeing how"
-                                        : *code < 0                      ? " was ended by a signal"
-                                                                         : " ended with exit code " + std::to_string(*code));
-  std::fprintf(stderr, "vorlamix: %s\n", Reason.c_str());
+  Reason = *code == TChildWatch::CouldNotTell ? TPhrase(VX_N("%s ended without Vorlamix seeing how"), {OpenerName()})
+           : *code < 0                        ? TPhrase(VX_N("%s was ended by a signal"), {OpenerName()})
+                     : TPhrase(VX_N("%1$s ended with exit code %2$d"), {OpenerName(), std::to_string(*code)});
+  std::fprintf(stderr, "vorlamix: %s\n", Reason.English().c_str());
   return State = TState::Failed;
 }
 

@@ -266,39 +266,42 @@ std::string PickingFromLine(const TPickSettings& settings, TWords tr) {
     count = CountPickable(settings);
   }
   if (count.Listed == 0 || count.Pickable == count.Listed) return {};
-  std::string line = Fill(tr("Picking from %d of %d"), {std::to_string(count.Pickable), std::to_string(count.Listed)});
+  // Counts as the window's language writes them; the log's plain.
+  const auto number = [&](int n) { return tr == AsWritten ? std::to_string(n) : LocalNumber(n); };
+  std::string line = Fill(tr("Picking from %d of %d"), {number(count.Pickable), number(count.Listed)});
   for (const std::string& word : FilterWords(settings, tr)) line += " \xC2\xB7 " + word;
   return line;
 }
 
-std::string MostLeavingOut(const TPickSettings& settings) {
+TPhrase MostLeavingOut(const TPickSettings& settings) {
   const int listed = static_cast<int>(GameList.size());
-  std::string most;
+  TPhrase most;
   int mostOut = 0;
-  const auto consider = [&](int out, const std::string& what) {
-    if (out > mostOut) mostOut = out, most = what;
+  const auto consider = [&](int out, TPhrase what) {
+    if (out > mostOut) mostOut = out, most = std::move(what);
   };
   for (const TPickLeftOut which : FilterKinds) {
     if (!Narrows(settings.Filters, which)) continue;
     const int out = static_cast<int>(std::count_if(GameList.begin(), GameList.end(), [&](const auto& app) {
       return LeftOutBy(*app, settings.Filters, which);
     }));
-    const char* name = which == TPickLeftOut::Deck         ? "the Deck filter"
-                       : which == TPickLeftOut::Controller ? "the controller filter"
-                       : which == TPickLeftOut::Genre      ? "the genre filter"
-                       : which == TPickLeftOut::Review     ? "the review filter"
-                                                       : "the players filter";
-    consider(out, std::string(name) + " (" + FilterWord(settings.Filters, which, AsWritten) + ")");
+    const char* name = which == TPickLeftOut::Deck         ? VX_N("the Deck filter (%s)")
+                       : which == TPickLeftOut::Controller ? VX_N("the controller filter (%s)")
+                       : which == TPickLeftOut::Genre      ? VX_N("the genre filter (%s)")
+                       : which == TPickLeftOut::Review     ? VX_N("the review filter (%s)")
+                                                           : VX_N("the players filter (%s)");
+    consider(out, TPhrase(name, {TPhrase::Given(FilterWord(settings.Filters, which, AsWritten),
+                                                FilterWord(settings.Filters, which, Tr))}));
   }
   consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
                                           [](const auto& app) { return NeverPick.count(app->AppID) != 0; })),
-           "the never-pick list");
+           TPhrase(VX_N("the never-pick list"), {}));
   if (PickData.Collection)
     consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
                                             [](const auto& app) { return !PickData.Collection->count(app->AppID); })),
-             "the collection " + settings.Collection);
+             TPhrase(VX_N("the collection %s"), {settings.Collection}));
   if (mostOut == 0) return {};
-  return most + " leaves out " + std::to_string(mostOut) + " of " + std::to_string(listed);
+  return TPhrase(VX_N("%1$s leaves out %2$d of %3$d"), {most, TPhrase::Number(mostOut), TPhrase::Number(listed)});
 }
 
 int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& settings) {
@@ -380,9 +383,9 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
   if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself
   if (total == 0) {
     // On screen as well: Start then does nothing else.
-    const std::string most = MostLeavingOut(settings);
-    if (most.empty()) Say(VX_N("No game can be picked"), {});
-    else Say(VX_N("No game can be picked: %s"), {most});
+    const TPhrase most = MostLeavingOut(settings);
+    if (most.Empty()) Say(VX_N("No game can be picked"), {});
+    else Say(TPhrase(VX_N("No game can be picked: %s"), {most}));
     StatusText.Set(LatestNotice().Shown());
     return nullptr;
   }

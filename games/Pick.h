@@ -5,6 +5,7 @@
 // any other.
 #include "games/PlayerLists.h"
 #include "games/Players.h"
+#include "platform/Translate.h"
 #include "steamlib/AppId.h"
 #include "steamlib/AppInfo.h"
 #include "steamlib/SteamUser.h"
@@ -110,7 +111,7 @@ std::string PickingFromLine(const TPickSettings& settings, TWords tr = AsWritten
 // When no game can be picked: the filter (or list) that leaves out the most,
 // with how many: "the players filter (split screen) leaves out 51 of 60".
 // Under GameListLock.
-std::string MostLeavingOut(const TPickSettings& settings);
+TPhrase MostLeavingOut(const TPickSettings& settings);
 
 // Steam's genre ids by name ("RPG" -> 3), compared without case; the names
 // --help lists. Nothing for a name not known here.

@@ -453,16 +453,16 @@ void CreateSteamList(const TPickSettings& pick) {
           (store.NotInstalled > 0 ? "; " + std::to_string(store.NotInstalled) + " not installed" : ""));
 
   // The ticker, in the player's language.
-  std::string status = Fill(Tr("Steam Games Found(%d)"), {std::to_string(ManifestCount)});
+  std::string status = Fill(Tr("Steam Games Found(%d)"), {LocalNumber(ManifestCount)});
   if (FileType(SteamPath) != 2) {
     std::fprintf(stderr, "vorlamix: no Steam installation found%s%s; name one with --steam-path DIR\n",
                  SteamPath.empty() ? "" : " at ", NativePath(SteamPath).c_str());
     status += std::string(" - ") + Tr("no Steam installation found");
     // With no folder at all, start-up has said where it looked.
     if (!SteamPath.empty()) Notify(NoSteamText({}));
-  } else if (!store.Trouble.empty()) {
-    status += " - " + store.Trouble;
-    Notify(VX_N("Pictures: %s"), {store.Trouble});
+  } else if (*store.Trouble) {
+    status += std::string(" - ") + Tr(store.Trouble);
+    Notify(TPhrase(VX_N("Pictures: %s"), {TPhrase(store.Trouble, {})}));
   }
   if (!store.NetworkError.empty())
     std::fprintf(stderr, "vorlamix: the Steam store could not be reached: %s\n", store.NetworkError.c_str());

@@ -46,10 +46,10 @@ constexpr const char* SettingsFileHeader =
 // says why and what is allowed).
 struct TTaken {
   bool Used = true;
-  std::string Why;
+  TPhrase Why;
 };
 
-TTaken PassedOver(std::string why) { return {false, std::move(why)}; }
+TTaken PassedOver(TPhrase why) { return {false, std::move(why)}; }
 
 std::string Quoted(std::string_view value) { return "'" + QuotedLine(value) + "'"; }
 
@@ -90,16 +90,37 @@ std::string NearestWord(std::string_view typed, std::string_view words) {
   return best;
 }
 
-// ": did you mean WORD?" when one of `words` is near, else "".
-std::string DidYouMean(std::string_view typed, std::string_view words) {
-  const std::string near = NearestWord(typed, words);
-  return near.empty() ? std::string() : ": did you mean " + near + "?";
+// The words a list setting says, each kind in its own sentences so that a
+// language can inflect the noun.
+struct TListWords {
+  const char* Near;    // one unknown word near a known one
+  const char* One;     // unknown ones, in the plural forms
+  const char* Many;
+  const char* UsedOne; // the same with some used
+  const char* UsedMany;
+};
+
+constexpr TListWords GenreWords{
+    VX_N("%1$s: %2$s is no Steam genre: did you mean %3$s? (Steam genres: %4$s)"),
+    VX_NN("%1$s: %2$s is no Steam genre (Steam genres: %3$s)", "%1$s: %2$s are no Steam genres (Steam genres: %3$s)"),
+    VX_NN("%1$s: %2$s is no Steam genre (%3$s; Steam genres: %4$s)",
+          "%1$s: %2$s are no Steam genres (%3$s; Steam genres: %4$s)")};
+constexpr TListWords PlayersWords_{
+    VX_N("%1$s: %2$s is no players word: did you mean %3$s? (players words: %4$s)"),
+    VX_NN("%1$s: %2$s is no players word (players words: %3$s)", "%1$s: %2$s are no players words (players words: %3$s)"),
+    VX_NN("%1$s: %2$s is no players word (%3$s; players words: %4$s)",
+          "%1$s: %2$s are no players words (%3$s; players words: %4$s)")};
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
+  return out;
 }
 
 // A list of names split by commas (genre, players): each known one is used,
 // the others said with what is used and what is allowed.
 template <typename T>
-TTaken TakeList(std::string_view key, std::string_view value, const char* what, std::string_view allowed,
+TTaken TakeList(std::string_view key, std::string_view value, const TListWords& words, std::string_view allowed,
                 std::optional<T> (*parse)(std::string_view), std::vector<T>& into) {
   std::vector<std::string> used, unknown;
   for (const std::string& piece : Split(value, ',')) {
@@ -112,18 +133,14 @@ TTaken TakeList(std::string_view key, std::string_view value, const char* what, 
     }
   }
   if (unknown.empty()) return {};
-  std::string why = std::string(key) + ": ";
+  const std::string setting(key), allowedText(allowed);
   if (unknown.size() == 1 && used.empty())
-    if (const std::string near = DidYouMean(Trim(value), allowed); !near.empty())
-      return PassedOver(why + unknown.front() + " is no " + what + near + " (" + what + "s: " + std::string(allowed) + ")");
-  for (size_t i = 0; i < unknown.size(); ++i) why += (i == 0 ? "" : ", ") + unknown[i];
-  why += (unknown.size() == 1 ? " is no " : " are no ") + std::string(what) + " (";
-  if (!used.empty()) {
-    for (size_t i = 0; i < used.size(); ++i) why += (i == 0 ? "" : ", ") + used[i];
-    why += (used.size() == 1 ? " is" : " are") + std::string(" used; ");
-  }
-  why += std::string(what) + "s: " + std::string(allowed) + ")";
-  return {!used.empty(), why};
+    if (const std::string near = NearestWord(Trim(value), allowed); !near.empty())
+      return PassedOver(TPhrase(words.Near, {setting, unknown.front(), near, allowedText}));
+  const unsigned long n = unknown.size();
+  if (used.empty()) return PassedOver(TPhrase(words.One, words.Many, n, {setting, Joined(unknown), allowedText}));
+  const TPhrase usedPart(VX_NN("%s is used", "%s are used"), used.size(), {Joined(used)});
+  return {true, TPhrase(words.UsedOne, words.UsedMany, n, {setting, Joined(unknown), usedPart, allowedText})};
 }
 
 std::optional<TPlayers> PlayersWord(std::string_view word) { return ParsePlayers(word); }
@@ -132,6 +149,14 @@ std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
 constexpr const char* SettingNames =
     "prefer, collection, deck, controller, genre, players, min-review, no-repeat, confirm, not-installed, offline, "
     "sort, fullscreen, muted, steam-path, language";
+
+// A value none of `allowed` (a list of the words the file takes, "full or
+// partial"), with the nearest of them when one is near.
+TTaken NotKnown(std::string_view value, std::string_view allowed) {
+  if (const std::string near = NearestWord(value, allowed); !near.empty())
+    return PassedOver(TPhrase(VX_N("%1$s is not known: did you mean %2$s? (%3$s)"), {Quoted(value), near, allowed}));
+  return PassedOver(TPhrase(VX_N("%1$s is not known (%2$s)"), {Quoted(value), allowed}));
+}
 
 // One "name = value" line taken into `settings`.
 TTaken TakeLine(std::string_view key, std::string_view value, TSettings& settings) {
@@ -148,7 +173,9 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   for (const auto& [name, field] : switches) {
     if (key != name) continue;
     const auto on = ParseSwitch(value);
-    if (!on) return PassedOver(Quoted(value) + " is neither yes nor no (yes, no, true, false, on, off, 1, 0)");
+    if (!on)
+      return PassedOver(TPhrase(VX_N("%1$s is neither yes nor no (%2$s)"),
+                                {Quoted(value), "yes, no, true, false, on, off, 1, 0"}));
     *field = *on;
     if (field == &show.Fullscreen) show.FullscreenSaid = true;
     return {};
@@ -156,7 +183,7 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   // One value of a few words.
   const auto oneOf = [&](auto parse, auto& field, const char* allowed) -> TTaken {
     const auto parsed = parse(value);
-    if (!parsed) return PassedOver(Quoted(value) + " is not known" + DidYouMean(value, allowed) + " (" + allowed + ")");
+    if (!parsed) return NotKnown(value, allowed);
     field = *parsed;
     return {};
   };
@@ -166,7 +193,7 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   if (key == "sort") return oneOf(ParseListOrder, show.Sort, "newest, name or played");
   if (key == "min-review") {
     const auto percent = ParseMinReview(value);
-    if (!percent) return PassedOver(Quoted(value) + " is no whole number from 0 to 100");
+    if (!percent) return PassedOver(TPhrase(VX_N("%s is no whole number from 0 to 100"), {Quoted(value)}));
     filters.MinReview = *percent;
     return {};
   }
@@ -176,21 +203,22 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   }
   if (key == "language") {
     if (!KnownLanguage(value, ShippedCatalog))
-      return PassedOver(Quoted(value) + " is no language there is a translation for (" + LanguageCodes(ShippedCatalog) +
-                        ")");
+      return PassedOver(TPhrase(VX_N("%1$s is no language there is a translation for (%2$s)"),
+                                {Quoted(value), LanguageCodes(ShippedCatalog)}));
     settings.Language = std::string(value);
     settings.LanguageFrom = "vorlamix.conf";
     return {};
   }
   if (key == "steam-path") {
-    if (value.empty()) return PassedOver("it names no folder");
+    if (value.empty()) return PassedOver(TPhrase(VX_N("it names no folder"), {}));
     settings.SteamPath = std::string(value);
     return {};
   }
-  if (key == "genre") return TakeList(key, value, "Steam genre", GenreNames(), GenreWord, filters.Genres);
-  if (key == "players") return TakeList(key, value, "players word", PlayersWords(), PlayersWord, filters.Players);
-  if (const std::string near = DidYouMean(key, SettingNames); !near.empty()) return PassedOver(Quoted(key) + " is no setting" + near);
-  return PassedOver(Quoted(key) + " is no setting (settings: " + SettingNames + ")");
+  if (key == "genre") return TakeList(key, value, GenreWords, GenreNames(), GenreWord, filters.Genres);
+  if (key == "players") return TakeList(key, value, PlayersWords_, PlayersWords(), PlayersWord, filters.Players);
+  if (const std::string near = NearestWord(key, SettingNames); !near.empty())
+    return PassedOver(TPhrase(VX_N("%1$s is no setting: did you mean %2$s?"), {Quoted(key), near}));
+  return PassedOver(TPhrase(VX_N("%1$s is no setting (settings: %2$s)"), {Quoted(key), SettingNames}));
 }
 
 // One line of the settings file: its text (without its LF, or the CR before
@@ -253,10 +281,10 @@ TSettings LoadSettings() {
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     const TTaken taken = TakeLine(key, value, settings);
     if (!taken.Used) {
-      SayAboutSettings(VX_N("Settings: passed over \"%s\" in %s: %s"), {QuotedLine(line), NativePath(file), taken.Why});
+      SayAboutSettings(TPhrase(VX_N("Settings: passed over \"%s\" in %s: %s"), {QuotedLine(line), NativePath(file), taken.Why}));
       continue;
     }
-    if (!taken.Why.empty()) SayAboutSettings(VX_N("Settings: %s, in %s"), {taken.Why, NativePath(file)});
+    if (!taken.Why.Empty()) SayAboutSettings(TPhrase(VX_N("Settings: %s, in %s"), {taken.Why, NativePath(file)}));
     if (key == "genre" || key == "players") continue;
     const auto seen = std::find_if(repeated.begin(), repeated.end(), [&](const auto& k) { return k.first == key; });
     if (seen == repeated.end()) repeated.emplace_back(std::string(key), 1);

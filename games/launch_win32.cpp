@@ -20,7 +20,7 @@ constexpr int BatchFileWaitMs = 4000;
 THandOver LaunchThroughBatchFile(const std::string& batchPath, std::span<const std::string> lines, std::string_view) {
   if (!WriteLines(batchPath, lines)) {
     std::fprintf(stderr, "vorlamix: cannot write %s\n", batchPath.c_str());
-    return THandOver::Failed("cannot write " + batchPath);
+    return THandOver::Failed(TPhrase(VX_N("cannot write %s"), {batchPath}));
   }
   const size_t cut = batchPath.find_last_of("\\/");
   const std::string folder = cut == std::string::npos ? std::string() : batchPath.substr(0, cut);
@@ -28,7 +28,7 @@ THandOver LaunchThroughBatchFile(const std::string& batchPath, std::span<const s
   const TRunResult run = RunBatchFile(folder, name, BatchFileWaitMs);
   if (!run.Started) {
     std::fprintf(stderr, "vorlamix: cannot run %s: %s\n", batchPath.c_str(), run.Error.c_str());
-    return THandOver::Failed("cannot run " + batchPath + ": " + run.Error);
+    return THandOver::Failed(TPhrase(VX_N("cannot run %1$s: %2$s"), {batchPath, run.Error}));
   }
   if (!run.Ended) {
     std::fprintf(stderr, "vorlamix: the command processor running %s is %s; going on\n", batchPath.c_str(),
@@ -40,7 +40,8 @@ THandOver LaunchThroughBatchFile(const std::string& batchPath, std::span<const s
   if (run.ExitCode != 0) {
     std::fprintf(stderr, "vorlamix: the command processor running %s ended with exit code %lu\n", batchPath.c_str(),
                  run.ExitCode);
-    return THandOver::Failed("the command processor ended with exit code " + std::to_string(run.ExitCode));
+    return THandOver::Failed(
+        TPhrase(VX_N("the command processor ended with exit code %d"), {std::to_string(run.ExitCode)}));
   }
   return THandOver::Done();
 }

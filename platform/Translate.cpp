@@ -4,6 +4,7 @@
 #include "platform/MoCatalog.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -197,8 +198,10 @@ const char* TrN(const char* one, const char* many, unsigned long n) {
   return Tr(n == 1 ? one : many);
 }
 
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-  const std::vector<std::string_view> given(values);
+namespace {
+
+template <typename TValues>
+std::string FillFrom(std::string_view pattern, const TValues& given) {
   std::string out;
   size_t next = 0;
   for (size_t i = 0; i < pattern.size(); ++i) {
@@ -228,6 +231,44 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string_vie
     }
   }
   return out;
+}
+
+} // namespace
+
+std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  return FillFrom(pattern, std::vector<std::string_view>(values));
+}
+
+std::string Fill(std::string_view pattern, const std::vector<std::string>& values) { return FillFrom(pattern, values); }
+
+TPhrase TPhrase::Given(std::string english, std::string shown) {
+  TPhrase phrase;
+  phrase.Plain = std::move(english);
+  phrase.PlainShown = std::move(shown);
+  return phrase;
+}
+
+TPhrase TPhrase::Number(long long n) {
+  TPhrase phrase(std::to_string(n));
+  phrase.Digits = n;
+  return phrase;
+}
+
+std::string TPhrase::English() const {
+  if (!Pattern) return Plain;
+  std::vector<std::string> values;
+  values.reserve(Values.size());
+  for (const TPhrase& value : Values) values.push_back(value.English());
+  return Fill(Many && Count != 1 ? Many : Pattern, values);
+}
+
+std::string TPhrase::Shown() const {
+  if (Digits) return LocalNumber(*Digits);
+  if (!Pattern) return PlainShown;
+  std::vector<std::string> values;
+  values.reserve(Values.size());
+  for (const TPhrase& value : Values) values.push_back(value.Shown());
+  return Fill(Many ? TrN(Pattern, Many, Count) : Tr(Pattern), values);
 }
 
 std::string CatalogFolder() {
@@ -303,6 +344,20 @@ std::string LocalNumber(long long n) {
     out += digits[i];
   }
   return out;
+}
+
+std::string LocalDate(int year, unsigned month, unsigned day) {
+  char y[16], m2[4], d2[4], m[4], d[4];
+  std::snprintf(y, sizeof y, "%04d", year);
+  std::snprintf(m2, sizeof m2, "%02u", month % 100);
+  std::snprintf(d2, sizeof d2, "%02u", day % 100);
+  std::snprintf(m, sizeof m, "%u", month % 100);
+  std::snprintf(d, sizeof d, "%u", day % 100);
+  // TRANSLATORS: a day's date. %1$s is the year, %2$s the month and %3$s the
+  // day in two digits each ("07"), %4$s and %5$s the month and the day
+  // without a leading zero ("7"). Use those your language writes dates with.
+  // xgettext:no-c-format
+  return Fill(Tr("%1$s-%2$s-%3$s"), {y, m2, d2, m, d});
 }
 
 } // namespace vorlamix

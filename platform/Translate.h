@@ -8,6 +8,7 @@
 // The catalog decides, not the system's list of locales: a Steam Deck or a
 // bare system has few, and the language is Steam's choice, not the system's.
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,39 @@ const char* TrN(const char* one, const char* many, unsigned long n);
 // order; "%%" is "%". A place with no value stays empty, a value with no place
 // is left out: a catalog can never read past what was given.
 std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values);
+std::string Fill(std::string_view pattern, const std::vector<std::string>& values);
+
+// A text said both in the log (English) and in the window (the language in
+// use when it is drawn, which may be chosen after it was made): a pattern
+// marked for the catalog (VX_N, or VX_NN with Count), its places filled by
+// values that are plain text or phrases themselves ("Settings: passed over
+// %s" around "'x' is no setting"). A plain value is the same in both, unless
+// made with Given from an English form and the window's own (a number, a word
+// already translated).
+struct TPhrase {
+  TPhrase() = default;
+  TPhrase(std::string_view plain) : Plain(plain), PlainShown(plain) {}
+  TPhrase(const char* plain) : Plain(plain), PlainShown(plain) {}
+  TPhrase(const std::string& plain) : Plain(plain), PlainShown(plain) {}
+  TPhrase(const char* pattern, std::vector<TPhrase> values) : Pattern(pattern), Values(std::move(values)) {}
+  TPhrase(const char* one, const char* many, unsigned long count, std::vector<TPhrase> values)
+      : Pattern(one), Many(many), Count(count), Values(std::move(values)) {}
+  static TPhrase Given(std::string english, std::string shown);
+  // A count: digits in the log, LocalNumber in the window (the language's
+  // when it is drawn).
+  static TPhrase Number(long long n);
+
+  std::string English() const;
+  std::string Shown() const;
+  bool Empty() const { return !Pattern && Plain.empty(); }
+
+  const char* Pattern = nullptr; // null: a plain value
+  const char* Many = nullptr;    // the plural form, chosen by Count
+  unsigned long Count = 0;
+  std::string Plain, PlainShown;
+  std::optional<long long> Digits; // a count, written when shown
+  std::vector<TPhrase> Values;
+};
 
 // The catalogs' folder for an installed program: <program folder>/locale
 // (or one folder up, for a build's tests), else
@@ -67,5 +101,8 @@ std::string SystemUiLanguage();
 // A number as the language writes it: "12,345" in English, "12.345" in
 // German, "12 345" in French, Russian, Polish and Ukrainian.
 std::string LocalNumber(long long n);
+// A day as the language writes it: "2026-12-17" in English, "17.12.2026" in
+// German, "2026年12月17日" in Japanese. The form is the catalog's.
+std::string LocalDate(int year, unsigned month, unsigned day);
 
 } // namespace vorlamix

@@ -53,8 +53,10 @@ inline void AddRecord(const std::shared_ptr<TSteamApp>& app) {
 // temporary folder for the batch file.
 class TLauncherSandbox {
 public:
-  explicit TLauncherSandbox(int exitCode = 0) {
-    Dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (Dir / "opened.txt") + "\"\nexit " +
+  // Held: the stand-in ends only once Release is called (or after 20 s).
+  explicit TLauncherSandbox(int exitCode = 0, bool held = false) {
+    const std::string wait = held ? "i=0; while [ ! -e \"" + (Dir / "released") + "\" ] && [ $i -lt 1000 ]; do sleep 0.02; i=$((i+1)); done\n" : "";
+    Dir.Write("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (Dir / "opened.txt") + "\"\n" + wait + "exit " +
                                   std::to_string(exitCode) + "\n");
     std::filesystem::permissions(Dir / "bin/xdg-open", std::filesystem::perms::owner_all);
     OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -77,6 +79,7 @@ public:
     return {};
   }
   std::string Batch() const { return ReadWholeFile(Dir / "tmp/ExecFile.bat"); }
+  void Release() { Dir.Write("released", ""); }
 
   TTempDir Dir;
   std::string OldPath, OldTemp;

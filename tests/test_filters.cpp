@@ -310,7 +310,7 @@ TEST_F(Filters, EachGameLeftOutSaysWhichFilterAndThePickSaysWhatItIsOver) {
           EXPECT_EQ(LeftOutWord(*app, pick.Filters), word->second) << app->AppID;
         }
       }
-      EXPECT_EQ(MostLeavingOut(pick), c.Most);
+      EXPECT_EQ(MostLeavingOut(pick).English(), c.Most);
     }
     EXPECT_EQ(PickingFromLine(pick), c.Picking);
   }

@@ -1,5 +1,7 @@
 #include "games/Language.h"
 #include "games/Notices.h"
+#include "games/Settings.h"
+#include "platform/FileSys.h"
 #include "platform/MoCatalog.h"
 #include "platform/Process.h"
 #include "tests/support/TempDir.h"
@@ -288,6 +290,88 @@ TEST(Translate, NumbersAreWrittenAsTheLanguageWritesThem) {
   EXPECT_EQ(LocalNumber(-1000), "-1,000") << "Japanese groups as English does";
   ASSERT_TRUE(UseLanguage("en", ""));
   EXPECT_EQ(LocalNumber(999), "999");
+}
+
+// A phrase made of phrases: the log has it all in English, the window all in
+// the language in use when it is drawn, counts in that language's digits.
+TEST(Translate, APhraseOfPhrasesIsEnglishInTheLogAndWholeInTheWindow) {
+  const TPhrase phrase(VX_N("No game can be picked: %s"),
+                       {TPhrase(VX_N("%1$s leaves out %2$d of %3$d"),
+                                {TPhrase(VX_N("the never-pick list"), {}), TPhrase::Number(1234), TPhrase::Number(5000)})});
+  ASSERT_TRUE(UseLanguage("de", VX_LOCALE_DIR));
+  EXPECT_EQ(phrase.English(), "No game can be picked: the never-pick list leaves out 1234 of 5000");
+  EXPECT_EQ(phrase.Shown(), "Kein Spiel ist wählbar: die Nie-wählen-Liste lässt 1.234 von 5.000 aus");
+  ASSERT_TRUE(UseLanguage("tr", VX_LOCALE_DIR));
+  EXPECT_EQ(phrase.Shown(), "Seçilebilecek oyun yok: asla seçilmeyecekler listesi, 5.000 oyundan 1.234 tanesini dışarıda bırakıyor")
+      << "places in the language's own order";
+  ASSERT_TRUE(UseLanguage("en", ""));
+  EXPECT_EQ(phrase.Shown(), "No game can be picked: the never-pick list leaves out 1,234 of 5,000");
+}
+
+// What is wrong with a line of vorlamix.conf is said in the window in the
+// player's language, the reason too, while the log keeps the English; the
+// words the file takes stay as the file has them.
+TEST(Translate, ASettingsLinePassedOverIsSaidWholeInThePlayersLanguage) {
+  const struct {
+    const char* Line;
+    const char* English; // the reason, in the log
+    const char* German;  // the reason, in the window
+    const char* Russian;
+  } cases[] = {
+      {"deck = great", "'great' is not known (verified or playable)", "'great' ist unbekannt (verified or playable)",
+       "'great' — неизвестное значение (verified or playable)"},
+      {"deck = verfied", "'verfied' is not known: did you mean verified? (verified or playable)",
+       "'verfied' ist unbekannt: war verified gemeint? (verified or playable)",
+       "'verfied' — неизвестное значение: может быть, verified? (verified or playable)"},
+      {"min-review = 101", "'101' is no whole number from 0 to 100", "'101' ist keine ganze Zahl von 0 bis 100",
+       "'101' — не целое число от 0 до 100"},
+      {"confirm = maybe", "'maybe' is neither yes nor no (yes, no, true, false, on, off, 1, 0)",
+       "'maybe' ist weder ja noch nein (yes, no, true, false, on, off, 1, 0)",
+       "'maybe' — ни да, ни нет (yes, no, true, false, on, off, 1, 0)"},
+      {"plyers = coop", "'plyers' is no setting: did you mean players?", "'plyers' ist keine Einstellung: war players gemeint?",
+       "'plyers' — не настройка: может быть, players?"},
+      {"genre = Racing, Shooter, Puzzle", "genre: 'Shooter', 'Puzzle' are no Steam genres (Racing is used; Steam genres: ",
+       "genre: 'Shooter', 'Puzzle' sind keine Steam-Genres (Racing wird verwendet; Steam-Genres: ",
+       "genre: 'Shooter', 'Puzzle' — не жанры Steam (используется Racing; жанры Steam: "},
+      {"players = coop, solo", "players: 'solo' is no players word (coop is used; players words: ",
+       "players: 'solo' ist kein Spieler-Wort (coop wird verwendet; Spieler-Wörter: ",
+       "players: 'solo' — не слово для игроков (используется coop; слова для игроков: "},
+  };
+  ASSERT_TRUE(MakeFolders(UserConfigFolder()));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(UseLanguage("en", ""));
+    ASSERT_TRUE(ReplaceFile(SettingsFilePath(), std::string(c.Line) + "\n"));
+    ClearNotices();
+    testing::internal::CaptureStdout();
+    (void)LoadSettings();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Notices().size(), 1u) << c.Line;
+    const TNotice notice = Notices()[0];
+    EXPECT_NE(printed.find(c.English), std::string::npos) << printed;
+    EXPECT_NE(notice.Text.find(c.English), std::string::npos) << notice.Text;
+    ASSERT_TRUE(UseLanguage("de", VX_LOCALE_DIR));
+    const std::string german = notice.Shown();
+    EXPECT_EQ(german.rfind("Einstellungen: ", 0), 0u) << german;
+    EXPECT_NE(german.find(c.German), std::string::npos) << german;
+    ASSERT_TRUE(UseLanguage("ru", VX_LOCALE_DIR));
+    EXPECT_NE(notice.Shown().find(c.Russian), std::string::npos) << notice.Shown();
+  }
+  std::filesystem::remove(SettingsFilePath());
+  ASSERT_TRUE(UseLanguage("en", ""));
+  ClearNotices();
+}
+
+TEST(Translate, DatesAreWrittenAsTheLanguageWritesThem) {
+  const struct {
+    const char* Code;
+    const char* Text;
+  } cases[] = {{"en", "2026-03-07"}, {"de", "07.03.2026"}, {"fr", "07/03/2026"}, {"pt_BR", "07/03/2026"},
+               {"ru", "07.03.2026"}, {"ja", "2026年3月7日"}, {"ko", "2026. 3. 7."}, {"zh_TW", "2026年3月7日"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(UseLanguage(c.Code, c.Code == std::string("en") ? "" : VX_LOCALE_DIR));
+    EXPECT_EQ(LocalDate(2026, 3, 7), c.Text) << c.Code;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
 }
 
 } // namespace

@@ -242,31 +242,82 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
           ADD_FAILURE() << language << (pad ? ", pad" : ", keys") << ", screen " << screen << ": " << fault;
       }
     }
-    // The card (after the zoom's 29 frames) and the wait after a hand-over.
-    PadFirst = false;
+    // The card, and the wait after a hand-over, for the keyboard and the
+    // pad: each frame is looked at as it is shown, the card's by its Show in
+    // Steam, the wait's by its Close now. Play is pressed on the card; the
+    // opener waits until the wait was seen, then fails, and the menu comes
+    // back (a hand-over that worked would end the program).
     NoticesViewShown = false;
-    ShowGameList = 1;
     TestSettings.Pick.Confirm = true;
-    auto cardTexts = std::make_shared<std::vector<TDrawnText>>();
-    SetFlipHooks(nullptr, [flips = std::make_shared<int>(0), cardTexts] {
-      ++*flips;
-      if (*flips == 33) RecordDrawnTexts(true);
-      if (*flips == 34) *cardTexts = TakeDrawnTexts(), RecordDrawnTexts(false), PostKey(TControl::Backspace);
-    });
-    PostKey(TControl::Return);
-    testing::internal::CaptureStdout();
-    RunFrame(TestSettings);
-    testing::internal::GetCapturedStdout();
-    SetFlipHooks(nullptr, nullptr);
+    for (const bool pad : {false, true}) {
+      PadFirst = pad;
+      ShowGameList = 1;
+      if (pad) {
+        ASSERT_TRUE(AttachVirtualGamepad());
+        RunFrame(TestSettings); // the pad is taken up
+      }
+      test::TLauncherSandbox sandbox(4, true);
+      std::vector<TDrawnText> card, wait;
+      const auto press = [pad](TControl key, TControl button) { pad ? PressVirtualPadButton(button) : PostKey(key); };
+      RecordDrawnTexts(true);
+      SetFlipHooks(nullptr, [&] {
+        const std::vector<TDrawnText> texts = TakeDrawnTexts();
+        const auto has = [&](const char* english) {
+          return std::any_of(texts.begin(), texts.end(), [&](const TDrawnText& t) { return t.Text == Tr(english); });
+        };
+        if (card.empty() && has("Show in Steam")) card = texts, press(TControl::Return, TControl::PadA);
+        else if (wait.empty() && has("Close now")) wait = texts, sandbox.Release();
+      });
+      press(TControl::Return, TControl::PadA);
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      RunFrame(TestSettings);
+      testing::internal::GetCapturedStdout();
+      testing::internal::GetCapturedStderr();
+      SetFlipHooks(nullptr, nullptr);
+      RecordDrawnTexts(false);
+      if (pad) DetachVirtualGamepad();
+      const std::string input = pad ? ", pad" : ", keys";
+      EXPECT_GT(card.size(), 8u) << language << input << ": the card was drawn";
+      EXPECT_GT(wait.size(), 3u) << language << input << ": the wait was drawn";
+      for (const std::string& fault : LayoutFaults(card)) ADD_FAILURE() << language << input << ", the card: " << fault;
+      for (const std::string& fault : LayoutFaults(wait)) ADD_FAILURE() << language << input << ", the wait: " << fault;
+    }
     TestSettings.Pick.Confirm = false;
-    EXPECT_GT(cardTexts->size(), 5u) << language << ": the card was drawn";
-    for (const std::string& fault : LayoutFaults(*cardTexts)) ADD_FAILURE() << language << ", the card: " << fault;
   }
   ASSERT_TRUE(UseLanguage("en", ""));
   ResizeWindow(800, 600);
   NeverPick.clear();
   PadFirst = false;
   ShowGameList = 0;
+}
+
+// Key caps carry the names the language's keyboards print; letters stay. The
+// card's row stands where it always has in English.
+TEST_F(Screens, KeyCapsAreNamedAsTheKeyboardsOfTheLanguageAndEnglishKeepsItsRow) {
+  const struct {
+    const char* Code;
+    const char* Del;
+    const char* Esc;
+  } cases[] = {{"de", "Entf", "Esc"}, {"fr", "Suppr", "\u00C9chap"}, {"es", "Supr", "Esc"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(UseLanguage(c.Code, VX_LOCALE_DIR));
+    EXPECT_EQ(KeyCapLabel("Del"), c.Del) << c.Code;
+    EXPECT_EQ(KeyCapLabel("Esc"), c.Esc) << c.Code;
+    EXPECT_EQ(KeyCapLabel("N"), "N") << c.Code;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
+  SetImageFont(TitleFont);
+  const TCardRowButton row[] = {{"Play", {"Enter", TControl::PadA}, 66, true},
+                                {"Pick another", {"Space", TControl::PadX}, 226, true},
+                                {"Back", {"Esc", TControl::PadB}, 546, true}};
+  for (const bool pad : {false, true}) {
+    PadFirst = pad;
+    const TCardRow placed = LayOutCardRow(row);
+    EXPECT_EQ(placed.Size, 40);
+    EXPECT_EQ(placed.X, (std::vector<int>{66, 226, 546})) << (pad ? "pad" : "keys");
+  }
+  PadFirst = false;
 }
 
 // Escape goes back one screen in the list and its Notices view; Enter and
