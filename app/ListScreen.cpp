@@ -395,8 +395,11 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
   if (count > GameListRows) {
-    const std::string where = std::to_string(GameListTop + 1) + "-" +
-                              std::to_string(std::min(count, GameListTop + GameListRows)) + " of " + std::to_string(count);
+    // TRANSLATORS: the rows of the games list in view: the first, the last,
+    // and how many games there are.
+    const std::string where = Fill(Tr("%1$d-%2$d of %3$d"), {LocalNumber(GameListTop + 1),
+                                                              LocalNumber(std::min(count, GameListTop + GameListRows)),
+                                                              LocalNumber(count)});
     DrawText(where, float(ListX), 530.0f);
   }
   DrawDimLegend(pick.Filters);

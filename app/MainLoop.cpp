@@ -166,9 +166,18 @@ void RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
   DrawTextButton(start, 106, 206, 6, true);
   DrawTextButton(gamesList, 156, 306, 6, true);
   DrawTextButton(refresh, 226, 406, 6, true, ScanFinished.load(std::memory_order_acquire) == 1);
-  DrawHintAfter(start, 106, 206, {"Enter", TControl::PadA});
-  DrawHintAfter(gamesList, 156, 306, {"L", TControl::PadY});
-  DrawHintAfter(refresh, 226, 406, {"R", TControl::PadX});
+  const struct {
+    const char* Label;
+    int X, Y;
+    THint Hint;
+  } rows[] = {{start, 106, 206, {"Enter", TControl::PadA}},
+              {gamesList, 156, 306, {"L", TControl::PadY}},
+              {refresh, 226, 406, {"R", TControl::PadX}}};
+  for (const auto& row : rows) {
+    DrawHintAfter(row.Label, row.X, row.Y, row.Hint);
+    KeepNoticeCardClearOf(row.X + int(std::ceil(HintAfterWidth(row.Label, row.Hint))), row.Y,
+                          row.Y + TextHeight(row.Label) + 6);
+  }
   const int exitX = RightAnchoredX(656, "Exit", exit);
   DrawTextButton(exit, exitX, 526, 6, true);
   DrawHintAfter(exit, exitX, 526, {"Esc", std::nullopt});

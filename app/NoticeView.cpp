@@ -38,9 +38,17 @@ struct TCardState {
   uint64_t Seen = 0;       // every notice up to this one has had its card
   uint64_t SettingsSeen = 0; // every notice of the player's settings up to this one was seen
   int Height = CardHeight(2); // px, as last drawn
+  int Left = CardX;           // px, as last drawn: further right to keep clear of a long button
 };
 TCardState Card;
 int CardY() { return CardBottom - Card.Height; }
+
+// The menu's buttons with their hints on this frame: right edge, top and
+// bottom, in px.
+struct TClearOf {
+  int Right, Top, Bottom;
+};
+std::vector<TClearOf> ClearOf;
 
 void ShowOnCard(const TNotice& notice) {
   if (notice.Serial == Card.Serial) return;
@@ -93,7 +101,7 @@ void TakeNoticeClick() {
   if (MouseClicked == 0) return;
   const TNotice shown = Showing();
   if (shown.Serial == 0) return;
-  const auto onCard = [](int x, int y) { return x > CardX && x < CardX + CardW && y > CardY() && y < CardBottom; };
+  const auto onCard = [](int x, int y) { return x > Card.Left && x < CardX + CardW && y > CardY() && y < CardBottom; };
   if (onCard(LeftClick.PressX, LeftClick.PressY) && onCard(LeftClick.X, LeftClick.Y)) {
     Card.Dismissed = std::max(Card.Dismissed, shown.Serial);
     Card.Seen = std::max(Card.Seen, shown.Serial);
@@ -118,22 +126,39 @@ void DrawNoticeCard() {
                                : PadHintsShown() ? Fill(Tr("+%d more"), {std::to_string(more)})
                                                  : Fill(Tr("+%d more (N)"), {std::to_string(more)});
   const int moreWidth = more == 0 ? 0 : TextWidth(moreText) + 12;
-  // As tall as the notice needs: it is read whole.
-  const std::vector<std::string> lines = Wrapped(shown.Shown(), TextRight - TextLeft - moreWidth, NoticeCardMaxLines);
+  // As tall as the notice needs: it is read whole. A button beside it
+  // whose words run long (some languages' Refresh) pushes its left edge
+  // right, and the narrower card grows upwards instead.
+  const std::string text = shown.Shown();
+  Card.Left = CardX;
+  std::vector<std::string> lines;
+  for (int tries = 0; tries < 4; ++tries) {
+    lines = Wrapped(text, TextRight - (TextLeft - CardX + Card.Left) - moreWidth, NoticeCardMaxLines);
+    const int top = CardBottom - CardHeight(lines.size());
+    int left = CardX;
+    for (const TClearOf& box : ClearOf)
+      if (box.Bottom > top && box.Top < CardBottom) left = std::max(left, std::min(box.Right + 12, CardX + CardW / 2));
+    if (left == Card.Left) break;
+    Card.Left = left;
+  }
+  ClearOf.clear();
+  const int textLeft = TextLeft - CardX + Card.Left;
   Card.Height = CardHeight(lines.size());
   SetColor(40, 28, 12);
-  FillRect(float(CardX), float(CardY()), float(CardW), float(Card.Height));
+  FillRect(float(Card.Left), float(CardY()), float(CardX + CardW - Card.Left), float(Card.Height));
   SetColor(255, 200, 60);
-  FillRect(float(CardX), float(CardY()), float(CardW), 2.0f);
+  FillRect(float(Card.Left), float(CardY()), float(CardX + CardW - Card.Left), 2.0f);
   if (more > 0) DrawText(moreText, float(TextRight - moreWidth + 12), float(CardBottom - LineHeight - 3));
   SetColor(255, 255, 255);
   float y = float(CardY()) + (lines.size() == 1 ? 13.0f : 3.0f);
   for (const std::string& line : lines) {
-    DrawText(line, float(TextLeft), y);
+    DrawText(line, float(textLeft), y);
     y += float(LineHeight);
   }
   SetImageFont(font);
 }
+
+void KeepNoticeCardClearOf(int right, int top, int bottom) { ClearOf.push_back({right, top, bottom}); }
 
 void RunNoticesButton() {
   const std::vector<TNotice> all = Notices();

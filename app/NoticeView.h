@@ -22,6 +22,10 @@ void TakeNoticeClick();
 // On the menu, at the frame's end, over everything else. The no-Steam
 // message has no card: the empty strip says it.
 void DrawNoticeCard();
+// A menu button and its hint on this frame (its right edge, top and bottom,
+// in px): the card keeps clear of it, narrower when it must. Forgotten once
+// the card is drawn.
+void KeepNoticeCardClearOf(int right, int top, int bottom);
 // The games list's button, and the view of every notice it opens instead
 // of the names (shown while NoticesViewShown): each notice whole, newest
 // first, scrolled by the wheel and the list's keys; Back, Enter or Space

@@ -34,6 +34,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <tuple>
 
 #include <cstdlib>
@@ -199,6 +200,32 @@ std::vector<std::string> LayoutFaults(const std::vector<TDrawnText>& texts) {
   return faults;
 }
 
+// In the pseudo-language every text from the catalog has its letters
+// accented, brackets and tildes: a text drawn without any did not go through
+// it, unless its words are all names (a game's, the program's), a pad's or a
+// key's letters, or the values the notice below was given.
+std::vector<std::string> Untranslated(const std::vector<TDrawnText>& texts, const std::vector<TDrawnText>& more = {}) {
+  static const std::set<std::string> names = {"Vorlamix", "Game", "LT", "RT", "ZL", "ZR", "deck", "great", "config",
+                                              "vorlamix", "conf", "verified", "or", "playable"};
+  std::vector<std::string> found;
+  for (const auto* list : {&texts, &more})
+    for (const TDrawnText& t : *list) {
+      if (std::any_of(t.Text.begin(), t.Text.end(), [](char c) { return (c & 0x80) || c == '~' || c == '['; })) continue;
+      std::string word;
+      bool plain = false;
+      for (const char c : t.Text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+          word += c;
+          continue;
+        }
+        plain |= word.size() > 1 && !names.count(word);
+        word.clear();
+      }
+      if (plain && std::find(found.begin(), found.end(), t.Text) == found.end()) found.push_back(t.Text);
+    }
+  return found;
+}
+
 // Every screen in the pseudo-language (each text some 40 % longer than the
 // English) and in every language there is a catalog for, in an 800 x 600
 // window and on a Steam Deck's 1280 x 800 (the same layout, scaled): no text
@@ -235,9 +262,17 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
         ShowGameList = screen == 0 ? 0 : 1;
         NoticesViewShown = screen == 2;
         ClearNotices();
-        Notify("Settings: passed over a line");
+        // A settings line passed over, its reason inside: the longest kind
+        // of notice there is.
+        Notify(TPhrase(VX_N("Settings: passed over \"%s\" in %s: %s"),
+                       {"deck = great", "~/.config/vorlamix/vorlamix.conf",
+                        TPhrase(VX_N("%1$s is not known: did you mean %2$s? (%3$s)"),
+                                {"'great'", "verified", "verified or playable"})}));
         const std::vector<TDrawnText> texts = frame();
         EXPECT_GT(texts.size(), 3u);
+        if (language == PseudoLanguage)
+          for (const std::string& text : Untranslated(texts))
+            ADD_FAILURE() << (pad ? "pad" : "keys") << ", screen " << screen << ": not through the catalog: " << text;
         for (const std::string& fault : LayoutFaults(texts))
           ADD_FAILURE() << language << (pad ? ", pad" : ", keys") << ", screen " << screen << ": " << fault;
       }
@@ -280,6 +315,8 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
       const std::string input = pad ? ", pad" : ", keys";
       EXPECT_GT(card.size(), 8u) << language << input << ": the card was drawn";
       EXPECT_GT(wait.size(), 3u) << language << input << ": the wait was drawn";
+      if (language == PseudoLanguage)
+        for (const std::string& text : Untranslated(card, wait)) ADD_FAILURE() << input << ": not through the catalog: " << text;
       for (const std::string& fault : LayoutFaults(card)) ADD_FAILURE() << language << input << ", the card: " << fault;
       for (const std::string& fault : LayoutFaults(wait)) ADD_FAILURE() << language << input << ", the wait: " << fault;
     }
