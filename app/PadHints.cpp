@@ -228,14 +228,11 @@ namespace {
 // The hint's size beside a button's text.
 float HintSizeAfter(std::string_view text) { return std::clamp(float(TextHeight(text)) * 0.6f, 18.0f, 28.0f); }
 
-// How wide DrawHint draws `hint` at `size` (0 for none).
-float HintWidth(const THint& hint, float size) {
-  switch (HintStyle()) {
-  case THintStyle::Pad: return hint.Pad ? PadButtonWidth(*hint.Pad, size) : 0.0f;
-  case THintStyle::Keys: return hint.Key.empty() ? 0.0f : KeyCapWidth(KeyCapLabel(hint.Key), size);
-  case THintStyle::None: break;
-  }
-  return 0.0f;
+// How wide DrawHint draws `hint` at `size` for the widest of the inputs
+// (0 for none).
+float WidestHint(const THint& hint, float size) {
+  return std::max(hint.Pad ? PadButtonWidth(*hint.Pad, size) : 0.0f,
+                  hint.Key.empty() ? 0.0f : KeyCapWidth(KeyCapLabel(hint.Key), size));
 }
 
 } // namespace
@@ -245,7 +242,7 @@ void DrawHintAfter(std::string_view text, int x, int y, const THint& hint) {
 }
 
 float HintAfterWidth(std::string_view text, const THint& hint) {
-  const float glyph = HintWidth(hint, HintSizeAfter(text));
+  const float glyph = WidestHint(hint, HintSizeAfter(text));
   return float(TextWidth(text)) + (glyph > 0 ? 12.0f + glyph : 0.0f);
 }
 

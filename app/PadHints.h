@@ -40,8 +40,9 @@ float DrawHint(const THint& hint, float x, float centreY, float size);
 // After a text button drawn by DrawTextButton at (x, y) in the current
 // font: its hint 12 px right of it.
 void DrawHintAfter(std::string_view text, int x, int y, const THint& hint);
-// How far from its x a text drawn with DrawHintAfter reaches, its hint
-// included when the input in use shows one, in the current font.
+// How far from its x a text drawn with DrawHintAfter may reach, in the
+// current font: its hint's room is the widest any input shows, so what is
+// laid out after it stays put when the player changes input.
 float HintAfterWidth(std::string_view text, const THint& hint);
 // A key cap's label as the keyboards of the language in use print it
 // ("Entf" for Del in German); other labels (letters) as they are.

@@ -329,6 +329,75 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
   ShowGameList = 0;
 }
 
+// In every language a button acts when clicked where its words are drawn:
+// Games List on the menu, Back in the list, and Pick another and Back on a
+// card, whose row moves and shrinks for longer words.
+TEST_F(Screens, EveryButtonActsWhereItIsDrawnInEveryLanguage) {
+  const test::TWatchdog watchdog(std::chrono::seconds(120), "a click on every button in every language");
+  std::vector<std::string> languages = {std::string(PseudoLanguage)};
+  for (const auto& entry : std::filesystem::directory_iterator(VX_PO_DIR))
+    if (entry.path().extension() == ".po") languages.push_back(entry.path().stem().string());
+  // The middle of where `english` was drawn in the language in use.
+  const auto middle = [](const std::vector<TDrawnText>& texts, const char* english) -> std::optional<std::pair<int, int>> {
+    for (const TDrawnText& t : texts)
+      if (t.Text == Tr(english)) return std::pair{int((t.Left + t.Right) / 2), int((t.Top + t.Bottom) / 2)};
+    return std::nullopt;
+  };
+  const auto drawn = [] {
+    RecordDrawnTexts(true);
+    RunFrame(TestSettings);
+    std::vector<TDrawnText> texts = TakeDrawnTexts();
+    RecordDrawnTexts(false);
+    return texts;
+  };
+  for (const std::string& language : languages) {
+    ASSERT_TRUE(UseLanguage(language, VX_LOCALE_DIR)) << language;
+    ShowGameList = 0;
+    RunFrame(TestSettings);
+    const auto gamesList = middle(drawn(), "Games List");
+    ASSERT_TRUE(gamesList) << language;
+    ClickAndRun(gamesList->first, gamesList->second);
+    EXPECT_EQ(ShowGameList, 1) << language << ": Games List";
+    const auto back = middle(drawn(), "Back");
+    ASSERT_TRUE(back) << language;
+    ClickAndRun(back->first, back->second);
+    EXPECT_EQ(ShowGameList, 0) << language << ": Back in the list";
+    // The card: Pick another clicked on the first, Back on the second; a
+    // click that misses leaves the card waiting, and Backspace ends it.
+    ShowGameList = 1;
+    TestSettings.Pick.Confirm = true;
+    std::vector<std::string> clicked;
+    int cards = 0, frames = 0;
+    RecordDrawnTexts(true);
+    SetFlipHooks(nullptr, [&] {
+      const std::vector<TDrawnText> texts = TakeDrawnTexts();
+      if (++frames > 400) return PostKey(TControl::Backspace);
+      if (!middle(texts, "Show in Steam") || frames % 20 != 0) return;
+      const char* button = cards == 0 ? "Pick another" : "Back";
+      if (!clicked.empty() && clicked.back() == button) return;
+      const auto at = middle(texts, button);
+      if (!at) return;
+      clicked.push_back(button);
+      ++cards;
+      PostMouseClick(at->first, at->second);
+    });
+    PostKey(TControl::Return);
+    testing::internal::CaptureStdout();
+    RunFrame(TestSettings);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    SetFlipHooks(nullptr, nullptr);
+    RecordDrawnTexts(false);
+    TestSettings.Pick.Confirm = false;
+    EXPECT_EQ(clicked, (std::vector<std::string>{"Pick another", "Back"})) << language;
+    EXPECT_LE(frames, 400) << language << ": a click on the card missed its button";
+    EXPECT_EQ(printed.find("Shown: "), 0u) << language << ": the first card\n" << printed;
+    EXPECT_NE(printed.find("Shown: ", 1), std::string::npos) << language << ": Pick another showed a second card\n" << printed;
+    EXPECT_EQ(ShowGameList, 1) << language << ": Back on the card";
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
+  ShowGameList = 0;
+}
+
 // Key caps carry the names the language's keyboards print; letters stay. The
 // card's row stands where it always has in English.
 TEST_F(Screens, KeyCapsAreNamedAsTheKeyboardsOfTheLanguageAndEnglishKeepsItsRow) {
