@@ -63,7 +63,13 @@ const std::string& PickingFromShown(const TPickSettings& pick) {
   static std::string line, over;
   static uint32_t countedMs = 0;
   static bool counted = false;
-  std::string words;
+  // Counted again at most four times a second, and at once when what it
+  // says changes: the filters, the language, or the list (a scan's end).
+  std::string words = LanguageInUse() + '\n';
+  {
+    const std::lock_guard guard(GameListLock);
+    words += std::to_string(GameList.size()) + '\n';
+  }
   for (const std::string& word : FilterWords(pick, Tr)) words += word + '\n';
   if (!counted || words != over || Millisecs() - countedMs >= 250) {
     line = PickingFromLine(pick, Tr);

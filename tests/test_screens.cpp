@@ -229,9 +229,10 @@ std::vector<std::string> Untranslated(const std::vector<TDrawnText>& texts, cons
 // Every screen in the pseudo-language (each text some 40 % longer than the
 // English) and in every language there is a catalog for, in an 800 x 600
 // window and on a Steam Deck's 1280 x 800 (the same layout, scaled): no text
-// runs past the window's edge or over another, on the menu (with a notice and the
-// no-Steam message), the list with its legend and hints, the Notices view,
-// and the card, for the keyboard and the pad.
+// runs past the window's edge or over another, on the menu (with a settings
+// notice, and without Steam), the list with its legend and hints, the
+// Notices view, the card and the wait after a hand-over, for the keyboard
+// and the pad.
 TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
   const test::TWatchdog watchdog(std::chrono::seconds(240), "every screen in every language");
   std::vector<std::string> languages = {std::string(PseudoLanguage)};
@@ -276,6 +277,27 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
         for (const std::string& fault : LayoutFaults(texts))
           ADD_FAILURE() << language << (pad ? ", pad" : ", keys") << ", screen " << screen << ": " << fault;
       }
+    }
+    // No Steam found: the menu says where it looked, in the strip's room.
+    {
+      std::deque<std::shared_ptr<TSteamApp>> games;
+      {
+        const std::lock_guard guard(GameListLock);
+        games.swap(GameList);
+      }
+      const std::string steamPath = std::exchange(SteamPath, std::string());
+      const uint8_t finished = ScanFinished.exchange(1);
+      ShowGameList = 0;
+      ClearNotices();
+      const std::vector<TDrawnText> texts = frame();
+      EXPECT_GT(texts.size(), 6u) << language << ": the menu without Steam";
+      for (const std::string& fault : LayoutFaults(texts)) ADD_FAILURE() << language << ", no Steam: " << fault;
+      if (language == PseudoLanguage)
+        for (const std::string& text : Untranslated(texts)) ADD_FAILURE() << "no Steam: not through the catalog: " << text;
+      ScanFinished = finished;
+      SteamPath = steamPath;
+      const std::lock_guard guard(GameListLock);
+      games.swap(GameList);
     }
     // The card, and the wait after a hand-over, for the keyboard and the
     // pad: each frame is looked at as it is shown, the card's by its Show in
