@@ -360,9 +360,9 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
         std::count_if(GameList.begin(), GameList.end(), [](const auto& app) { return app->NonSteam != 0; }));
     if (nonSteam > 0 && !said) {
       said = true;
-      SayN(VX_NN("The filters leave out %d non-Steam game: Steam keeps no data on them",
-                   "The filters leave out %d non-Steam games: Steam keeps no data on them"), nonSteam,
-           {std::to_string(nonSteam)});
+      Say(TPhrase(VX_NN("The filters leave out %d non-Steam game: Steam keeps no data on them",
+                        "The filters leave out %d non-Steam games: Steam keeps no data on them"),
+                  nonSteam, {TPhrase::Number(static_cast<long long>(nonSteam))}));
     }
   }
   if (!settings.Filters.Players.empty()) {
@@ -375,9 +375,9 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
     }));
     if (unknown > 0 && !said) {
       said = true;
-      SayN(VX_NN("The players filter leaves out %d Steam game whose categories Steam's app data does not give",
-                   "The players filter leaves out %d Steam games whose categories Steam's app data does not give"), unknown,
-           {std::to_string(unknown)});
+      Say(TPhrase(VX_NN("The players filter leaves out %d Steam game whose categories Steam's app data does not give",
+                        "The players filter leaves out %d Steam games whose categories Steam's app data does not give"),
+                  unknown, {TPhrase::Number(static_cast<long long>(unknown))}));
     }
   }
   if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself

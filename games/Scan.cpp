@@ -539,7 +539,7 @@ int ReadAppmanifestList() {
       ManifestFiles[static_cast<size_t>(ManifestCount++)] = folder + "\\steamapps\\" + name;
     }
   }
-  if (skipped > 0) Say(VX_N("Too many app manifests: %d skipped"), {std::to_string(skipped)});
+  if (skipped > 0) Say(TPhrase(VX_N("Too many app manifests: %d skipped"), {TPhrase::Number(skipped)}));
   return 0;
 }
 
