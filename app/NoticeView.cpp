@@ -227,9 +227,9 @@ void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
   for (int i = ViewTop; i < count && i < ViewTop + ViewRows; ++i, y += float(LineHeight)) DrawText(lines[size_t(i)], 10.0f, y);
   if (count > ViewRows) {
     // Where the view stands, in the list's own words for its names.
-    const std::string where = Fill(Tr("lines %d-%d of %d"), {std::to_string(ViewTop + 1),
-                                                               std::to_string(std::min(count, ViewTop + ViewRows)),
-                                                               std::to_string(count)});
+    const std::string where = Fill(Tr("lines %d-%d of %d"), {LocalNumber(ViewTop + 1),
+                                                               LocalNumber(std::min(count, ViewTop + ViewRows)),
+                                                               LocalNumber(count)});
     DrawText(where, 10.0f, 530.0f);
   }
 }

@@ -10,10 +10,10 @@
 namespace vorlamix {
 
 THandOver ShellOpen(std::string_view target) {
-  std::string error;
+  TPhrase error;
   TChildWatch watch;
   if (OpenWithSystem(target, error, &watch)) return THandOver::Going(watch);
-  std::fprintf(stderr, "vorlamix: %s for %s\n", error.c_str(), std::string(target).c_str());
+  std::fprintf(stderr, "vorlamix: %s for %s\n", error.English().c_str(), std::string(target).c_str());
   return THandOver::Failed(error);
 }
 

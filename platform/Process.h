@@ -1,6 +1,8 @@
 #pragma once
 // Other programs, started and handed a target: the system's opener, and on
 // Windows the command processor that runs a batch file.
+#include "platform/Translate.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +31,7 @@ private:
 // xdg-open or open elsewhere) as one argument, without a command interpreter
 // in between, and does not wait for it; `watch` (when given) follows it.
 // False, with the reason in `error`, when the opener could not be started.
-bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch* watch = nullptr);
+bool OpenWithSystem(std::string_view target, TPhrase& error, TChildWatch* watch = nullptr);
 // The opener's name as the player knows it ("xdg-open", "the shell").
 const char* OpenerName();
 

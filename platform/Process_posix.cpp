@@ -29,7 +29,7 @@ constexpr const char* Opener = "xdg-open";
 // down) would have the system reap the opener itself: waitpid could then not
 // tell how it ended. The disposition goes back to its default here, and in the
 // opener, whose own waits depend on it as well.
-bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch* watch) {
+bool OpenWithSystem(std::string_view target, TPhrase& error, TChildWatch* watch) {
   std::string arg(target);
   char* argv[] = {const_cast<char*>(Opener), arg.data(), nullptr};
   std::signal(SIGCHLD, SIG_DFL);
@@ -50,7 +50,7 @@ bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch* wa
   const int code = posix_spawnp(&pid, Opener, nullptr, &attributes, argv, envp.data());
   posix_spawnattr_destroy(&attributes);
   if (code != 0) {
-    error = std::string("cannot start ") + Opener + ": " + std::strerror(code);
+    error = TPhrase(VX_N("cannot start %1$s: %2$s"), {Opener, std::strerror(code)});
     return false;
   }
   if (watch) *watch = TChildWatch(pid);

@@ -28,7 +28,7 @@ const char* OpenerName() { return "the shell"; }
 // ShellExecute hands the target on and gives no process to follow.
 std::optional<int> TChildWatch::Ended() { return 0; }
 
-bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch*) {
+bool OpenWithSystem(std::string_view target, TPhrase& error, TChildWatch*) {
   std::string t(target);
   const std::string lower = Lower(t);
   if (!lower.starts_with("http:") && !lower.starts_with("https:") && !lower.starts_with("file:")) {
@@ -42,7 +42,7 @@ bool OpenWithSystem(std::string_view target, std::string& error, TChildWatch*) {
   // ShellExecute's answer is a number above 32 when the opener started.
   const auto answer = reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, nullptr, Wide(t).c_str(), nullptr, nullptr, SW_SHOWDEFAULT));
   if (answer > 32) return true;
-  error = "the shell could not open it (ShellExecute answered " + std::to_string(answer) + ")";
+  error = TPhrase(VX_N("the shell could not open it (ShellExecute answered %d)"), {std::to_string(answer)});
   return false;
 }
 

@@ -266,9 +266,9 @@ TEST(Translate, ProgramsStartedGetThePlayersOwnLanguageVariable) {
     ASSERT_TRUE(UseLanguage("de", VX_LOCALE_DIR));
     ASSERT_STREQ(std::getenv("LANGUAGE"), "de") << "as glibc is told";
     std::filesystem::remove(dir / "seen.txt");
-    std::string error;
+    TPhrase error;
     TChildWatch watch;
-    ASSERT_TRUE(OpenWithSystem("steam://rungameid/440", error, &watch)) << error;
+    ASSERT_TRUE(OpenWithSystem("steam://rungameid/440", error, &watch)) << error.English();
     std::optional<int> ended;
     for (int i = 0; i < 500 && !(ended = watch.Ended()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(ended, 0);
