@@ -111,6 +111,8 @@ void TakeNoticeClick() {
 }
 
 void DrawNoticeCard() {
+  // This frame's buttons, taken whether a card is drawn or not.
+  const std::vector<TClearOf> clearOf = std::exchange(ClearOf, {});
   const TNotice shown = Showing();
   if (shown.Serial == 0) return;
   // No Steam found: the empty strip says it, whole, for as long as it lasts.
@@ -136,12 +138,11 @@ void DrawNoticeCard() {
     lines = Wrapped(text, TextRight - (TextLeft - CardX + Card.Left) - moreWidth, NoticeCardMaxLines);
     const int top = CardBottom - CardHeight(lines.size());
     int left = CardX;
-    for (const TClearOf& box : ClearOf)
+    for (const TClearOf& box : clearOf)
       if (box.Bottom > top && box.Top < CardBottom) left = std::max(left, std::min(box.Right + 12, CardX + CardW / 2));
     if (left == Card.Left) break;
     Card.Left = left;
   }
-  ClearOf.clear();
   const int textLeft = TextLeft - CardX + Card.Left;
   Card.Height = CardHeight(lines.size());
   SetColor(40, 28, 12);

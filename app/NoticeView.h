@@ -23,8 +23,8 @@ void TakeNoticeClick();
 // message has no card: the empty strip says it.
 void DrawNoticeCard();
 // A menu button and its hint on this frame (its right edge, top and bottom,
-// in px): the card keeps clear of it, narrower when it must. Forgotten once
-// the card is drawn.
+// in px): the card keeps clear of it, narrower when it must. Forgotten at
+// DrawNoticeCard, card or not.
 void KeepNoticeCardClearOf(int right, int top, int bottom);
 // The games list's button, and the view of every notice it opens instead
 // of the names (shown while NoticesViewShown): each notice whole, newest

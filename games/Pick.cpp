@@ -384,9 +384,10 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
   if (total == 0) {
     // On screen as well: Start then does nothing else.
     const TPhrase most = MostLeavingOut(settings);
-    if (most.Empty()) Say(VX_N("No game can be picked"), {});
-    else Say(TPhrase(VX_N("No game can be picked: %s"), {most}));
-    StatusText.Set(LatestNotice().Shown());
+    const TPhrase none = most.Empty() ? TPhrase(VX_N("No game can be picked"), {})
+                                      : TPhrase(VX_N("No game can be picked: %s"), {most});
+    Say(none);
+    StatusText.Set(none.Shown());
     return nullptr;
   }
   int r = random.Range(1, total);
