@@ -43,10 +43,11 @@ constexpr TRow ListSearchRows[] = {
     {C::Backspace, A::Erase}, {C::Space, A::None}, {C::Escape, A::EndSearch}, {C::PadB, A::EndSearch},
 };
 // The Notices view covers the names: its keys scroll it or close it, and
-// none of them acts on a name it hides.
+// none of them acts on a name it hides. Back returns where it was opened
+// from (the menu or the names); L and Y, as on the menu, open the names.
 constexpr TRow NoticesRows[] = {
     {C::Backspace, A::Back}, {C::PadB, A::Back},     {C::Escape, A::Back},   {C::Return, A::Back},
-    {C::Space, A::Back},     {C::PadA, A::Back},     {C::PadY, A::Back},     {C::Up, A::Up},
+    {C::Space, A::Back},     {C::PadA, A::Back},     {C::PadY, A::ShowNames}, {C::L, A::ShowNames}, {C::Up, A::Up},
     {C::PadUp, A::Up},       {C::Down, A::Down},     {C::PadDown, A::Down},  {C::PageUp, A::PageUp},
     {C::PadLeftShoulder, A::PageUp}, {C::PageDown, A::PageDown}, {C::PadRightShoulder, A::PageDown},
     {C::Home, A::Home},      {C::End, A::End},       {C::PadBack, A::Music}, {C::F11, A::Fullscreen},

@@ -23,7 +23,8 @@ enum class TAction {
   OpenList,
   OpenNotices, // the Notices view (from the menu through the list)
   Refresh,
-  Back,        // to the menu
+  Back,        // one screen back: to the menu, or from the Notices view to where it was opened
+  ShowNames,   // from the Notices view to the games list's names
   EndProgram,
   Music,       // on or off
   Fullscreen,  // in or out

@@ -265,7 +265,12 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   const int backX = RightAnchoredX(656, "Back", back);
   DrawTextButton(back, backX, 526, 6, true);
   DrawHintAfter(back, backX, 526, {"Esc", TControl::PadB});
-  if (IsMouseOver(backX - 6, 520, back)) ShowGameList = 0;
+  // Back is Escape's: from the Notices view one screen back, to where the
+  // view was opened.
+  if (IsMouseOver(backX - 6, 520, back)) {
+    if (NoticesViewShown) CloseNoticesView();
+    else ShowGameList = 0;
+  }
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
 
@@ -298,10 +303,12 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     GameListHighlight = std::clamp(GameListHighlight, GameListTop, std::max(GameListTop, std::min(count, GameListTop + GameListRows) - 1));
   // The highlight follows the pointer only when it enters another row (or
   // the wheel brings another row under it): a nudge of the mouse leaves a
-  // highlight the keys moved where it is.
+  // highlight the keys moved where it is, and a pointer resting where the
+  // menu left it (or a Deck's hidden one mid-screen) points at nothing
+  // until it moves here.
   static int lastX = -1, lastY = -1, lastHovered = -1;
   const int hovered = NameAt(MousePosX, MousePosY);
-  const bool moved = MousePosX != lastX || MousePosY != lastY;
+  const bool moved = (MousePosX != lastX || MousePosY != lastY) && PointerMovedOnScreen();
   if ((moved || wheel != 0) && hovered >= 0 && hovered != lastHovered) GameListHighlight = hovered;
   if (moved || wheel != 0) lastHovered = hovered;
   lastX = MousePosX, lastY = MousePosY;

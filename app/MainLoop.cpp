@@ -267,6 +267,7 @@ void RunFrame(const TSettings& settings) {
   SetColor(255, 255, 255);
   DrawTicker();
   if (ShowGameList == 0) DrawNoticeCard();
+  else ForgetNoticeCard();
 
   Flip();
   if (FrameTimer) FrameTimer->Wait();

@@ -39,6 +39,10 @@ struct TCardState {
   uint64_t SettingsSeen = 0; // every notice of the player's settings up to this one was seen
   int Height = CardHeight(2); // px, as last drawn
   int Left = CardX;           // px, as last drawn: further right to keep clear of a long button
+  // The card in the frame last presented, which is what a click aims at:
+  // its notice (0 when that frame had no card) and its top edge in px.
+  uint64_t DrawnSerial = 0;
+  int DrawnTop = 0, DrawnLeft = CardX;
 };
 TCardState Card;
 int CardY() { return CardBottom - Card.Height; }
@@ -98,21 +102,32 @@ std::vector<std::string> Wrapped(const std::string& text, int width, int maxLine
 } // namespace
 
 void TakeNoticeClick() {
-  if (MouseClicked == 0) return;
-  const TNotice shown = Showing();
-  if (shown.Serial == 0) return;
-  const auto onCard = [](int x, int y) { return x > Card.Left && x < CardX + CardW && y > CardY() && y < CardBottom; };
+  // Only the card the player saw can be clicked: none when the last frame
+  // drew none (the no-Steam message has none), and never a notice that came
+  // after that frame.
+  if (MouseClicked == 0 || Card.DrawnSerial == 0) return;
+  const auto onCard = [](int x, int y) {
+    return x > Card.DrawnLeft && x < CardX + CardW && y > Card.DrawnTop && y < CardBottom;
+  };
   if (onCard(LeftClick.PressX, LeftClick.PressY) && onCard(LeftClick.X, LeftClick.Y)) {
-    Card.Dismissed = std::max(Card.Dismissed, shown.Serial);
-    Card.Seen = std::max(Card.Seen, shown.Serial);
-    if (shown.Settings) Card.SettingsSeen = std::max(Card.SettingsSeen, shown.Serial);
+    const uint64_t seen = Card.DrawnSerial;
+    Card.Dismissed = std::max(Card.Dismissed, seen);
+    Card.Seen = std::max(Card.Seen, seen);
+    for (const TNotice& notice : Notices())
+      if (notice.Serial == seen && notice.Settings) Card.SettingsSeen = std::max(Card.SettingsSeen, seen);
     MouseClicked = 0;
   }
+}
+
+void ForgetNoticeCard() {
+  Card.DrawnSerial = 0;
+  ClearOf.clear();
 }
 
 void DrawNoticeCard() {
   // This frame's buttons, taken whether a card is drawn or not.
   const std::vector<TClearOf> clearOf = std::exchange(ClearOf, {});
+  Card.DrawnSerial = 0;
   const TNotice shown = Showing();
   if (shown.Serial == 0) return;
   // No Steam found: the empty strip says it, whole, for as long as it lasts.
@@ -145,6 +160,9 @@ void DrawNoticeCard() {
   }
   const int textLeft = TextLeft - CardX + Card.Left;
   Card.Height = CardHeight(lines.size());
+  Card.DrawnSerial = shown.Serial;
+  Card.DrawnTop = CardY();
+  Card.DrawnLeft = Card.Left;
   SetColor(40, 28, 12);
   FillRect(float(Card.Left), float(CardY()), float(CardX + CardW - Card.Left), float(Card.Height));
   SetColor(255, 200, 60);
@@ -160,6 +178,12 @@ void DrawNoticeCard() {
 }
 
 void KeepNoticeCardClearOf(int right, int top, int bottom) { ClearOf.push_back({right, top, bottom}); }
+
+void CloseNoticesView() {
+  NoticesViewShown = false;
+  // Back to the screen it was opened from.
+  if (std::exchange(NoticesFromMenu, false)) ShowGameList = 0;
+}
 
 void RunNoticesButton() {
   const std::vector<TNotice> all = Notices();
@@ -179,11 +203,15 @@ void RunNoticesButton() {
   const int x = 420 - std::max(0, TextWidth(label) - TextWidth(english)) - (656 - buttonX);
   SetColor(255, 200, 60);
   DrawText(label, float(x), 530.0f);
-  // N opens the notices from the menu (in the list N is typed); Escape
-  // closes them.
-  DrawHintAfter(label, x, 530, {NoticesViewShown ? "Esc" : ShowGameList == 0 ? "N" : "", TControl::PadY});
+  // N opens the notices from the menu (in the list N is typed); L shows the
+  // names from them, as it opens the list from the menu. Escape is Back's,
+  // whose button stands beside: one key an action.
+  DrawHintAfter(label, x, 530, {NoticesViewShown ? "L" : ShowGameList == 0 ? "N" : "", TControl::PadY});
   SetColor(255, 255, 255);
-  if (IsMouseOver(x, 530, label)) NoticesViewShown = !NoticesViewShown;
+  if (IsMouseOver(x, 530, label)) {
+    NoticesViewShown = !NoticesViewShown;
+    NoticesFromMenu = false;
+  }
 }
 
 void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
@@ -205,9 +233,11 @@ void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
   for (const TControl control : controls) {
     switch (ActionFor(TScreen::Notices, control)) {
     case TAction::Back:
+      CloseNoticesView();
+      break;
+    case TAction::ShowNames:
       NoticesViewShown = false;
-      // Back to the screen it was opened from.
-      if (std::exchange(NoticesFromMenu, false)) ShowGameList = 0;
+      NoticesFromMenu = false;
       break;
     case TAction::Up: --ViewTop; break;
     case TAction::Down: ++ViewTop; break;

@@ -17,11 +17,14 @@ inline constexpr int NoticeCardMaxLines = 10;
 inline constexpr unsigned NoticeCardMs = 6000;
 
 // On the menu, at the frame's start, before the screen sees the click: a
-// click on the card dismisses it and is used up.
+// click on the card drawn in the frame last presented dismisses it and is
+// used up.
 void TakeNoticeClick();
 // On the menu, at the frame's end, over everything else. The no-Steam
 // message has no card: the empty strip says it.
 void DrawNoticeCard();
+// A frame without the menu: no card was drawn, so none can be clicked.
+void ForgetNoticeCard();
 // A menu button and its hint on this frame (its right edge, top and bottom,
 // in px): the card keeps clear of it, narrower when it must. Forgotten at
 // DrawNoticeCard, card or not.
@@ -31,6 +34,9 @@ void KeepNoticeCardClearOf(int right, int top, int bottom);
 // first, scrolled by the wheel and the list's keys; Back, Enter or Space
 // close it.
 void RunNoticesButton();
+// Back from the Notices view: to the menu when it was opened there, else to
+// the names.
+void CloseNoticesView();
 void RunNoticesView(const std::vector<TControl>& controls, int wheel);
 extern bool NoticesViewShown;
 // The view was opened from the menu (N): Back returns there.

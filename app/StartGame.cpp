@@ -421,9 +421,9 @@ namespace {
 constexpr uint32_t HandOverWaitMs = 5000;
 
 // The wait after the hand-over, a frame at a time: what was handed to Steam
-// and the seconds left. Escape, B and the window's close button end at
-// once. False when the opener failed meanwhile; an opener still running
-// when the wait is over counts as handed over (it may be Steam itself).
+// and the seconds left. Escape, B and the window's close button cut it
+// short. False when the opener failed meanwhile; an opener still running
+// when the wait ends counts as handed over (it may be Steam itself).
 bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
   const std::string what = HandOverLine(app);
   // The chosen game's banner (or its title card) stays above the wait.
@@ -452,11 +452,12 @@ bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
     if (FrameTimer) FrameTimer->Wait();
     else Delay(16);
     PollSystem();
-    if (QuitRequested()) EndProcess(0);
+    bool closeNow = QuitRequested();
     for (const TControl control : TakeControls())
-      if (ActionFor(TScreen::HandOver, control) == TAction::EndProgram) EndProcess(0);
+      if (ActionFor(TScreen::HandOver, control) == TAction::EndProgram) closeNow = true;
+    if (closeNow) return handOver.Poll() != THandOver::TState::Failed;
   }
-  return true;
+  return handOver.Poll() != THandOver::TState::Failed;
 }
 
 } // namespace
@@ -479,10 +480,14 @@ void LaunchGame(const TSteamApp& app, bool zoom, bool rememberPick) {
       return;
     }
   }
-  if (rememberPick) RememberPick(app.AppID);
   Print(address);
   THandOver handOver = OpenUrl(address);
-  if (handOver.Poll() != THandOver::TState::Failed && WaitAfterHandOver(app, handOver)) EndProcess(0);
+  if (handOver.Poll() != THandOver::TState::Failed && WaitAfterHandOver(app, handOver)) {
+    // Only a game Steam was handed is kept out of the next picks: one whose
+    // opener failed was never started.
+    if (rememberPick) RememberPick(app.AppID);
+    EndProcess(0);
+  }
   // Steam was not asked: said in the window, and the menu again.
   Notify(HandOverFailed(app, handOver.Why()));
   ShowGameList = 0;

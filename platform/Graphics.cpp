@@ -5,11 +5,15 @@
 #include "platform/Stream.h"
 #include "platform/System.h"
 
+#include "platform/PressTimes.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -47,6 +51,20 @@ struct TWindowState {
   // A screen came since each button's last press: the presses of the click
   // series that press began (SDL's `clicks` above 1) belong to that screen.
   bool SeriesElsewhere[2] = {false, false};
+  // Where the pointer stood as this screen began, and whether it has left
+  // that place since: a pointer resting where the last screen left it has
+  // not pointed at anything here.
+  int ScreenStartX = 0, ScreenStartY = 0;
+  bool MovedOnScreen = false;
+  // The window system's time of the press whose button event comes next,
+  // and of each button's last press with its place.
+  std::optional<TSystemPress> NextPress;
+  struct TLastPress {
+    bool Known = false;
+    uint32_t Ms = 0;
+    int X = 0, Y = 0;
+  };
+  TLastPress LastPress[2];
   std::vector<TClick> Clicks; // not yet taken
   bool QuitRequested = false;
 };
@@ -156,6 +174,7 @@ bool Graphics(int width, int height, int hz) {
   // The picture is always composed at width x height; a window of any other
   // size shows it scaled with its aspect kept (letterboxed), and mouse
   // positions come back in the composed picture's coordinates.
+  WatchSystemPressTimes();
   s.Window = SDL_CreateWindow(s.Caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!s.Window) {
@@ -387,6 +406,37 @@ std::vector<uint8_t> ReadFramePixels() {
 
 namespace {
 int ButtonIndex(uint8_t button) { return button == SDL_BUTTON_LEFT ? 0 : button == SDL_BUTTON_RIGHT ? 1 : -1; }
+
+// SDL's own double-click time and distance (its hints, which the
+// environment can set), so both counts of a series agree.
+int HintOr(const char* name, int otherwise) {
+  const char* value = SDL_GetHint(name);
+  return value && *value ? SDL_atoi(value) : otherwise;
+}
+
+// A posted press's window-system time (scripted input): a user event just
+// before the press, as X11's own event comes just before SDL's.
+uint32_t PostedPressTimeEvent() {
+  static const uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+// Whether a press continues the click series its button's last press began:
+// by SDL's count, or, where SDL was late to read it, by the window system's
+// own times and places.
+bool LaterInSeries(TWindowState& s, int b, const SDL_MouseButtonEvent& press) {
+  const std::optional<TSystemPress> system = std::exchange(s.NextPress, std::nullopt);
+  bool later = press.clicks > 1;
+  if (system && system->Button == press.button) {
+    const TWindowState::TLastPress& last = s.LastPress[b];
+    const uint32_t since = system->Ms - last.Ms;
+    const int radius = HintOr(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, 32);
+    later = later || (last.Known && since <= uint32_t(HintOr(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, 500)) &&
+                      std::abs(press.x - last.X) <= radius && std::abs(press.y - last.Y) <= radius);
+    s.LastPress[b] = {true, system->Ms, press.x, press.y};
+  }
+  return later;
+}
 } // namespace
 
 void PollSystem() {
@@ -395,16 +445,20 @@ void PollSystem() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     HandleInputEvent(event);
+    if (const std::optional<TSystemPress> press = SystemPressOf(event)) s.NextPress = press;
+    if (event.type == PostedPressTimeEvent())
+      s.NextPress = TSystemPress{uint32_t(event.user.code), uint8_t(reinterpret_cast<uintptr_t>(event.user.data1))};
     switch (event.type) {
     case SDL_MOUSEMOTION:
       s.MouseX = event.motion.x, s.MouseY = event.motion.y;
+      if (s.MouseX != s.ScreenStartX || s.MouseY != s.ScreenStartY) s.MovedOnScreen = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       s.MouseX = event.button.x, s.MouseY = event.button.y;
       if (const int b = ButtonIndex(event.button.button); b >= 0) {
         // SDL counts a series by the system's own double-click time and
         // distance; a first click (1, or 0 from a posted event) starts one.
-        const bool laterInSeries = event.button.clicks > 1;
+        const bool laterInSeries = LaterInSeries(s, b, event.button);
         if (!laterInSeries) s.SeriesElsewhere[b] = false;
         s.Presses[b] = {true, laterInSeries && s.SeriesElsewhere[b], event.button.x, event.button.y};
       }
@@ -437,9 +491,12 @@ bool MouseHeld(int* pressX, int* pressY) {
   if (pressY) *pressY = press.Y;
   return true;
 }
+bool PointerMovedOnScreen() { return State().MovedOnScreen; }
 void NewScreen() {
   auto& s = State();
   s.Clicks.clear();
+  s.ScreenStartX = s.MouseX, s.ScreenStartY = s.MouseY;
+  s.MovedOnScreen = false;
   for (int b = 0; b < 2; ++b) {
     s.Presses[b].Void = s.Presses[b].Down;
     s.SeriesElsewhere[b] = true;
@@ -478,6 +535,19 @@ void PostMouseRelease(int x, int y, bool right) {
   PostMouseMove(x, y);
   SDL_Event event = ButtonEvent(SDL_MOUSEBUTTONUP, x, y, right, 1);
   SDL_PushEvent(&event);
+}
+
+void PostMouseClickAt(int x, int y, uint32_t systemMs, bool right) {
+  SDL_Event time{};
+  time.type = PostedPressTimeEvent();
+  time.user.code = int32_t(systemMs);
+  time.user.data1 = reinterpret_cast<void*>(uintptr_t(right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT));
+  PostMouseMove(x, y);
+  SDL_PushEvent(&time);
+  SDL_Event press = ButtonEvent(SDL_MOUSEBUTTONDOWN, x, y, right, 1);
+  SDL_PushEvent(&press);
+  SDL_Event release = ButtonEvent(SDL_MOUSEBUTTONUP, x, y, right, 1);
+  SDL_PushEvent(&release);
 }
 
 void PostMouseClick(int x, int y, bool right, int clicks) {

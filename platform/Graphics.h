@@ -122,6 +122,9 @@ struct TClick {
 std::vector<TClick> TakeClicks();
 // The left button is down now, pressed on this screen; where it was pressed.
 bool MouseHeld(int* pressX = nullptr, int* pressY = nullptr);
+// The pointer has moved since the screen began (NewScreen): only then does
+// a place under it say what the player points at.
+bool PointerMovedOnScreen();
 // What a screen calls as it gives way to another: the clicks not yet taken
 // are forgotten, a button held now makes no click as it is let go, and the
 // rest of the click series under way acts on nothing on the next screen.
@@ -134,6 +137,10 @@ void PostMouseMove(int x, int y);
 // `clicks`: the place in its click series SDL gives the press (2 for a
 // double click's second).
 void PostMouseClick(int x, int y, bool right = false, int clicks = 1);
+// A click whose press the window system saw at `systemMs` on its own clock,
+// which SDL counts as a first click (as it does when it reads a press late):
+// the series is then told by the window system's times.
+void PostMouseClickAt(int x, int y, uint32_t systemMs, bool right = false);
 void PostMouseRelease(int x, int y, bool right = false);
 // The left button pressed at (x, y) and held there.
 void PostMousePress(int x, int y);

@@ -58,7 +58,7 @@ TEST(ControlTable, EveryControlOnEveryScreen) {
   const std::map<C, std::array<A, 8>> expected = {
       {C::Space, {A::Start, A::None, A::None, A::Back, A::None, A::Keep, A::Another, A::None}},
       {C::Return, {A::Start, A::Choose, A::Choose, A::Back, A::None, A::Keep, A::Play, A::None}},
-      {C::L, {A::OpenList, A::None, A::None, A::None, A::None, A::Keep, A::None, A::None}},
+      {C::L, {A::OpenList, A::None, A::None, A::ShowNames, A::None, A::Keep, A::None, A::None}},
       {C::R, {A::Refresh, A::None, A::None, A::None, A::None, A::Keep, A::None, A::None}},
       {C::M, {A::Music, A::None, A::None, A::None, A::None, A::Keep, A::None, A::None}},
       {C::S, {A::None, A::None, A::None, A::None, A::None, A::Keep, A::ShowInSteam, A::None}},
@@ -75,7 +75,7 @@ TEST(ControlTable, EveryControlOnEveryScreen) {
       {C::PadA, {A::Start, A::Choose, A::Choose, A::Back, A::None, A::Keep, A::Play, A::None}},
       {C::PadB, {A::None, A::Back, A::EndSearch, A::Back, A::Back, A::Keep, A::Back, A::EndProgram}},
       {C::PadX, {A::Refresh, A::NeverPick, A::NeverPick, A::None, A::None, A::Keep, A::Another, A::None}},
-      {C::PadY, {A::OpenList, A::OpenNotices, A::OpenNotices, A::Back, A::None, A::Keep, A::ShowInSteam, A::None}},
+      {C::PadY, {A::OpenList, A::OpenNotices, A::OpenNotices, A::ShowNames, A::None, A::Keep, A::ShowInSteam, A::None}},
       {C::PadBack, {A::Music, A::Music, A::Music, A::Music, A::None, A::Keep, A::None, A::None}},
       {C::PadUp, {A::None, A::Up, A::Up, A::Up, A::None, A::Keep, A::None, A::None}},
       {C::PadDown, {A::None, A::Down, A::Down, A::Down, A::None, A::Keep, A::None, A::None}},
@@ -838,11 +838,14 @@ TEST_F(Confirm, PlayLaunchesTheGameShownAndAClickActsAsItsKey) {
 // For each script, what starts and on which screen it ends; nothing else
 // starts. Twelve games with long names, so that the spot where Games List
 // stands on the menu is a name in the list.
+// A ClickAt is a click SDL read late, as under load: SDL counts it first of
+// its series, and the window system's own time of its press (ms) tells.
 struct TMouseStep {
-  enum TKind { Click, Press, Release, Key } Kind;
+  enum TKind { Click, Press, Release, Key, ClickAt } Kind;
   int X = 0, Y = 0;
   int Clicks = 1;
   TControl Control = TControl::L;
+  uint32_t SystemMs = 0;
 };
 struct TMouseScript {
   const char* Name;
@@ -870,6 +873,18 @@ TEST_F(Controls, AClickActsOnTheScreenItsSeriesBeganOnAndOverTheControlItWasPres
       {"pressed on one name, let go on another", 1, {{S::Press, 30, 175}, {S::Release, 30, 215}}, "", 1},
       {"pressed and let go on one name", 1, {{S::Press, 30, 175}, {S::Release, 40, 178}}, "39", 1},
       {"a double click on a name: the first click starts it", 1, {{S::Click, 30, 175}, {S::Click, 30, 175, 2}}, "39", 1},
+      // A busy machine: the frames around the screen change take so long
+      // that SDL reads the second press past its 500 ms.
+      {"a double click on Games List read late", 0,
+       {{S::ClickAt, 160, 315, 1, {}, 90000}, {S::ClickAt, 160, 315, 1, {}, 90450}}, "", 1},
+      {"a double click on Back read late", 1,
+       {{S::ClickAt, 660, 530, 1, {}, 90000}, {S::ClickAt, 662, 532, 1, {}, 90450}}, "", 0},
+      {"a double click read late across the window system's clock wrapping", 0,
+       {{S::ClickAt, 160, 315, 1, {}, 0xFFFFFF00u}, {S::ClickAt, 160, 315, 1, {}, 0x000000F0u}}, "", 1},
+      {"two clicks 700 ms apart: a new click on a name", 0,
+       {{S::ClickAt, 160, 315, 1, {}, 90000}, {S::ClickAt, 160, 315, 1, {}, 90700}}, "32", 1},
+      {"two clicks 450 ms apart but far from each other: a new click", 1,
+       {{S::ClickAt, 660, 530, 1, {}, 90000}, {S::ClickAt, 160, 315, 1, {}, 90450}}, "", 1},
   };
   for (const TMouseScript& script : scripts) {
     SCOPED_TRACE(script.Name);
@@ -882,6 +897,7 @@ TEST_F(Controls, AClickActsOnTheScreenItsSeriesBeganOnAndOverTheControlItWasPres
         case TMouseStep::Press: PostMousePress(step.X, step.Y); break;
         case TMouseStep::Release: PostMouseRelease(step.X, step.Y); break;
         case TMouseStep::Key: PostKey(step.Control); break;
+        case TMouseStep::ClickAt: PostMouseClickAt(step.X, step.Y, step.SystemMs); break;
         }
         RunFrame(TestSettings);
       }

@@ -235,3 +235,44 @@ TEST_F(Notices, TheSettingsFileNamesTheSteamFolder) {
 
 } // namespace
 } // namespace vorlamix
+
+namespace vorlamix {
+namespace {
+
+// A click can only hit the card drawn in the frame the player saw: the
+// no-Steam message has no card (the empty strip says it), so a click on
+// Exit's top edge where a card would stand ends the program; and a notice
+// that came after the last frame was drawn is not dismissed by a click
+// aimed at where its card will be.
+TEST_F(Notices, AClickHitsOnlyTheCardItsFrameDrew) {
+  {
+    SCOPED_TRACE("no Steam: no card, Exit answers");
+    const std::string oldPath = SteamPath;
+    SteamPath.clear();
+    ASSERT_FALSE(NoSteamMessage().empty());
+    Notify(NoSteamMessage());
+    const test::TChildRun run = test::RunInChild([] {
+      RunFrame(TestSettings);
+      test::MainLoop::ClickAndRun(670, 522); // Exit's top edge
+      RunFrame(TestSettings);
+    });
+    SteamPath = oldPath;
+    EXPECT_EQ(run.ExitCode, 0) << "Exit ended the program: " << run.Printed;
+    ClearNotices();
+  }
+  {
+    SCOPED_TRACE("a notice newer than the frame");
+    AddRecord(Record(620, "Zed", 460));
+    EXPECT_EQ(CardInk(Frame()).first, 0) << "no card yet";
+    Notify("The Steam store could not be reached: pictures come from the caches");
+    PostMouseClick(600, 515); // where its card will stand, before it is drawn
+    RunFrame(TestSettings);
+    EXPECT_GT(CardInk(Frame()).first, 360) << "its card shows: the click was not aimed at it";
+    PostMouseClick(600, 515);
+    RunFrame(TestSettings);
+    EXPECT_EQ(CardInk(Frame()).first, 0) << "a click on the card seen takes it away";
+  }
+}
+
+} // namespace
+} // namespace vorlamix

@@ -34,6 +34,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -483,6 +484,54 @@ TEST_F(Screens, EscapeGoesBackOneScreenAndTheNoticesViewStartsNothing) {
   RunFrame(TestSettings);
 }
 
+// On the Notices view each action has one key and each hint names it:
+// Back (Escape) goes where the view was opened from, the Names button (L)
+// to the names, whether the view came from the menu or the list. A hint
+// that shows Escape twice names one of them wrongly.
+TEST_F(Screens, TheNoticesViewHasOneKeyAnActionAndItsHintsNameThem) {
+  const struct {
+    bool FromMenu;
+    const char* How; // a key, or a click on a button
+    int List;        // ShowGameList after it
+  } cases[] = {
+      {true, "Esc", 0},   {true, "Back", 0},  {true, "L", 1},  {true, "Names", 1},
+      {false, "Esc", 1},  {false, "Back", 1}, {false, "L", 1}, {false, "Names", 1},
+  };
+  Notify("A notice");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.FromMenu ? "from the menu, " : "from the list, ") + c.How);
+    ShowGameList = c.FromMenu ? 0 : 1;
+    NoticesViewShown = false;
+    RunFrame(TestSettings);
+    if (c.FromMenu) Key(TControl::N);
+    else Key(TControl::Down), NoticesViewShown = true, RunFrame(TestSettings);
+    ASSERT_TRUE(NoticesViewShown);
+    RecordDrawnTexts(true);
+    RunFrame(TestSettings);
+    const std::vector<TDrawnText> drawn = TakeDrawnTexts();
+    RecordDrawnTexts(false);
+    int escapes = 0;
+    std::optional<TDrawnText> names, back;
+    for (const TDrawnText& text : drawn) {
+      escapes += text.Text == "Esc";
+      if (text.Text == "Names") names = text;
+      if (text.Text == "Back") back = text;
+    }
+    EXPECT_EQ(escapes, 1) << "one Escape cap, beside Back";
+    ASSERT_TRUE(names && back);
+    const auto middle = [](const TDrawnText& t) {
+      return std::pair{int((t.Left + t.Right) / 2), int((t.Top + t.Bottom) / 2)};
+    };
+    const std::string how = c.How;
+    if (how == "Esc") Key(TControl::Escape);
+    else if (how == "L") Key(TControl::L);
+    else if (how == "Back") test::MainLoop::ClickAndRun(middle(*back).first, middle(*back).second);
+    else test::MainLoop::ClickAndRun(middle(*names).first, middle(*names).second);
+    EXPECT_FALSE(NoticesViewShown);
+    EXPECT_EQ(ShowGameList, c.List);
+  }
+}
+
 // The shortcuts go by the key's place: on a Russian layout the key where L
 // is types "д", and still opens the list.
 TEST_F(Screens, ShortcutsGoByTheKeysPlaceInAnyLayout) {
@@ -545,6 +594,29 @@ TEST_F(Screens, AFailedHandOverIsANoticeAndTheMenuAgain) {
     EXPECT_NE(notice.find(c.Why), std::string::npos) << notice;
     EXPECT_NE(said.find(c.Why), std::string::npos) << "on standard error too: " << said;
   }
+}
+
+// --no-repeat keeps a random pick out of the next ones only once Steam was
+// handed it: a pick whose opener failed (Steam not there) was never started.
+TEST_F(Screens, APickWhoseHandOverFailedIsNotRemembered) {
+  test::TLauncherSandbox sandbox(4);
+  const std::string file = UserConfigFolder() + "/last-picks.txt";
+  RemoveFile(file);
+  RecentPicks.clear();
+  TestSettings.Pick.NoRepeat = true;
+  ShowGameList = 0;
+  ClearNotices();
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  PostKey(TControl::Return); // Start: a random pick, its zoom, the hand-over
+  RunFrame(TestSettings);
+  TestSettings.Pick.NoRepeat = false;
+  const std::string printed = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(printed.find("steam://rungameid/"), std::string::npos) << "handed to the opener: " << printed;
+  EXPECT_NE(LatestNotice().Text.find("exit code 4"), std::string::npos) << LatestNotice().Text;
+  EXPECT_TRUE(RecentPicks.empty()) << "remembered: " << RecentPicks.front();
+  EXPECT_EQ(test::ReadWholeFile(file).find_first_of("0123456789"), std::string::npos) << test::ReadWholeFile(file);
 }
 
 // Escape during the zoom of a start goes back to the menu: nothing is handed
@@ -944,6 +1016,46 @@ TEST_F(Screens, TheListOpensOnTheGameLastStartedOrChosenElseOnTheFirst) {
     EXPECT_LT(GameListHighlight, GameListTop + GameListRows) << "in sight";
   }
   RecentPicks.clear();
+  LastChosenApp = 0;
+}
+
+// A pointer resting where the menu left it (over a row once the list opens,
+// as a Deck's hidden pointer does mid-screen) points at nothing: the list
+// opens on its own rule, and Enter starts that game. Once the pointer moves
+// on the list, the highlight follows it again.
+TEST_F(Screens, APointerRestingAsTheListOpensLeavesItsHighlightAlone) {
+  const struct {
+    const char* How;
+    TAppId Last;
+    const char* Highlighted;
+  } cases[] = {
+      {"L", 0, "Game 50"},
+      {"L", 12, "Game 12"},
+      {"click", 0, "Game 50"},
+      {"click", 12, "Game 12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.How) + " " + c.Highlighted);
+    LastChosenApp = c.Last;
+    RecentPicks.clear();
+    ShowGameList = 0;
+    GameListTop = 0, GameListHighlight = -1;
+    MoveTo(300, 160); // over the strip on the menu; over row 2 in the list
+    if (std::string(c.How) == "L") Key(TControl::L);
+    else test::MainLoop::ClickAndRun(160, 310); // Games List, over row 9 in the list
+    ASSERT_EQ(ShowGameList, 1);
+    RunFrame(TestSettings);
+    RunFrame(TestSettings);
+    EXPECT_EQ(NameOnRow(GameListHighlight), c.Highlighted);
+  }
+  EXPECT_EQ(Started([] {
+              PostKey(TControl::Return);
+              RunFrame(TestSettings);
+            }),
+            "Start Game: Game 12(12)")
+      << "Enter starts the highlighted game, not the one under the resting pointer";
+  MoveTo(30, RowY(4));
+  EXPECT_EQ(GameListHighlight, GameListTop + 4) << "the pointer moved on the list: followed";
   LastChosenApp = 0;
 }
 

@@ -54,10 +54,6 @@ chmod +x "$work/bin/xdg-open"
 mkdir -p "$work/home" "$work/cache"
 export PATH=$work/bin:$PATH temp=$work/tmp SDL_AUDIODRIVER=dummy HOME=$work/home XDG_CACHE_HOME=$work/cache
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
-# SDL counts a double click's clicks when it reads them from X, not when they
-# were made: a frame stalled under load would stretch 400 ms past SDL's own
-# 500 ms. The double click below means its 400 ms as a double click.
-export SDL_MOUSE_DOUBLE_CLICK_TIME=1000
 
 start_vorlamix() { # $1: output file, then more options
   local out=$1
@@ -178,6 +174,37 @@ xdotool mousemove --window "$wid" 660 530 click --repeat 2 --delay 400 1
 wait_list gone || fail "Back did not leave the list"
 sleep 0.5
 kill -0 "$vpid" 2>/dev/null || fail "the double click's second click ended the program from the menu"
+press l
+wait_list shown || fail "L did not open the list again"
+# The same on a busy machine: the program is stopped once the first click
+# has taken it to the menu, the second click comes 450 ms after the first
+# (within SDL's 500 ms) and is read only 300 ms later, when SDL's own
+# count calls it a new click. The window system's times still make it the
+# list's. Tried again while the first click's frame came too late to stop
+# in time.
+late_double_click() {
+  local begun took
+  begun=$(date +%s%N)
+  xdotool mousemove --window "$wid" 660 530 click 1
+  wait_list gone || fail "Back did not leave the list"
+  took=$((($(date +%s%N) - begun) / 1000000))
+  if ((took > 400)); then
+    press l
+    wait_list shown || fail "L did not open the list again"
+    return 1
+  fi
+  kill -STOP "$vpid"
+  sleep "0.$(printf '%03d' $((450 - took)))"
+  xdotool click 1
+  sleep 0.3
+  kill -CONT "$vpid"
+  sleep 0.5
+  kill -0 "$vpid" 2>/dev/null || fail "the second click of a double click read late ended the program from the menu"
+  echo "  a double click read late: its second click ${took}+$((450 - took)) ms after the first, read 300 ms later"
+}
+late_done=0
+for _ in 1 2 3 4 5; do late_double_click && late_done=1 && break; done
+((late_done)) || fail "the first click's frame came too late five times over: the late double click was never tried"
 press l
 wait_list shown || fail "L did not open the list again"
 # Escape goes back one screen in the list, and ends the program on the menu.
