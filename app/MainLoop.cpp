@@ -108,6 +108,7 @@ namespace {
 
 // Refresh starts the next scan only once the last one has ended.
 void Refresh(const TPickSettings& pick) {
+  ReloadPlayerListsIfChanged();
   if (ScanFinished.load(std::memory_order_acquire) != 1) return;
   ScanFinished.store(0, std::memory_order_relaxed);
   StatusText.Set(Tr("Games List refreshed..."));
@@ -241,6 +242,7 @@ void RunFrame(const TSettings& settings) {
   if (!NoticesViewShown) NoticesFromMenu = false;
   // Another screen: nothing pressed on this one acts there.
   if (ShowGameList != screen || NoticesViewShown != noticesView) LeaveScreen();
+  if (ShowGameList == 1 && screen != 1) ReloadPlayerListsIfChanged(); // the list opens on what the files say
 
   SetImageFont(IconFont);
   // In the buttons' colour on every screen.

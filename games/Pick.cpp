@@ -325,6 +325,9 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& setti
 }
 
 std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settings, const std::set<TAppId>& avoid) {
+  // What the player's files say when the pick is made holds, an edit made
+  // while the menu or a card showed included.
+  ReloadPlayerListsIfChanged();
   const std::lock_guard guard(GameListLock);
   const int count = static_cast<int>(GameList.size());
   if (count == 0) return nullptr;

@@ -1,6 +1,8 @@
 #include "games/PlayerLists.h"
 
 #include "games/Notices.h"
+#include "games/Pick.h"
+#include "games/SteamApp.h"
 #include "games/Settings.h"
 #include "platform/Translate.h"
 #include "platform/FileSys.h"
@@ -146,18 +148,6 @@ std::string RecentPicksFile() {
   return folder.empty() ? std::string() : folder + "/last-picks.txt";
 }
 
-bool WriteRecentPicks(const std::string& file, const std::deque<TAppId>& ids) {
-  std::string text = "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n";
-  for (const TAppId id : ids) text += std::to_string(id) + "\n";
-  return ReplaceFile(file, text, 0644);
-}
-
-bool WriteNeverPick(const std::string& file, const std::set<TAppId>& ids) {
-  std::string text = "# Games Vorlamix never picks, one Steam app id a line.\n";
-  for (const TAppId id : ids) text += std::to_string(id) + "\n";
-  return ReplaceFile(file, text, 0644);
-}
-
 // The first of NAME.damaged, NAME.damaged.1, ... that is not there yet: a
 // set-aside copy never replaces an earlier one.
 std::string FreeAsideName(const std::string& file) {
@@ -165,7 +155,6 @@ std::string FreeAsideName(const std::string& file) {
   for (int n = 1; FileType(aside) != 0 || IsLink(aside); ++n) aside = file + ".damaged." + std::to_string(n);
   return aside;
 }
-
 
 // A list file that is there but cannot be read (past MaxPlayerFileBytes, no
 // permission) is moved aside whole before a new one is written, and that is
@@ -177,145 +166,190 @@ bool SetUnreadableAside(const std::string& file, const char* what) {
   return true;
 }
 
-// A list file of app ids (the never-pick list, the last picks), read under
-// its lock. Missing: an empty list. Unreadable: a line naming it as `what`,
-// and nothing. With lines that are no app id, the whole file is kept aside as
-// it was, never lost, and `rewrite` writes the good ones back; `Kept` says
-// both worked and `Aside` where the old file went.
-struct TListRead {
-  TIdFile Parsed;
-  bool Kept = false;
-  std::string Aside;
+// A list file as this copy last read it. Its bytes are compared whole: an
+// edit that keeps the size and lands in the same second is still seen.
+struct TListState {
+  bool There = false;    // anything at the path
+  bool Readable = false; // a plain file within MaxPlayerFileBytes
+  std::string Bytes;
+  bool operator==(const TListState&) const = default;
 };
-std::optional<TListRead> ReadIdList(const std::string& file, const char* what,
-                                    const std::function<bool(const TIdFile&)>& rewrite) {
-  if (file.empty() || !PathExists(file)) return TListRead{};
-  const TFileLock lock(file + ".lock");
-  const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
-  if (!bytes) {
-    Say(what, {NativePath(file)});
-    return std::nullopt;
+
+// The one reader of both lists. No lock: Vorlamix replaces a list whole by
+// a rename, so a read sees the old bytes or the new.
+TListState ReadListState(const std::string& file) {
+  TListState state;
+  if (file.empty() || !PathExists(file)) return state;
+  state.There = true;
+  if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) {
+    state.Readable = true;
+    state.Bytes.assign(bytes->data(), bytes->size());
   }
-  TListRead read;
-  read.Parsed = ParseIdFile({bytes->data(), bytes->size()});
-  if (!read.Parsed.BadLines.empty()) {
-    read.Aside = FreeAsideName(file);
-    read.Kept = ReplaceFile(read.Aside, {bytes->data(), bytes->size()}, 0600) && rewrite(read.Parsed);
-  }
-  return read;
+  return state;
 }
+
+// What each list held when last read, and the lines that are no id already
+// said (each is said once a run, not at every read).
+struct TListMemory {
+  TListState Seen;
+  std::set<std::string> Said;
+};
+TListMemory NeverPickMemory, RecentPicksMemory;
+
+// The lines of `parsed` that are no id and not said yet.
+std::vector<std::pair<int, std::string>> NewBadLines(const TIdFile& parsed, TListMemory& memory) {
+  std::vector<std::pair<int, std::string>> fresh;
+  for (const auto& line : parsed.BadLines)
+    if (memory.Said.insert(line.second).second) fresh.push_back(line);
+  return fresh;
+}
+
+// What to write instead of a line that is no id: the number of the listed
+// game it names ("220 # Half-Life 2"), else that as an example.
+std::string LineToWrite(std::string_view line) {
+  const std::string key = WordKey(line.substr(0, line.find('#')));
+  if (!key.empty()) {
+    const std::lock_guard guard(GameListLock);
+    for (const auto& app : GameList)
+      if (WordKey(app->AppName) == key) return std::to_string(app->AppID) + " # " + app->AppName;
+  }
+  return "220 # Half-Life 2";
+}
+
+// Takes the never-pick list from the file's state: the ids it holds, the
+// rest of its lines the player's own.
+void TakeNeverPick(const std::string& file, TListState state) {
+  if (state.There && !state.Readable) Say(VX_N("The never-pick list %s cannot be read: not used"), {NativePath(file)});
+  const TIdFile parsed = ParseIdFile(state.Bytes);
+  NeverPick = IdSet(parsed);
+  if (const auto bad = NewBadLines(parsed, NeverPickMemory); !bad.empty()) {
+    const auto& [number, text] = bad.front();
+    SayN(VX_NN("The never-pick list %s has %d line that is no game's number (line %d: \"%s\"): it stays as written "
+               "and leaves no game out; write the game's number, as in \"%s\"",
+               "The never-pick list %s has %d lines that are no game's number (line %d: \"%s\"): they stay as "
+               "written and leave no game out; write the game's number, as in \"%s\""),
+         bad.size(),
+         {NativePath(file), std::to_string(bad.size()), std::to_string(number), QuotedLine(text), LineToWrite(text)});
+  }
+  NeverPickMemory.Seen = std::move(state);
+}
+
+std::deque<TAppId> Newest(const TIdFile& parsed) {
+  const size_t kept = std::min(parsed.Ids.size(), RecentPicksKept);
+  return std::deque<TAppId>(parsed.Ids.begin(), parsed.Ids.begin() + static_cast<std::ptrdiff_t>(kept));
+}
+
+void TakeRecentPicks(const std::string& file, TListState state) {
+  if (state.There && !state.Readable) Say(VX_N("The last picks %s cannot be read: not used"), {NativePath(file)});
+  const TIdFile parsed = ParseIdFile(state.Bytes);
+  RecentPicks = Newest(parsed);
+  if (const auto bad = NewBadLines(parsed, RecentPicksMemory); !bad.empty()) {
+    const auto& [number, text] = bad.front();
+    SayN(VX_NN("The last picks %s have %d line that is no game's number (line %d: \"%s\"): it stays as written and "
+               "is passed over",
+               "The last picks %s have %d lines that are no game's number (line %d: \"%s\"): they stay as written "
+               "and are passed over"),
+         bad.size(), {NativePath(file), std::to_string(bad.size()), std::to_string(number), QuotedLine(text)});
+  }
+  RecentPicksMemory.Seen = std::move(state);
+}
+
+// Under the list's lock: the file's state as it is now, with an unreadable
+// file moved aside (`aside` says so) and a missing one as an empty list
+// that begins with `header`. Nothing when it can be neither read nor moved.
+std::optional<TListState> StateToChange(const std::string& file, const char* aside, const char* header) {
+  TListState state = ReadListState(file);
+  if (state.There && !state.Readable) {
+    if (!SetUnreadableAside(file, aside)) return std::nullopt;
+    state = {};
+  }
+  if (!state.There) state.Bytes = header;
+  return state;
+}
+
+constexpr const char* NeverPickHeader = "# Games Vorlamix never picks, one Steam app id a line.\n";
+constexpr const char* RecentPicksHeader = "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n";
 
 } // namespace
 
 void LoadNeverPick() {
-  NeverPick.clear();
+  NeverPickMemory.Said.clear();
   const std::string file = NeverPickFile();
-  const auto read =
-      ReadIdList(file, VX_N("The never-pick list %s cannot be read: not used"), [&](const TIdFile& parsed) { return WriteNeverPick(file, IdSet(parsed)); });
-  if (!read) return;
-  std::set<TAppId> ids = IdSet(read->Parsed);
-  if (const auto& bad = read->Parsed.BadLines; !bad.empty()) {
-    const auto& [number, text] = bad.front();
-    if (read->Kept) {
-      SayN(VX_NN("The never-pick list %s has %d damaged line (line %d: \"%s\"): kept aside as %s; %d games stay on "
-                 "the list",
-                 "The never-pick list %s has %d damaged lines (line %d: \"%s\"): kept aside as %s; %d games stay on "
-                 "the list"),
-           bad.size(),
-           {NativePath(file), std::to_string(bad.size()), std::to_string(number), QuotedLine(text),
-            NativePath(read->Aside), std::to_string(ids.size())});
-    } else {
-      SayN(VX_NN("The never-pick list %s has %d damaged line (line %d: \"%s\"); %d games stay on the list",
-                 "The never-pick list %s has %d damaged lines (line %d: \"%s\"); %d games stay on the list"),
-           bad.size(),
-           {NativePath(file), std::to_string(bad.size()), std::to_string(number), QuotedLine(text),
-            std::to_string(ids.size())});
-    }
-  }
-  NeverPick = std::move(ids);
+  TakeNeverPick(file, ReadListState(file));
 }
 
 void ToggleNeverPick(TAppId appId) {
   const bool out = !NeverPick.count(appId);
   const std::string file = NeverPickFile();
   if (!file.empty() && MakeFolders(UserConfigFolder())) {
-    // Read, change, write as one step under the lock: what another running
-    // copy changed since this one read the list is kept, and only this
-    // game's line changes.
+    // Read, change, write as one step under the lock, and never without it:
+    // what another running copy changed since this one read the list is
+    // kept, and only this game's line changes.
     const TFileLock lock(file + ".lock");
-    if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) {
+    const auto state =
+        lock.Held() ? StateToChange(file, VX_N("The never-pick list %s could not be read: kept aside as %s; a new one is begun"),
+                                    NeverPickHeader)
+                    : std::nullopt;
+    if (state) {
       // The player's lines stay as they are: only this game's line is
-      // added or taken out.
-      TListText list({bytes->data(), bytes->size()});
+      // added or taken out. A file gone is an empty list: nothing to take out.
+      TListText list(state->Bytes);
       if (!out) list.Remove(appId);
       else if (!IdSet(ParseIdFile(list.Text())).count(appId)) list.Append(appId);
       const std::string text = list.Text();
-      if (ReplaceFile(file, text, 0644)) {
-        NeverPick = IdSet(ParseIdFile(text));
-        return;
-      }
-    } else {
-      // None yet, or unreadable: this copy's list is the best there is, and
-      // an unreadable file goes aside whole first.
-      std::set<TAppId> ids = NeverPick;
-      if (out) ids.insert(appId);
-      else ids.erase(appId);
-      if ((!PathExists(file) || SetUnreadableAside(file, VX_N("The never-pick list %s could not be read: kept aside as %s; a new one is begun"))) && WriteNeverPick(file, ids)) {
-        NeverPick = std::move(ids);
-        return;
-      }
+      if (!state->There && !out) return TakeNeverPick(file, {});
+      if (ReplaceFile(file, text, 0644)) return TakeNeverPick(file, {true, true, text});
     }
   }
-  if (out) NeverPick.insert(appId);
-  else NeverPick.erase(appId);
-  std::fprintf(stderr, "vorlamix: cannot keep the never-pick list in %s\n", NativePath(file).c_str());
+  // The window shows what the file holds, and says the change was not kept.
+  Say(VX_N("The never-pick list %s could not be changed: the game stays as the list has it"), {NativePath(file)});
+  TakeNeverPick(file, ReadListState(file));
 }
 
 void LoadRecentPicks() {
-  RecentPicks.clear();
+  RecentPicksMemory.Said.clear();
   const std::string file = RecentPicksFile();
-  const auto newest = [](const TIdFile& parsed) {
-    const size_t kept = std::min(parsed.Ids.size(), RecentPicksKept);
-    return std::deque<TAppId>(parsed.Ids.begin(), parsed.Ids.begin() + static_cast<std::ptrdiff_t>(kept));
-  };
-  const auto read = ReadIdList(file, VX_N("The last picks %s cannot be read: not used"),
-                               [&](const TIdFile& parsed) { return WriteRecentPicks(file, newest(parsed)); });
-  if (!read) return;
-  RecentPicks = newest(read->Parsed);
-  if (!read->Parsed.BadLines.empty()) {
-    if (read->Kept)
-      Say(VX_N("The last picks %s were damaged: kept aside as %s; %d picks are remembered"),
-          {NativePath(file), NativePath(read->Aside), std::to_string(RecentPicks.size())});
-    else
-      Say(VX_N("The last picks %s were damaged; %d picks are remembered"),
-          {NativePath(file), std::to_string(RecentPicks.size())});
-  }
+  TakeRecentPicks(file, ReadListState(file));
 }
 
 void RememberPick(TAppId appId) {
   const std::string file = RecentPicksFile();
-  if (file.empty() || !MakeFolders(UserConfigFolder())) return;
-  // Read, change, write under the lock, as the never-pick list does: picks
-  // another running copy made meanwhile are kept.
-  const TFileLock lock(file + ".lock");
-  bool written = false;
-  if (const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes)) {
-    // The pick goes first; the player's other lines stay where they are.
-    TListText list({bytes->data(), bytes->size()});
-    list.PutFirst(appId, RecentPicksKept);
-    const std::string text = list.Text();
-    const std::vector<TAppId> ids = ParseIdFile(text).Ids;
-    RecentPicks.assign(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), RecentPicksKept)));
-    written = ReplaceFile(file, text, 0644);
-  } else {
-    std::deque<TAppId> ids = RecentPicks;
-    std::erase(ids, appId);
-    ids.push_front(appId);
-    if (ids.size() > RecentPicksKept) ids.resize(RecentPicksKept);
-    RecentPicks = ids;
-    written = (!PathExists(file) || SetUnreadableAside(file, VX_N("The list of last picks %s could not be read: kept aside as %s; a new one is begun"))) && WriteRecentPicks(file, ids);
+  if (file.empty()) return;
+  if (MakeFolders(UserConfigFolder())) {
+    // Read, change, write under the lock, as the never-pick list does: picks
+    // another running copy made meanwhile are kept.
+    const TFileLock lock(file + ".lock");
+    const auto state =
+        lock.Held() ? StateToChange(file, VX_N("The list of last picks %s could not be read: kept aside as %s; a new one is begun"),
+                                    RecentPicksHeader)
+                    : std::nullopt;
+    if (state) {
+      // The pick goes first; the player's other lines stay where they are.
+      TListText list(state->Bytes);
+      list.PutFirst(appId, RecentPicksKept);
+      const std::string text = list.Text();
+      if (ReplaceFile(file, text, 0644)) return TakeRecentPicks(file, {true, true, text});
+    }
   }
-  if (!written) std::fprintf(stderr, "vorlamix: cannot keep the last picks in %s\n", NativePath(file).c_str());
+  Say(VX_N("The last picks %s could not be written: this pick is not remembered"), {NativePath(file)});
+  TakeRecentPicks(file, ReadListState(file));
+}
+
+bool ReloadPlayerListsIfChanged() {
+  bool changed = false;
+  if (const std::string file = NeverPickFile(); !file.empty()) {
+    if (TListState now = ReadListState(file); now != NeverPickMemory.Seen) {
+      TakeNeverPick(file, std::move(now));
+      changed = true;
+    }
+  }
+  if (const std::string file = RecentPicksFile(); !file.empty()) {
+    if (TListState now = ReadListState(file); now != RecentPicksMemory.Seen) {
+      TakeRecentPicks(file, std::move(now));
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 } // namespace vorlamix

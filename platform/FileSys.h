@@ -106,8 +106,8 @@ public:
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
-  // False when the lock file could not be opened or locked (the change then
-  // goes on without it).
+  // False when the lock file could not be opened or locked: the caller
+  // then writes nothing, and says the change was not kept.
   bool Held() const { return Locked; }
 
 private:

@@ -132,15 +132,20 @@ bool MoveFileAside(std::string_view from, std::string_view to) {
 }
 
 TFileLock::TFileLock(std::string_view path) : Path(path) {
-  // Gone when its last handle closes: no lock file is left behind. One
-  // being removed that moment refuses to open: tried again a little later.
+  // Gone when its last handle closes: no lock file is left behind. Once its
+  // holder has let go, the name refuses to open (delete pending) for as
+  // long as any copy that opened it before still holds it, that is through
+  // that copy's whole turn (a read, a change, a flushed write): tried again,
+  // for up to LockWaitMs. A copy that gives up holds no lock, and its
+  // caller then writes nothing.
+  constexpr DWORD LockWaitMs = 30000;
   HANDLE file = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 50 && file == INVALID_HANDLE_VALUE; ++attempt) {
+  for (DWORD waited = 0, step = 2; file == INVALID_HANDLE_VALUE; waited += step, step = std::min<DWORD>(step * 2, 50)) {
     file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_ACCESS_DENIED) return;
-    if (file == INVALID_HANDLE_VALUE) Sleep(2);
+    if (file == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_ACCESS_DENIED || waited >= LockWaitMs)) return;
+    if (file == INVALID_HANDLE_VALUE) Sleep(step);
   }
   if (file == INVALID_HANDLE_VALUE) return;
   Handle = reinterpret_cast<intptr_t>(file);

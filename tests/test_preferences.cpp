@@ -165,30 +165,29 @@ void WriteConfigFile(const std::string& name, const std::string& text) {
   std::fclose(f);
 }
 
-TEST_F(Preferences, TheNeverPickListSurvivesAndItsDamagedLinesAreSetAsideNeverLost) {
+TEST_F(Preferences, TheNeverPickListSurvivesAndItsLinesNoIdStayAsWritten) {
   ToggleNeverPick(42);
   ToggleNeverPick(7);
   NeverPick.clear();
   LoadNeverPick();
   EXPECT_EQ(NeverPick, (std::set<TAppId>{7, 42}));
   const std::string file = UserConfigFolder() + "/never-pick.txt";
-  // Notepad's byte-order mark, Windows line ends, one bad line among good ones.
+  // Notepad's byte-order mark, Windows line ends, one line no id among good ones.
   WriteConfigFile("never-pick.txt", "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n");
   testing::internal::CaptureStdout();
   LoadNeverPick();
   const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_NE(said.find("has 1 damaged line (line 2: \"500x\"): kept aside as "), std::string::npos) << said;
+  EXPECT_NE(said.find("has 1 line that is no game's number (line 2: \"500x\"): it stays as written"), std::string::npos) << said;
   EXPECT_EQ(NeverPick, (std::set<TAppId>{7, 42})) << "the good lines are kept";
-  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n") << "kept as it was";
-  // A later damaged list goes beside the first copy, never over it.
+  EXPECT_EQ(test::ReadWholeFile(file), "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n") << "kept as it was";
+  EXPECT_FALSE(PathExists(file + ".damaged")) << "a file that reads is never set aside";
   WriteConfigFile("never-pick.txt", "9\nnine\n");
   LoadNeverPick();
   EXPECT_EQ(NeverPick, std::set<TAppId>{9});
-  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "\xEF\xBB\xBF" "7\r\n500x\r\n42\r\n");
-  EXPECT_EQ(test::ReadWholeFile(file + ".damaged.1"), "9\nnine\n");
-  // The list itself now holds the good lines alone: loading again says nothing.
+  EXPECT_EQ(test::ReadWholeFile(file), "9\nnine\n");
+  // Read again unchanged: said once, not again.
   testing::internal::CaptureStdout();
-  LoadNeverPick();
+  EXPECT_FALSE(ReloadPlayerListsIfChanged());
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(NeverPick, std::set<TAppId>{9});
 }
@@ -252,7 +251,7 @@ TEST_F(Preferences, ListLinesReadAsIdsOrAsDamage) {
       EXPECT_EQ(printed, "") << c.Line;
     } else {
       EXPECT_TRUE(NeverPick.empty()) << c.Line;
-      EXPECT_NE(printed.find("has 1 damaged line"), std::string::npos) << c.Line << ": " << printed;
+      EXPECT_NE(printed.find("has 1 line that is no game's number"), std::string::npos) << c.Line << ": " << printed;
     }
   }
 }
@@ -418,7 +417,9 @@ TEST_F(Preferences, ThePlayersFilesReadBackWhatWasReadAndLoseNothing) {
     std::deque<TAppId> expected = picks;
     expected.push_front(30);
     EXPECT_EQ(RecentPicks, expected);
-    EXPECT_TRUE(damage.empty() || crlf || keptWhole("last-picks.txt", last)) << "a damaged file is kept aside whole";
+    EXPECT_TRUE(damage.empty() || crlf || keptWhole("last-picks.txt", last) ||
+                test::ReadWholeFile(folder + "/last-picks.txt").find(extra) != std::string::npos)
+        << "a damaged line is kept, in the file or with the file set aside whole";
   }
 }
 
