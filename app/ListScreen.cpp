@@ -1,7 +1,10 @@
+#include "app/ListScreen.h"
+
 #include "app/Controls.h"
 #include "app/Globals.h"
 #include "app/PadHints.h"
 #include "app/NoticeView.h"
+#include "app/PickingFrom.h"
 #include "app/StartGame.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"

@@ -41,15 +41,8 @@ std::vector<std::string> NoSteamLines(int width, int maxLines);
 void RunFrame(const TSettings& settings);
 // Starts a library scan on a thread of its own.
 void StartScan(const TPickSettings& pick);
-// The games-list screen's part of a frame: Back, the scrolling list of names
-// and what the frame's keys, buttons and wheel steps do to it.
-// `typed`: the text typed this frame, for the search by name.
-void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed,
-                   const TPickSettings& pick);
 // The music off from the start (kept so last time), without the line a
 // toggle prints.
 void MuteAtStart();
-// Forgets what was typed into the list: a search ends when the list is left.
-void EndListSearch();
 
 } // namespace vorlamix

@@ -6,6 +6,8 @@
 #include "games/ListOrder.h"
 #include "games/Notices.h"
 #include "app/StartGame.h"
+#include "app/CardScreen.h"
+#include "app/ListScreen.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
 #include "platform/FileSys.h"

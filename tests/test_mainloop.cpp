@@ -2,6 +2,7 @@
 #include "Version.h"
 #include "tests/support/TestSettings.h"
 #include "app/StartGame.h"
+#include "app/ZoomScreen.h"
 #include "app/Startup.h"
 #include "games/Launch.h"
 #include "games/Scan.h"

@@ -5,6 +5,8 @@
 #include "app/Globals.h"
 #include "tests/support/TestSettings.h"
 #include "app/StartGame.h"
+#include "app/HandOverScreen.h"
+#include "app/ZoomScreen.h"
 #include "games/Pick.h"
 #include "games/Scan.h"
 #include "games/SteamApp.h"

@@ -8,6 +8,7 @@
 #include "app/NoticeView.h"
 #include "app/PadHints.h"
 #include "app/StartGame.h"
+#include "app/CardScreen.h"
 #include "app/Startup.h"
 #include "app/TextButton.h"
 #include "games/ListOrder.h"

@@ -1,0 +1,188 @@
+#include "app/CardScreen.h"
+
+#include "app/Controls.h"
+#include "app/Globals.h"
+#include "app/TextButton.h"
+#include "app/ZoomScreen.h"
+#include "games/Notices.h"
+#include "games/Pick.h"
+#include "games/SteamApp.h"
+#include "games/TitleCard.h"
+#include "platform/Graphics.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "platform/Translate.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace vorlamix {
+
+namespace {
+
+constexpr const char* ShowInSteamLabel = VX_N("Show in Steam");
+
+} // namespace
+
+TPhrase PageFailed(const TSteamApp& app, const TPhrase& why) {
+  return TPhrase(VX_N("Steam did not show the page of %s. Is Steam installed and running? (%s)"), {app.AppName, why});
+}
+
+void DrawCardPicture(TImage* picture) {
+  if (!picture) return;
+  const float scale = std::min({1.0f, 460.0f / float(std::max(1, picture->Width())), 215.0f / float(std::max(1, picture->Height()))});
+  SetScale(scale, scale);
+  DrawImage(*picture, (800.0f - float(picture->Width()) * scale) / 2, 80.0f);
+  SetScale(1, 1);
+}
+
+std::vector<std::string> CardLines(const TSteamApp& app) {
+  std::vector<std::string> lines;
+  const std::lock_guard guard(GameListLock);
+  if (app.NotInstalled) lines.push_back(Tr("Not installed"));
+  if (app.NonSteam) {
+    lines.push_back(Tr("Added to Steam by you"));
+  } else if (const auto facts = PickData.Facts.find(app.AppID); facts != PickData.Facts.end()) {
+    std::string genres;
+    for (const int id : facts->second.Genres)
+      if (const std::string name = GenreName(id); !name.empty()) genres += (genres.empty() ? "" : ", ") + std::string(Tr(name.c_str()));
+    if (!genres.empty()) lines.push_back(genres);
+    if (const auto& categories = facts->second.Categories)
+      if (std::string players = PlayersLine(*categories); !players.empty()) lines.push_back(std::move(players));
+    lines.push_back(Fill(Tr("Steam Deck: %s"), {Tr(DeckRatingWord(facts->second.DeckCategory))}));
+    if (const int percent = facts->second.ReviewPercentage; percent >= 0)
+      lines.push_back(Fill(Tr("Reviews: %d %% positive"), {std::to_string(percent)}));
+  }
+  const auto play = PickData.Plays.find(app.AppID);
+  if (play != PickData.Plays.end() && play->second.PlaytimeMinutes > 0) {
+    const int64_t minutes = play->second.PlaytimeMinutes, hours = minutes / 60;
+    lines.push_back(hours == 0 ? Fill(TrN("Played %d minute", "Played %d minutes", (unsigned long)minutes),
+                                      {LocalNumber(minutes)})
+                               : Fill(TrN("Played %d hour", "Played %d hours", (unsigned long)hours), {LocalNumber(hours)}));
+  }
+  if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
+    const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
+    const std::chrono::year_month_day date(day);
+    lines.push_back(Fill(Tr("Last played %s"), {LocalDate(int(date.year()), unsigned(date.month()), unsigned(date.day()))}));
+  } else if (play == PickData.Plays.end() || play->second.PlaytimeMinutes == 0) {
+    lines.push_back(Tr("Never played"));
+  }
+  return lines;
+}
+
+TCardRow LayOutCardRow(std::span<const TCardRowButton> buttons) {
+  // Room to the window's right edge, and between a hint and the next button.
+  constexpr float Right = 790.0f, Gap = 20.0f;
+  const std::shared_ptr<TFont> font = GetImageFont();
+  TCardRow row;
+  for (row.Size = 40;; row.Size -= 4) {
+    if (row.Size < 40)
+      if (const auto resized = ResizedFont(font, row.Size)) SetImageFont(resized);
+    float end = 0;
+    row.X.clear();
+    for (const TCardRowButton& button : buttons) {
+      const int x = std::max(button.X, int(std::ceil(end + (row.X.empty() ? 0.0f : Gap))));
+      row.X.push_back(x);
+      end = float(x) + (button.Enabled ? HintAfterWidth(button.Text, button.Hint) : float(TextWidth(button.Text)));
+    }
+    if (end <= Right || row.Size - 4 < HeadingMinSize) break;
+  }
+  SetImageFont(font);
+  return row;
+}
+
+// The chosen game's card: its banner, its name, what is known of it, and
+// three actions. Waits for one of them, a frame at a time.
+TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anotherLeft, std::optional<THandOver>& page,
+                            bool announce) {
+  if (announce) Print("Shown: " + app.AppName + "(" + app.IdText() + ")");
+  TTitleCards cards;
+  std::vector<std::string> decodeLines;
+  const std::shared_ptr<TImage> picture = app.AppHeaderImage ? app.AppHeaderImage->Decode(cards, decodeLines) : nullptr;
+  const std::vector<std::string> lines = CardLines(app);
+  NewScreen();
+  for (;;) {
+    PollSystem();
+    SampleMouse();
+    for (const TControl control : TakeControls()) KeptForCard().push_back(control);
+    TakeWheel();
+    TakeTypedText();
+    if (QuitRequested()) EndProcess(0);
+    // The game's page, handed to Steam from this card: said here if the
+    // opener turns it down.
+    if (page && page->Poll() == THandOver::TState::Failed) {
+      const TPhrase failed = PageFailed(app, page->Why());
+      note = failed.Shown();
+      Notify(failed);
+      page.reset();
+    }
+
+    Cls();
+    SetColor(255, 255, 255);
+    if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
+    DrawCardPicture(picture.get());
+    SetImageFont(TitleFont);
+    DrawHeading(app.AppName, 10);
+    SetImageFont(ListFont);
+    SetColor(255, 255, 255);
+    float y = 300.0f;
+    for (const std::string& line : lines) {
+      DrawText(line, float(400 - TextWidth(line) / 2), y);
+      y += 22.0f;
+    }
+    if (!note.empty()) DrawText(note, float(400 - TextWidth(note) / 2), y + 10.0f);
+    SetImageFont(TitleFont);
+    const char* play = app.NotInstalled ? Tr("Install") : Tr("Play");
+    // A game added to Steam by the player has no page there: grey.
+    const char* const showInSteam = Tr(ShowInSteamLabel);
+    const int showX = (800 - TextWidth(showInSteam)) / 2;
+    DrawTextButton(showInSteam, showX, 470, 6, true, !app.NonSteam);
+    if (!app.NonSteam) DrawHintAfter(showInSteam, showX, 470, {"S", TControl::PadY});
+    const TCardRowButton row[] = {{play, {"Enter", TControl::PadA}, 66, true},
+                                  // Grey once every game that can be picked has been shown.
+                                  {Tr("Pick another"), {"Space", TControl::PadX}, 226, anotherLeft},
+                                  {Tr("Back"), {"Esc", TControl::PadB}, 546, true}};
+    const TCardRow placed = LayOutCardRow(row);
+    const std::shared_ptr<TFont> rowFont = placed.Size < 40 ? ResizedFont(TitleFont, placed.Size) : TitleFont;
+    SetImageFont(rowFont ? rowFont : TitleFont);
+    for (size_t i = 0; i < std::size(row); ++i) {
+      DrawTextButton(row[i].Text, placed.X[i], 526, 6, true, row[i].Enabled);
+      if (row[i].Enabled) DrawHintAfter(row[i].Text, placed.X[i], 526, row[i].Hint);
+    }
+    Flip();
+    if (FrameTimer) FrameTimer->Wait();
+
+    if (IsMouseOver(placed.X[0] - 6, 520, play)) return TCardChoice::Play;
+    if (anotherLeft && IsMouseOver(placed.X[1] - 6, 520, Tr("Pick another"))) return TCardChoice::Another;
+    if (IsMouseOver(placed.X[2] - 6, 520, Tr("Back"))) return TCardChoice::Back;
+    SetImageFont(TitleFont);
+    if (!app.NonSteam && IsMouseOver(showX - 6, 464, showInSteam)) return TCardChoice::ShowInSteam;
+    while (!KeptForCard().empty()) {
+      const TControl control = KeptForCard().front();
+      KeptForCard().pop_front();
+      switch (ActionFor(TScreen::Card, control)) {
+      case TAction::Play:
+        return TCardChoice::Play;
+      case TAction::Another:
+        if (anotherLeft) return TCardChoice::Another;
+        break;
+      case TAction::Back:
+        return TCardChoice::Back;
+      case TAction::ShowInSteam:
+        if (!app.NonSteam) return TCardChoice::ShowInSteam;
+        break;
+      case TAction::Fullscreen:
+        ToggleFullscreen();
+        break;
+      default:
+        break;
+      }
+    }
+  }
+}
+
+} // namespace vorlamix
