@@ -89,6 +89,54 @@ TEST(Language, SteamsChoiceIsReadFromItsRegistryFile) {
   EXPECT_EQ(SteamLanguageFromRegistryVdf("\"Registry\" {"), "") << "a file cut short";
 }
 
+// A registry.vdf saying `language`, as Steam writes it.
+std::string RegistryVdf(std::string_view language) {
+  return "\"Registry\"\n{\n\t\"HKCU\"\n\t{\n\t\t\"Software\"\n\t\t{\n\t\t\t\"Valve\"\n\t\t\t{\n\t\t\t\t\"Steam\"\n"
+         "\t\t\t\t{\n\t\t\t\t\t\"language\"\t\t\"" +
+         std::string(language) + "\"\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+}
+
+// Native, Flatpak and Snap Steam each keep a registry.vdf in their own home;
+// a native one left behind after a move to the Flatpak must not speak for
+// the Flatpak's Steam, which is the one read.
+TEST(Language, SteamsChoiceIsTheRegistryFileOfTheSteamInUse) {
+  const std::string home = GetEnv("HOME");
+  ASSERT_FALSE(home.empty());
+  const std::filesystem::path root(home);
+  const auto write = [&](const std::string& relative, std::string_view text) {
+    std::filesystem::create_directories((root / relative).parent_path());
+    ASSERT_TRUE(ReplaceFile((root / relative).string(), text));
+  };
+  write(".steam/registry.vdf", RegistryVdf("german"));
+  write(".var/app/com.valvesoftware.Steam/.steam/registry.vdf", RegistryVdf("schinese"));
+  write("snap/steam/common/.steam/registry.vdf", RegistryVdf("polish"));
+  for (const char* folder : {"Games/Steam", ".local/share/Steam", ".var/app/com.valvesoftware.Steam/.local/share/Steam",
+                             ".var/app/com.valvesoftware.Steam/data/Steam", "snap/steam/common/.local/share/Steam"})
+    std::filesystem::create_directories(root / folder);
+  std::error_code ignored;
+  std::filesystem::create_directory_symlink(root / ".local/share/Steam", root / ".steam/steam", ignored);
+  const struct {
+    const char* SteamPath; // in HOME
+    const char* Language;
+  } cases[] = {
+      {".var/app/com.valvesoftware.Steam/.local/share/Steam", "schinese"},
+      {".var/app/com.valvesoftware.Steam/data/Steam", "schinese"},
+      {"snap/steam/common/.local/share/Steam", "polish"},
+      {".local/share/Steam", "german"},
+      {".steam/steam", "german"},
+      {"Games/Steam", "german"}, // a native Steam moved: the user's own ~/.steam
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SteamLanguage((root / c.SteamPath).string()), c.Language) << c.SteamPath;
+  // No Steam found: no Steam's language, whatever files lie about.
+  EXPECT_EQ(SteamLanguage(""), "");
+  std::filesystem::remove_all(root / ".steam");
+  std::filesystem::remove_all(root / ".var");
+  std::filesystem::remove_all(root / "snap");
+  std::filesystem::remove_all(root / ".local");
+  std::filesystem::remove_all(root / "Games");
+}
+
 TEST(Language, TheSystemsIsTheFirstVariableSet) {
   const struct {
     std::map<std::string, std::string> Env;
