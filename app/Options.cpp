@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "games/Language.h"
+#include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
 #include "platform/Text.h"
@@ -17,6 +18,7 @@ namespace vorlamix {
 
 namespace {
 
+// The help, with the places of the settings folder (%1$s) and the cache (%2$s).
 constexpr const char* Usage =
     "Usage: vorlamix [options]\n"
     "Picks one of your installed Steam games at random and starts it.\n"
@@ -77,8 +79,7 @@ constexpr const char* Usage =
     "by --players.\n"
     "\n"
     "The options can be kept in vorlamix.conf in the settings folder\n"
-    "($XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix; %APPDATA%\\Vorlamix on\n"
-    "Windows) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
+    "(%1$s) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
     "'controller = full', 'genre = RPG, Indie', 'min-review = 80',\n"
     "'players = coop, split-screen',\n"
     "'no-repeat = yes', 'sort = name', 'fullscreen = yes', 'confirm = yes' and\n"
@@ -96,16 +97,18 @@ constexpr const char* Usage =
     "typed there, Backspace takes back a letter; Space never picks at random\n"
     "there); Enter or a click starts the game (with --confirm, after its card).\n"
     "After a launch the window says what Steam was handed for 5 s; Escape ends\n"
-    "it at once. With --confirm, Escape during the zoom goes back to the menu.\n"
+    "it at once. Escape during the zoom goes back to the menu: nothing starts.\n"
     "Gamepad: A or Start Start, Y Games List (in the list: notices), B Back,\n"
     "X Refresh (in the list: never-pick), Back/View music, the d-pad scrolls\n"
     "the list and the shoulder buttons page it.\n"
     "\n"
     "Header pictures come from Steam's own cache (appcache/librarycache in the\n"
     "Steam folder) first, then from Vorlamix's cache, then from the store, whose\n"
-    "pictures are kept in Vorlamix's cache for 30 days: $XDG_CACHE_HOME/vorlamix\n"
-    "or ~/.cache/vorlamix (~/Library/Caches/Vorlamix on macOS,\n"
-    "%LOCALAPPDATA%\\Vorlamix\\cache on Windows). Deleting that folder empties it.\n";
+    "pictures are kept in Vorlamix's cache for 30 days: %2$s.\n"
+    "Deleting that folder empties it.\n";
+
+// The text with this system's own folders in it: each system names its own.
+std::string UsageText() { return Fill(Usage, {SettingsFolderHelp(), CacheFolderHelp()}); }
 
 TParse Fail(const std::string& message) {
   std::fprintf(stderr, "vorlamix: %s (see --help)\n", message.c_str());
@@ -154,6 +157,44 @@ std::string StreamAddress(const std::string& url) {
   return {};
 }
 
+namespace {
+
+constexpr const char* OptionNames =
+    "--steam-path, --store, --frames, --screenshot, --offline, --online, --language, --prefer, --collection, "
+    "--deck, --controller, --genre, --min-review, --players, --no-repeat, --repeat, --sort, --fullscreen, "
+    "--no-fullscreen, --confirm, --no-confirm, --not-installed, --installed-only, --help, --version";
+
+// The options with a value that vorlamix.conf takes too, and its name there.
+// A mistake in one is the player's, said as one in the file would be.
+constexpr std::pair<const char*, const char*> SettingOptions[] = {
+    {"--steam-path", "steam-path"}, {"--prefer", "prefer"},         {"--collection", "collection"},
+    {"--deck", "deck"},             {"--controller", "controller"}, {"--genre", "genre"},
+    {"--min-review", "min-review"}, {"--players", "players"},       {"--sort", "sort"},
+    {"--language", "language"},
+};
+
+// A player's mistake on the command line: the words as given are passed
+// over and the program runs. Steam's Launch Options (a Steam Deck's way to
+// give options) show no standard error: the window says it first, as a
+// settings card; standard error and the log say it too.
+void PassOver(const std::string& given, TPhrase why) {
+  const TPhrase phrase(VX_N("Command line: passed over \"%1$s\": %2$s"), {QuotedLine(given), std::move(why)});
+  std::fprintf(stderr, "vorlamix: %s\n", phrase.English().c_str());
+  SayAboutSettings(phrase);
+}
+
+std::string QuotedWord(std::string_view word) { return "'" + QuotedLine(word) + "'"; }
+
+// Why an unknown word is no option, with the one meant when one is near.
+TPhrase NoOption(const std::string& word) {
+  if (word.starts_with("-"))
+    if (const std::string near = NearestWord(word, OptionNames); !near.empty())
+      return TPhrase(VX_N("%1$s is no option: did you mean %2$s?"), {QuotedWord(word), near});
+  return TPhrase(VX_N("%s is no option (see --help)"), {QuotedWord(word)});
+}
+
+} // namespace
+
 TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
   options.Store = "https::store.steampowered.com";
   for (size_t i = 0; i < args.size(); ++i) {
@@ -166,13 +207,13 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     }
     if (arg == "-h") arg = "--help";
     if (arg == "-V") arg = "--version";
-    const bool takesValue = arg == "--steam-path" || arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
-                            arg == "--prefer" || arg == "--collection" ||
-                            arg == "--deck" || arg == "--controller" || arg == "--genre" || arg == "--min-review" || arg == "--sort" ||
-                            arg == "--players" || arg == "--language";
+    const auto setting = std::find_if(std::begin(SettingOptions), std::end(SettingOptions),
+                                      [&](const auto& option) { return arg == option.first; });
+    const bool takesValue = arg == "--store" || arg == "--frames" || arg == "--screenshot" ||
+                            setting != std::end(SettingOptions);
     if (arg == "--help" || arg == "--version") {
       if (inlineValue) return Fail(arg + " takes no value");
-      if (arg == "--help") std::fputs(Usage, stdout);
+      if (arg == "--help") std::fputs(UsageText().c_str(), stdout);
       else std::puts("Vorlamix " VORLAMIX_VERSION);
       return TParse::Exit;
     }
@@ -195,17 +236,44 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
       std::optional<bool> on = arg == found->On;
       if (inlineValue) {
         const auto word = ParseSwitch(*inlineValue);
-        if (!word) return Fail(arg + " takes yes or no, not '" + *inlineValue + "'");
+        if (!word) {
+          PassOver(args[i], SettingTrouble(std::string_view(found->On).substr(2), *inlineValue));
+          continue;
+        }
         on = *on == *word;
       }
       options.*found->Field = on;
       continue;
     }
-    if (inlineValue && !takesValue) return Fail(arg + " takes no value");
-    if (!takesValue) return Fail("unknown option '" + args[i] + "'");
-    if (!inlineValue && i + 1 >= args.size()) return Fail(arg + " needs a value");
+    if (!takesValue) {
+      // An unknown option's next word, when it is no option itself, is
+      // taken as its value ("--plyers coop"): passed over with it, rather
+      // than said again as a stray word of its own.
+      std::string given = args[i];
+      if (arg.starts_with("-") && !inlineValue && i + 1 < args.size() && !args[i + 1].starts_with("-"))
+        given += " " + args[++i];
+      PassOver(given, NoOption(arg));
+      continue;
+    }
+    if (!inlineValue && i + 1 >= args.size()) {
+      if (setting == std::end(SettingOptions)) return Fail(arg + " needs a value");
+      PassOver(args[i], TPhrase(VX_N("%s needs a value"), {arg}));
+      continue;
+    }
     const std::string value = inlineValue ? *inlineValue : args[++i];
+    // What was given, as given, to quote when it is passed over.
+    const std::string given = inlineValue ? args[i] : arg + " " + value;
+    const auto passOverValue = [&] {
+      TPhrase why = SettingTrouble(setting->second, value);
+      // Taken by the file (a list split by commas) but one value at a time here.
+      if (why.Empty()) why = TPhrase(VX_N("%s takes one value at a time: give it once for each"), {arg});
+      PassOver(given, std::move(why));
+    };
     if (arg == "--steam-path") {
+      if (value.empty()) {
+        PassOver(given, TPhrase(VX_N("%s needs a value"), {arg}));
+        continue;
+      }
       options.SteamPath = value;
     } else if (arg == "--store") {
       options.Store = StreamAddress(value);
@@ -217,34 +285,32 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
         return Fail("--frames takes a whole number of at least 1, not '" + value + "'");
       options.Frames = n;
     } else if (arg == "--prefer") {
-      if (!ParsePrefer(value)) return Fail("--prefer takes unplayed, stale or uniform, not '" + value + "'");
-      options.Prefer = value;
+      if (!ParsePrefer(value)) passOverValue();
+      else options.Prefer = value;
     } else if (arg == "--collection") {
       options.Collection = value;
     } else if (arg == "--language") {
-      if (!KnownLanguage(value, ShippedCatalog))
-        return Fail("--language takes one of " + LanguageCodes(ShippedCatalog) + " (or Steam's name for one), not '" +
-                    value + "'");
-      options.Language = value;
+      if (!KnownLanguage(value, ShippedCatalog)) passOverValue();
+      else options.Language = value;
     } else if (arg == "--deck") {
-      if (!ParseDeckFilter(value)) return Fail("--deck takes verified or playable, not '" + value + "'");
-      options.Deck = value;
+      if (!ParseDeckFilter(value)) passOverValue();
+      else options.Deck = value;
     } else if (arg == "--controller") {
-      if (!ParseControllerFilter(value)) return Fail("--controller takes full or partial, not '" + value + "'");
-      options.Controller = value;
+      if (!ParseControllerFilter(value)) passOverValue();
+      else options.Controller = value;
     } else if (arg == "--genre") {
-      if (!GenreId(value)) return Fail("--genre takes one of " + GenreNames() + ", not '" + value + "'");
-      options.Genres.push_back(value);
+      if (!GenreId(value)) passOverValue();
+      else options.Genres.push_back(value);
     } else if (arg == "--players") {
-      if (!ParsePlayers(value)) return Fail("--players takes one of " + PlayersWords() + ", not '" + value + "'");
-      options.Players.push_back(value);
+      if (!ParsePlayers(value)) passOverValue();
+      else options.Players.push_back(value);
     } else if (arg == "--sort") {
-      if (!ParseListOrder(value)) return Fail("--sort takes newest, name or played, not '" + value + "'");
-      options.Sort = value;
+      if (!ParseListOrder(value)) passOverValue();
+      else options.Sort = value;
     } else if (arg == "--min-review") {
       const auto percent = ParseMinReview(value);
-      if (!percent) return Fail("--min-review takes a whole number from 0 to 100, not '" + value + "'");
-      options.MinReview = percent;
+      if (!percent) passOverValue();
+      else options.MinReview = percent;
     } else {
       options.Screenshot = value;
     }

@@ -36,9 +36,20 @@ struct TSettings;
 // given, on or off, has the last word; one not given leaves the file's.
 TSettings WithOptions(TSettings settings, const TOptions& options);
 
-// Fills `options`; prints help or version (TParse::Exit), or one line on
-// standard error (TParse::Error) for an unknown option or a bad value.
+// Fills `options`; prints help or version (TParse::Exit). A player's mistake
+// (an unknown option or word, a bad value for an option vorlamix.conf takes
+// too) is passed over and said as one in vorlamix.conf is: a settings
+// notice, with the option or word meant when one is near, and a line on
+// standard error; the rest runs (TParse::Run). A bad value for --store,
+// --frames or --screenshot, the scripts' options, is one line on standard
+// error and TParse::Error.
 TParse ParseOptions(const std::vector<std::string>& args, TOptions& options);
+
+// This system's own settings folder and cache as --help names them
+// ("$XDG_CONFIG_HOME/vorlamix or ~/.config/vorlamix"): each system's file
+// (steampath_*.cpp) names its own, never another's.
+std::string SettingsFolderHelp();
+std::string CacheFolderHelp();
 
 // "http://host:port/x" -> "http::host:port/x", the same for https; "" when the
 // address is neither.

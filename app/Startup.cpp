@@ -46,9 +46,11 @@ uint8_t ShowGameList = 0;
 void ChooseWindowLanguage(const TSettings& settings) {
   RememberLanguageVariable();
   const TLanguageChoice choice =
-      ChooseLanguage(settings.Language, settings.LanguageFrom, SteamLanguage(), SystemLanguage(GetEnv), ShippedCatalog);
-  if (!UseLanguage(choice.Code, CatalogFolder())) {
-    Print("Language: the catalog for " + choice.Code + " cannot be read: English");
+      ChooseLanguage(settings.Language, settings.LanguageFrom, SteamLanguage(SteamPath), SystemLanguage(GetEnv), ShippedCatalog);
+  std::string refused;
+  if (!UseLanguage(choice.Code, CatalogFolder(), &refused)) {
+    if (refused.empty()) refused = "it cannot be read";
+    Say(VX_N("Language: the catalog for %1$s is refused (%2$s): the window speaks English"), {choice.Code, refused});
     return;
   }
   Print("Language: " + LanguageInUse() + " (" + choice.From + ")");
@@ -61,6 +63,12 @@ bool Startup(const TOptions& options, TSettings& settings) {
   StoreBase = options.Store.empty() ? StoreBase : options.Store;
   // The settings file first; the command line has the last word.
   settings = WithOptions(LoadSettings(), options);
+  // Named by the player (the command line, then vorlamix.conf), else the
+  // registry's, else the first of the usual places that is there. Found
+  // before the language: that Steam's own registry file says Steam's.
+  SteamPath = settings.SteamPath;
+  if (SteamPath.empty()) SteamPath = ReadRegistryValue(HKEY_CURRENT_USER_, SteamRegistryKey, "SteamPath", "", 0);
+  if (SteamPath.empty()) SteamPath = DefaultSteamPath();
   ChooseWindowLanguage(settings);
   StoreSettings.Offline = settings.Offline;
   if (!StoreSettings.Offline) CheckStoreCertificates(FindCaCertificates());
@@ -74,11 +82,6 @@ bool Startup(const TOptions& options, TSettings& settings) {
   CreateScanGlobals();
   FrameTimer = std::make_unique<TTimer>(60);
 
-  // Named by the player (the command line, then vorlamix.conf), else the
-  // registry's, else the first of the usual places that is there.
-  SteamPath = settings.SteamPath;
-  if (SteamPath.empty()) SteamPath = ReadRegistryValue(HKEY_CURRENT_USER_, SteamRegistryKey, "SteamPath", "", 0);
-  if (SteamPath.empty()) SteamPath = DefaultSteamPath();
   if (SteamPath.empty()) Notify(NoSteamMessage());
 
   TitleFont = LoadImageFont("incbin::incbin/Capture it.ttf", 40, true);

@@ -8,8 +8,10 @@
 
 namespace vorlamix {
 
-// The window's language: --language or vorlamix.conf, else Steam's, else the
-// system's, else English; one line of the log says which and whence.
+// The window's language: --language or vorlamix.conf, else Steam's (from the
+// registry.vdf of the Steam at SteamPath, found first), else the system's,
+// else English; one line of the log says which and whence. A catalog refused
+// is said in the window too, which then speaks English.
 void ChooseWindowLanguage(const TSettings& settings);
 // Gives every global its first value, reads the Steam folder, loads the
 // fonts, the background and the music, starts the music and opens the

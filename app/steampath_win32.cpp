@@ -1,3 +1,4 @@
+#include "app/Options.h"
 #include "app/Startup.h"
 
 namespace vorlamix {
@@ -6,5 +7,9 @@ namespace vorlamix {
 std::vector<std::string> SteamPlaces() { return {}; }
 
 std::string DefaultSteamPath() { return {}; }
+
+// As UserConfigFolder and UserCacheFolder find them.
+std::string SettingsFolderHelp() { return "%APPDATA%\\Vorlamix"; }
+std::string CacheFolderHelp() { return "%LOCALAPPDATA%\\Vorlamix\\cache"; }
 
 } // namespace vorlamix

@@ -8,6 +8,7 @@
 #include "steamlib/KeyValuesTree.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vorlamix {
 namespace {
@@ -111,22 +112,50 @@ std::string SteamLanguageFromRegistryVdf(std::string_view text) {
   return node && !node->Section ? node->Value : std::string();
 }
 
-std::string SteamLanguage() {
+std::string SteamLanguage(std::string_view steamPath) {
 #ifdef _WIN32
+  (void)steamPath; // one Steam a user, and its choice in the user's registry
   return ReadRegistryValue(HKEY_CURRENT_USER_, "Software\\Valve\\Steam", "Language", "", 0);
 #else
-  const std::string home = GetEnv("HOME");
-  if (home.empty()) return {};
-  for (const char* place : {"/.steam/registry.vdf", "/.var/app/com.valvesoftware.Steam/.steam/registry.vdf",
-                            "/snap/steam/common/.steam/registry.vdf"}) {
+  for (const std::string& file : RegistryVdfPlaces(steamPath)) {
     // Steam's own small file: a few KiB.
-    const auto bytes = LoadFileBytes(home + place, size_t{1} << 20);
+    const auto bytes = LoadFileBytes(file, size_t{1} << 20);
     if (!bytes) continue;
-    std::string language = SteamLanguageFromRegistryVdf(std::string_view(bytes->data(), bytes->size()));
-    if (!language.empty()) return language;
+    return SteamLanguageFromRegistryVdf(std::string_view(bytes->data(), bytes->size()));
   }
   return {};
 #endif
+}
+
+std::vector<std::string> RegistryVdfPlaces(std::string_view steamPath) {
+  if (steamPath.empty()) return {};
+  std::vector<std::string> places;
+  // As named, then with its links followed (~/.steam/steam is a link to the
+  // folder in ~/.local/share).
+  std::vector<std::string> names = {std::string(steamPath)};
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::canonical(std::filesystem::path(std::string(steamPath)), error);
+  if (!error && real.string() != names.front()) names.push_back(real.string());
+  for (std::string name : names) {
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const std::string_view path = name;
+    // Steam writes registry.vdf to ~/.steam of the home it runs in: the
+    // user's for the native one, its own sandbox's for the Flatpak
+    // (~/.var/app/com.valvesoftware.Steam) and the Snap (~/snap/steam/common).
+    // Its folder is <home>/.local/share/Steam (<home>/data/Steam in older
+    // Flatpaks), or <home>/.steam/steam and .steam/root, the links to it.
+    for (const std::string_view tail : {"/.local/share/Steam", "/data/Steam"})
+      if (path.ends_with(tail) && path.size() > tail.size())
+        places.push_back(std::string(path.substr(0, path.size() - tail.size())) + "/.steam/registry.vdf");
+    const size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos && path.substr(0, slash).ends_with("/.steam"))
+      places.push_back(std::string(path.substr(0, slash)) + "/registry.vdf");
+  }
+  // A folder of no known layout is a native Steam moved (the Flatpak and the
+  // Snap keep theirs in their own homes): the user's own ~/.steam then.
+  if (places.empty())
+    if (const std::string home = GetEnv("HOME"); !home.empty()) places.push_back(home + "/.steam/registry.vdf");
+  return places;
 }
 
 std::string SystemLanguage(const std::function<std::string(std::string_view)>& env) {

@@ -38,10 +38,15 @@ std::string SteamLanguageName(std::string_view code);
 std::string LanguageCodes(const THasCatalog& has);
 
 // Steam's own choice, as Steam's name ("schinese"): the Windows registry's
-// HKCU\Software\Valve\Steam Language, or on Linux the "language" key of
-// Steam's registry.vdf (~/.steam/registry.vdf, or the Flatpak's or the
-// Snap's). "" when there is none.
-std::string SteamLanguage();
+// HKCU\Software\Valve\Steam Language, or on Linux and macOS the "language"
+// key of the registry.vdf of the Steam installation at `steamPath` (the one
+// Vorlamix reads): a Flatpak's or a Snap's Steam keeps its own in its own
+// home, and a native one left behind must not speak for it. "" when there
+// is none.
+std::string SteamLanguage(std::string_view steamPath);
+// Where that registry.vdf may be, first the likeliest: beside the Steam
+// folder's home. None for no Steam folder.
+std::vector<std::string> RegistryVdfPlaces(std::string_view steamPath);
 // The language in Steam's registry.vdf text; "" when it has none.
 std::string SteamLanguageFromRegistryVdf(std::string_view text);
 

@@ -69,9 +69,8 @@ size_t Distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// The word of `words` (split by commas, "or" and spaces) a mistyped one
-// most likely meant: two letters off at most, and less than half the word;
-// "" when none is that near.
+} // namespace
+
 std::string NearestWord(std::string_view typed, std::string_view words) {
   const std::string key = WordKey(typed);
   if (key.empty() || key.size() > 40) return {};
@@ -89,6 +88,8 @@ std::string NearestWord(std::string_view typed, std::string_view words) {
   }
   return best;
 }
+
+namespace {
 
 // The words a list setting says, each kind in its own sentences so that a
 // language can inflect the noun.
@@ -243,6 +244,12 @@ std::vector<TSettingsLine> SettingsLines(std::string_view bytes) {
 }
 
 } // namespace
+
+TPhrase SettingTrouble(std::string_view key, std::string_view value) {
+  TSettings scratch;
+  TTaken taken = TakeLine(key, value, scratch);
+  return taken.Used ? TPhrase() : std::move(taken.Why);
+}
 
 std::string SettingsFilePath() {
   const std::string folder = UserConfigFolder();

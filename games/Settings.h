@@ -5,6 +5,7 @@
 // reads or writes it.
 #include "games/ListOrder.h"
 #include "games/Pick.h"
+#include "platform/Translate.h"
 
 #include <cstddef>
 #include <functional>
@@ -69,5 +70,16 @@ void RememberMuted(bool muted);
 // A switch's value, in the settings file and after "--name=" on the command
 // line: yes/no, true/false, on/off, 1/0.
 std::optional<bool> ParseSwitch(std::string_view word);
+
+// What the settings file says of a line "key = value" it would not use at
+// all ("'great' is not known (verified or playable)", with "did you mean"
+// for a near miss); an empty phrase for one it would use, even in part. The
+// command line says its own mistakes in the same words.
+TPhrase SettingTrouble(std::string_view key, std::string_view value);
+
+// The word of `words` (split by commas, "or" and spaces) a mistyped one
+// most likely meant: two letters off at most, and less than half the word;
+// "" when none is that near. Case, spaces and dashes do not count.
+std::string NearestWord(std::string_view typed, std::string_view words);
 
 } // namespace vorlamix

@@ -130,20 +130,29 @@ unsigned long TMoCatalog::PluralForm(std::string_view rule, unsigned long n) {
   return TPluralRule(rule, n).Value().value_or(0);
 }
 
-std::optional<TMoCatalog> TMoCatalog::Load(const std::string& path) {
+std::optional<TMoCatalog> TMoCatalog::Load(const std::string& path, std::string* why) {
   auto bytes = LoadFileBytes(path, MaxBytes);
-  if (!bytes) return std::nullopt;
-  return FromBytes(std::move(*bytes));
+  if (!bytes) {
+    if (why) *why = "it cannot be read, or is larger than " + std::to_string(MaxBytes) + " bytes";
+    return std::nullopt;
+  }
+  return FromBytes(std::move(*bytes), why);
 }
 
-std::optional<TMoCatalog> TMoCatalog::FromBytes(std::vector<char> bytes) {
-  if (bytes.size() < 28) return std::nullopt;
+std::optional<TMoCatalog> TMoCatalog::FromBytes(std::vector<char> bytes, std::string* why) {
+  const auto refuse = [why](std::string reason) -> std::optional<TMoCatalog> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  if (bytes.size() < 28) return refuse("it is too short for a catalog");
   uint32_t magic;
   std::memcpy(&magic, bytes.data(), 4);
   const bool swap = magic == __builtin_bswap32(Magic);
-  if (magic != Magic && !swap) return std::nullopt;
+  if (magic != Magic && !swap) return refuse("it is no gettext catalog");
   const uint64_t count = U32(bytes, 8, swap), originals = U32(bytes, 12, swap), translations = U32(bytes, 16, swap);
-  if (originals + count * 8 > bytes.size() || translations + count * 8 > bytes.size()) return std::nullopt;
+  if (originals + count * 8 > bytes.size() || translations + count * 8 > bytes.size())
+    return refuse("its tables reach past its end");
+  const uint64_t budget = uint64_t(bytes.size()) * MaxWorkPerByte;
   // Each string must lie inside the file, its NUL included.
   const auto string = [&](uint64_t table, uint64_t i) -> std::optional<std::string_view> {
     const uint64_t length = U32(bytes, size_t(table + i * 8), swap), offset = U32(bytes, size_t(table + i * 8 + 4), swap);
@@ -153,11 +162,18 @@ std::optional<TMoCatalog> TMoCatalog::FromBytes(std::vector<char> bytes) {
   TMoCatalog catalog;
   for (uint64_t i = 0; i < count; ++i) {
     const auto original = string(originals, i), translation = string(translations, i);
-    if (!original || !translation) return std::nullopt;
+    if (!original || !translation) return refuse("entry " + std::to_string(i) + " points outside it");
+    // Counted before the entry is split or hashed: the excess is never read.
+    catalog.Read += original->size() + translation->size() + 2;
+    if (catalog.Read > budget)
+      return refuse("its entries name more than " + std::to_string(budget) + " bytes of strings, " +
+                    std::to_string(MaxWorkPerByte) + " times its size: they share strings no catalog shares");
     // "msgid\0msgid_plural": the entry is found by its msgid.
     const std::string_view msgid = original->substr(0, original->find('\0'));
     std::vector<const char*> forms;
     for (size_t at = 0; at <= translation->size();) {
+      if (forms.size() == MaxForms)
+        return refuse("entry " + std::to_string(i) + " has more than " + std::to_string(MaxForms) + " plural forms");
       forms.push_back(translation->data() + at);
       const size_t end = translation->find('\0', at);
       if (end == std::string_view::npos) break;

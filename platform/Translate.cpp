@@ -99,7 +99,7 @@ bool HasCatalog(std::string_view code, std::string_view folder) {
   return FileType(CatalogFile(code, folder)) == 1;
 }
 
-bool UseLanguage(std::string_view code, std::string_view folder) {
+bool UseLanguage(std::string_view code, std::string_view folder, std::string* refused) {
   TState& state = State();
   const std::lock_guard guard(state.Lock);
   state.Catalog.reset();
@@ -112,6 +112,11 @@ bool UseLanguage(std::string_view code, std::string_view folder) {
     return true;
   }
   if (!HasCatalog(code, folder)) return false;
+  // Read here first, whoever reads it later: a catalog this reader refuses
+  // (damaged, or far costlier than its size) is refused by every system
+  // alike, and glibc is never handed one.
+  auto catalog = TMoCatalog::Load(CatalogFile(code, folder), refused);
+  if (!catalog) return false;
 #if VX_GLIBC_GETTEXT
   // glibc reads gettext's own layout only.
   if (CatalogFile(code, folder).ends_with("/LC_MESSAGES/vorlamix.mo")) {
@@ -136,8 +141,6 @@ bool UseLanguage(std::string_view code, std::string_view folder) {
   }
 #endif
   // Elsewhere (Windows, macOS), or where glibc could not: the catalog read here.
-  auto catalog = TMoCatalog::Load(CatalogFile(code, folder));
-  if (!catalog) return false;
   state.Catalog = std::make_unique<TMoCatalog>(std::move(*catalog));
   state.Source = TSource::OwnReader;
   state.Code = std::string(code);

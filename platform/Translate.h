@@ -22,8 +22,11 @@ inline constexpr std::string_view PseudoLanguage = "qps";
 
 // Takes the catalog of `code` ("de", "pt_BR", "zh_CN"; "en" or "" for
 // English, PseudoLanguage for the pseudo-language) from `folder`. False, and
-// English from then on, when there is none for that code there.
-bool UseLanguage(std::string_view code, std::string_view folder);
+// English from then on, when there is none for that code there, or when
+// the one there is refused (damaged, or costing more to read than its size
+// allows: TMoCatalog): `refused` then says why, in English, for the caller
+// to say once (it is left empty when there was simply no catalog).
+bool UseLanguage(std::string_view code, std::string_view folder, std::string* refused = nullptr);
 // The code in use ("en" for English).
 std::string LanguageInUse();
 // Whether `folder` has a catalog for `code`.

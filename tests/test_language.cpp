@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -86,6 +87,54 @@ TEST(Language, SteamsChoiceIsReadFromItsRegistryFile) {
   EXPECT_EQ(SteamLanguageFromRegistryVdf(upper), "schinese") << "keys compared without case";
   EXPECT_EQ(SteamLanguageFromRegistryVdf("\"Registry\" { \"HKCU\" { } }"), "");
   EXPECT_EQ(SteamLanguageFromRegistryVdf("\"Registry\" {"), "") << "a file cut short";
+}
+
+// A registry.vdf saying `language`, as Steam writes it.
+std::string RegistryVdf(std::string_view language) {
+  return "\"Registry\"\n{\n\t\"HKCU\"\n\t{\n\t\t\"Software\"\n\t\t{\n\t\t\t\"Valve\"\n\t\t\t{\n\t\t\t\t\"Steam\"\n"
+         "\t\t\t\t{\n\t\t\t\t\t\"language\"\t\t\"" +
+         std::string(language) + "\"\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+}
+
+// Native, Flatpak and Snap Steam each keep a registry.vdf in their own home;
+// a native one left behind after a move to the Flatpak must not speak for
+// the Flatpak's Steam, which is the one read.
+TEST(Language, SteamsChoiceIsTheRegistryFileOfTheSteamInUse) {
+  const std::string home = GetEnv("HOME");
+  ASSERT_FALSE(home.empty());
+  const std::filesystem::path root(home);
+  const auto write = [&](const std::string& relative, std::string_view text) {
+    std::filesystem::create_directories((root / relative).parent_path());
+    ASSERT_TRUE(ReplaceFile((root / relative).string(), text));
+  };
+  write(".steam/registry.vdf", RegistryVdf("german"));
+  write(".var/app/com.valvesoftware.Steam/.steam/registry.vdf", RegistryVdf("schinese"));
+  write("snap/steam/common/.steam/registry.vdf", RegistryVdf("polish"));
+  for (const char* folder : {"Games/Steam", ".local/share/Steam", ".var/app/com.valvesoftware.Steam/.local/share/Steam",
+                             ".var/app/com.valvesoftware.Steam/data/Steam", "snap/steam/common/.local/share/Steam"})
+    std::filesystem::create_directories(root / folder);
+  std::error_code ignored;
+  std::filesystem::create_directory_symlink(root / ".local/share/Steam", root / ".steam/steam", ignored);
+  const struct {
+    const char* SteamPath; // in HOME
+    const char* Language;
+  } cases[] = {
+      {".var/app/com.valvesoftware.Steam/.local/share/Steam", "schinese"},
+      {".var/app/com.valvesoftware.Steam/data/Steam", "schinese"},
+      {"snap/steam/common/.local/share/Steam", "polish"},
+      {".local/share/Steam", "german"},
+      {".steam/steam", "german"},
+      {"Games/Steam", "german"}, // a native Steam moved: the user's own ~/.steam
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SteamLanguage((root / c.SteamPath).string()), c.Language) << c.SteamPath;
+  // No Steam found: no Steam's language, whatever files lie about.
+  EXPECT_EQ(SteamLanguage(""), "");
+  std::filesystem::remove_all(root / ".steam");
+  std::filesystem::remove_all(root / ".var");
+  std::filesystem::remove_all(root / "snap");
+  std::filesystem::remove_all(root / ".local");
+  std::filesystem::remove_all(root / "Games");
 }
 
 TEST(Language, TheSystemsIsTheFirstVariableSet) {
@@ -222,6 +271,124 @@ TEST(Translate, ADamagedCatalogIsRefusedAndAnOddRuleIsTheFirstForm) {
   for (const char* odd : {"n +", "((((n", "n ? 1", "n / 0", "", "x"})
     EXPECT_EQ(TMoCatalog::PluralForm(odd, 5), 0u) << odd;
   EXPECT_EQ(TMoCatalog::PluralForm(std::string(10000, '(') + "n", 5), 0u) << "nested past any real rule";
+}
+
+// A .mo file made by hand: each row's original and translation are (offset,
+// length) pairs into `Blob`, which follows the two tables; the header comes
+// first, as msgfmt writes it.
+struct TMoFile {
+  std::string Blob;
+  std::vector<std::array<uint32_t, 4>> Rows; // original length, offset, translation length, offset
+  // Adds `text` and its NUL to the blob; its (length, offset).
+  std::pair<uint32_t, uint32_t> Add(std::string_view text) {
+    const auto at = uint32_t(Blob.size());
+    Blob.append(text).push_back('\0');
+    return {uint32_t(text.size()), at};
+  }
+  std::vector<char> Bytes() const {
+    const auto count = uint32_t(Rows.size());
+    const uint32_t originals = 28, translations = 28 + 8 * count, blob = 28 + 16 * count;
+    std::vector<uint32_t> words = {0x950412de, 0, count, originals, translations, 0, 0};
+    for (const auto& row : Rows) words.insert(words.end(), {row[0], row[1] + blob});
+    for (const auto& row : Rows) words.insert(words.end(), {row[2], row[3] + blob});
+    std::vector<char> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    bytes.insert(bytes.end(), Blob.begin(), Blob.end());
+    return bytes;
+  }
+};
+
+// Catalogs whose entries point at one another's strings: each is small, but
+// read entry by entry its strings add up to hundreds of times its size (the
+// forms of 20,000 NULs split again for each of 400 entries).
+struct THostileCatalog {
+  const char* Name;
+  std::vector<char> Bytes;
+  const char* Why; // in the reason given
+};
+std::vector<THostileCatalog> CatalogsThatShareTheirStrings() {
+  constexpr uint32_t Entries = 400, Long = 20000;
+  std::vector<THostileCatalog> files;
+  const auto withHeader = [] {
+    TMoFile mo;
+    const auto [emptyLength, emptyAt] = mo.Add("");
+    const auto [headerLength, headerAt] = mo.Add("Plural-Forms: nplurals=2; plural=n != 1;\n");
+    mo.Rows.push_back({emptyLength, emptyAt, headerLength, headerAt});
+    return mo;
+  };
+  {
+    TMoFile mo = withHeader();
+    const auto [length, at] = mo.Add(std::string(Long, '\0'));
+    for (uint32_t i = 0; i < Entries; ++i) {
+      const auto [idLength, idAt] = mo.Add("entry " + std::to_string(i));
+      mo.Rows.push_back({idLength, idAt, length, at});
+    }
+    files.push_back({"shared_nul_translation.mo", mo.Bytes(), "plural forms"});
+  }
+  {
+    TMoFile mo = withHeader();
+    const auto [length, at] = mo.Add(std::string(Long, 'x'));
+    for (uint32_t i = 0; i < Entries; ++i) {
+      const auto [idLength, idAt] = mo.Add("entry " + std::to_string(i));
+      mo.Rows.push_back({idLength, idAt, length, at});
+    }
+    files.push_back({"shared_long_translation.mo", mo.Bytes(), "share strings"});
+  }
+  {
+    TMoFile mo = withHeader();
+    const auto [length, at] = mo.Add(std::string(Long, '\0'));
+    for (uint32_t i = 0; i < Entries; ++i) {
+      const auto [idLength, idAt] = mo.Add("entry " + std::to_string(i));
+      mo.Rows.push_back({idLength, idAt, length - i, at + i}); // each a little further into the same NULs
+    }
+    files.push_back({"overlapping_translations.mo", mo.Bytes(), "plural forms"});
+  }
+  {
+    TMoFile mo = withHeader();
+    const auto [idLength, idAt] = mo.Add(std::string(Long, 'a'));
+    const auto [length, at] = mo.Add("b");
+    for (uint32_t i = 0; i < Entries; ++i) mo.Rows.push_back({idLength, idAt, length, at});
+    files.push_back({"shared_long_msgid.mo", mo.Bytes(), "share strings"});
+  }
+  return files;
+}
+
+TEST(Translate, ACatalogThatCostsMoreThanItsSizeIsRefusedAndTheWindowStaysEnglish) {
+  const test::TTempDir folder;
+  for (const auto& [name, bytes, expected] : CatalogsThatShareTheirStrings()) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(TMoCatalog::FromBytes(bytes)) << "expected the catalog refused, got it read";
+    folder.Write("xx/LC_MESSAGES/vorlamix.mo", std::string_view(bytes.data(), bytes.size()));
+    folder.Write("vorlamix-yy.mo", std::string_view(bytes.data(), bytes.size()));
+    std::string why;
+    EXPECT_FALSE(TMoCatalog::FromBytes(bytes, &why));
+    EXPECT_NE(why.find(expected), std::string::npos) << "expected '" << expected << "', got: " << why;
+    for (const char* code : {"xx", "yy"}) {
+      std::string refused;
+      EXPECT_FALSE(UseLanguage(code, folder.Path().string(), &refused)) << code;
+      EXPECT_EQ(refused, why) << code << ": the caller is told why, to say it";
+      EXPECT_EQ(LanguageInUse(), "en") << code;
+      EXPECT_STREQ(Tr("Back"), "Back") << code;
+    }
+  }
+  // A translation split into more forms than any language has.
+  TMoFile forms;
+  const auto [emptyLength, emptyAt] = forms.Add("");
+  const auto [manyLength, manyAt] = forms.Add(std::string(TMoCatalog::MaxForms, '\0'));
+  forms.Rows.push_back({emptyLength, emptyAt, manyLength, manyAt});
+  std::string why;
+  EXPECT_FALSE(TMoCatalog::FromBytes(forms.Bytes(), &why));
+  EXPECT_NE(why.find("plural forms"), std::string::npos) << why;
+  // The shipped catalogs, each string written once, cost less than their size.
+  for (const auto& entry : std::filesystem::directory_iterator(VX_LOCALE_DIR)) {
+    const std::string file = entry.path().string() + "/LC_MESSAGES/vorlamix.mo";
+    if (!std::filesystem::exists(file)) continue;
+    const auto catalog = TMoCatalog::Load(file);
+    ASSERT_TRUE(catalog) << file;
+    EXPECT_GT(catalog->Work(), 0u) << file;
+    EXPECT_LT(catalog->Work(), std::filesystem::file_size(file)) << file;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
 }
 
 // A notice is said in English for the log and shown in the language in use

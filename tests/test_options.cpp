@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "games/Notices.h"
 #include "games/Players.h"
 #include "games/Settings.h"
 #include "platform/FileSys.h"
@@ -36,9 +37,9 @@ TEST(Options, ValuesAreTakenAndAddressesTurnedIntoStreamForm) {
 
 TEST(Options, BadCommandLinesSayWhatIsWrongOnOneLine) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-1"},
+      {"--frames"}, {"--frames", "0"}, {"--frames", "12x"}, {"--frames", "-1"},
       {"--store", "ftp://host"}, {"--store", "store.steampowered.com"}, {"--screenshot", "x.png"},
-      {"--offline=maybe"}, {"--no-confirm=later"}, {"--help=1"}, {"--frames="}, {"--bogus=1"}, {"-x"},
+      {"--help=1"}, {"--frames="},
   };
   for (const auto& args : bad) {
     TOptions options;
@@ -232,6 +233,65 @@ TEST(Options, SettingsLinesAreReadForgivinglyAndANearMissNamesWhatWasMeant) {
   TOptions options;
   ASSERT_EQ(ParseOptions({"--players", "Co-op", "--players=splitscreen"}, options), TParse::Run);
   EXPECT_EQ(WithOptions({}, options).Pick.Filters.Players, (std::vector{TPlayers::Coop, TPlayers::SplitScreen}));
+}
+
+// A player's mistake on the command line (Steam's Launch Options on a Deck,
+// where no one sees standard error) is one in vorlamix.conf: the option is
+// passed over, with what was meant when it is near, and the program runs; the
+// window says it first (a settings card), standard error and the log too.
+TEST(Options, AMistakeIsPassedOverAndSaidInTheWindowAndTheRestIsTaken) {
+  struct TCase {
+    std::vector<std::string> Args; // each followed by --offline, which must still count
+    std::string Said;
+  };
+  const TCase cases[] = {
+      {{"--deck", "great"}, "passed over \"--deck great\": 'great' is not known (verified or playable)"},
+      {{"--deck=verfied"}, "passed over \"--deck=verfied\": 'verfied' is not known: did you mean verified?"},
+      // An unknown option's next word is taken as its value, and passed over with it.
+      {{"--plyers", "coop"}, "passed over \"--plyers coop\": '--plyers' is no option: did you mean --players?"},
+      {{"--players", "cop"}, "passed over \"--players cop\": players: 'cop' is no players word: did you mean coop?"},
+      {{"--norepeat"}, "'--norepeat' is no option: did you mean --no-repeat?"},
+      {{"--bogus"}, "passed over \"--bogus\": '--bogus' is no option (see --help)"},
+      {{"--bogus=1"}, "passed over \"--bogus=1\": '--bogus' is no option (see --help)"},
+      {{"-x"}, "'-x' is no option (see --help)"},
+      {{"coop"}, "passed over \"coop\": 'coop' is no option (see --help)"},
+      {{"--no-confirm=later"}, "'later' is neither yes nor no"},
+      {{"--min-review", "120"}, "'120' is no whole number from 0 to 100"},
+      {{"--language", "klingon"}, "'klingon' is no language there is a translation for"},
+      {{"--genre", "RPG,Indie"}, "--genre takes one value at a time: give it once for each"},
+      {{"--sort", "nme"}, "did you mean name?"},
+      {{"--steam-path"}, "passed over \"--steam-path\": --steam-path needs a value"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Args));
+    ClearNotices();
+    std::vector<std::string> args = c.Args;
+    if (args != std::vector<std::string>{"--steam-path"}) args.push_back("--offline");
+    else args.insert(args.begin(), "--offline");
+    TOptions options;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ParseOptions(args, options), TParse::Run);
+    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(said.starts_with("vorlamix: Command line: ")) << said;
+    EXPECT_NE(said.find(c.Said), std::string::npos) << "expected '" << c.Said << "', got: " << said;
+    EXPECT_NE(log.find(c.Said), std::string::npos) << "expected in the log: " << log;
+    const std::vector<TNotice> notices = Notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices.front().Settings) << "a settings card, shown before any other notice";
+    EXPECT_NE(notices.front().Shown().find(c.Said), std::string::npos) << notices.front().Shown();
+    EXPECT_EQ(options.Offline, true) << "the options around the mistake still count";
+    const TSettings settings = WithOptions({}, options);
+    EXPECT_EQ(settings.Pick.Filters.Deck, TDeckFilter::Any);
+    EXPECT_TRUE(settings.Pick.Filters.Players.empty());
+    EXPECT_TRUE(settings.Pick.Filters.Genres.empty());
+    EXPECT_FALSE(options.MinReview);
+    EXPECT_EQ(options.Language, "");
+    EXPECT_FALSE(options.SteamPath);
+  }
+  ClearNotices();
 }
 
 // The settings file takes a switch's yes or no in the words people use.
