@@ -257,7 +257,7 @@ void SayAppCache(const TAppCache& cache) {
                  : "App data read from appcache/appinfo: appinfo.vdf is newer but could not be read (" +
                        cache.SingleFileTrouble + ")");
     SayOnTopic(AppCacheTopic,
-               TPhrase(VX_N("Steam's newer app cache (%s) could not be read; the older one (%s) was read instead, and "
+               TPhrase(VX_N("Steam's newer app cache (%1$s) could not be read; the older one (%2$s) was read instead, and "
                             "what Steam changed since is missing from it"),
                        {single ? "appcache/appinfo" : "appcache/appinfo.vdf",
                         single ? "appcache/appinfo.vdf" : "appcache/appinfo"}));
