@@ -101,6 +101,23 @@ TEST(AppCacheShard, ShardsWrittenElsewhereRead) {
   EXPECT_EQ(ten.Categories, (std::vector<int>{9}));
   EXPECT_EQ(found.at(266).Type, "Tool");
   EXPECT_EQ(found.at(30).Name, "Thirty");
+  // The same writer's lies: two records' offsets swapped (checksums made
+  // again), and a header of another universe, which the shard alone cannot
+  // tell but says to the reader of its set.
+  TAppCommons none;
+  std::string why;
+  EXPECT_EQ(ReadAppInfoShard(test::ReadWholeFile(seeds + "records_swapped.vdf"), {10, 266}, &none, &why),
+            TShardState::Damaged);
+  EXPECT_EQ(why, "a record describes another app than its index entry");
+  EXPECT_TRUE(none.empty());
+  TShardIdentity identity;
+  EXPECT_EQ(ReadAppInfoShard(test::ReadWholeFile(seeds + "other_universe.vdf"), {10}, &none, &why, nullptr, 10, &identity),
+            TShardState::Read);
+  EXPECT_EQ(identity, (TShardIdentity{.Universe = 2, .Index = 10, .Count = 256}));
+  EXPECT_EQ(ReadAppInfoShard(test::ReadWholeFile(seeds + "two_apps.vdf"), {10}, &none, &why, nullptr, 11),
+            TShardState::Damaged)
+      << "a shard read where shard 0x0b belongs";
+  EXPECT_EQ(why, "its header says it is shard 0a");
 }
 
 uint32_t Field(const std::string& shard, int i) {
