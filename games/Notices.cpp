@@ -28,11 +28,11 @@ TNoticeList& List() {
 
 namespace {
 
-void Keep(std::string_view text, bool settings, TPhrase phrase = {}) {
+void Keep(std::string_view text, bool settings, TPhrase phrase = {}, std::string_view topic = {}) {
   TNoticeList& list = List();
   const std::lock_guard guard(list.Lock);
   std::erase_if(list.Items, [&](const TNotice& notice) { return notice.Text == text; });
-  list.Items.push_back({++list.LastSerial, std::string(text), settings, std::move(phrase)});
+  list.Items.push_back({++list.LastSerial, std::string(text), settings, std::move(phrase), std::string(topic)});
   while (list.Items.size() > MaxNotices) list.Items.pop_front();
 }
 
@@ -48,6 +48,18 @@ void Say(const TPhrase& phrase) {
   const std::string line = phrase.English();
   Print(line);
   Keep(line, false, phrase);
+}
+
+void SayOnTopic(std::string_view topic, const TPhrase& phrase) {
+  const std::string line = phrase.English();
+  Print(line);
+  Keep(line, false, phrase, topic);
+}
+
+void WithdrawTopic(std::string_view topic) {
+  TNoticeList& list = List();
+  const std::lock_guard guard(list.Lock);
+  std::erase_if(list.Items, [&](const TNotice& notice) { return !notice.Topic.empty() && notice.Topic == topic; });
 }
 
 void Notify(const TPhrase& phrase) { Keep(phrase.English(), false, phrase); }

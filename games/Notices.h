@@ -39,6 +39,12 @@ void SayN(const char* one, const char* many, unsigned long n, std::initializer_l
 void Say(const TPhrase& phrase);
 void Notify(const TPhrase& phrase);
 void SayAboutSettings(const TPhrase& phrase);
+// About a state that a later look may find gone (Steam's app cache half
+// written): said as Say does, kept under `topic`, and taken away by
+// WithdrawTopic when that state is looked at again, so the Notices view
+// never keeps one that no longer holds.
+void SayOnTopic(std::string_view topic, const TPhrase& phrase);
+void WithdrawTopic(std::string_view topic);
 // Plain text is plain text, not a phrase of it.
 inline void Say(const std::string& line) { Say(std::string_view(line)); }
 inline void Say(const char* line) { Say(std::string_view(line)); }
@@ -58,6 +64,7 @@ struct TNotice {
   std::string Text;      // as the log has it, in English
   bool Settings = false; // about the player's own settings (SayAboutSettings)
   TPhrase Phrase; // the same, to be shown in the window's language
+  std::string Topic; // "" for a notice that stays; else what SayOnTopic was given
   // The text for the window, in the language in use.
   std::string Shown() const;
 };

@@ -110,8 +110,9 @@ struct TLeftOut {
   int Tools = 0;                    // by their toolmanifest.vdf
   int Downloading = 0;              // not fully installed
   int Hidden = 0;                   // hidden by the player in Steam
+  int Unknown = 0;                  // no data: the shard that would hold it was not read
   int Total() const {
-    int n = Tools + Downloading + Hidden;
+    int n = Tools + Downloading + Hidden + Unknown;
     for (const auto& [type, count] : Types) n += count;
     return n;
   }
@@ -133,7 +134,8 @@ struct TLeftOut {
     }
     if (Tools > 0) line += separator + std::to_string(Tools) + " tools or runtimes", separator = "; ";
     if (Downloading > 0) line += separator + std::to_string(Downloading) + " not fully installed", separator = "; ";
-    if (Hidden > 0) line += separator + std::to_string(Hidden) + " hidden in Steam";
+    if (Hidden > 0) line += separator + std::to_string(Hidden) + " hidden in Steam", separator = "; ";
+    if (Unknown > 0) line += separator + std::to_string(Unknown) + " without app data (their shards were not read)";
     return line;
   }
 };
@@ -218,35 +220,65 @@ std::string FewNames(const std::vector<std::string>& names) {
   return text;
 }
 
+// What the app cache's notices are kept under: each scan's reading of it
+// takes the last one's away first, so none outlives the state it was about.
+constexpr std::string_view AppCacheTopic = "app cache";
+
 // What reading Steam's app cache found, said: which form was read (a log
 // line), and whatever leaves apps without their data (in the window too).
+// Shards Steam is writing are named in the log alone: what they cost the
+// player is said once the scan knows it (SayUnknownApps).
 void SayAppCache(const TAppCache& cache) {
+  if (cache.OutOfMemory) {
+    Print("App data: memory ran out while reading Steam's app cache");
+    SayOnTopic(AppCacheTopic,
+               TPhrase(VX_N("There was not enough memory to read Steam's app cache: tools and other apps are told from "
+                            "games by their tool manifests alone, and games without a picture are left out"),
+                       {}));
+    return;
+  }
   if (cache.Form == TAppCacheForm::None) {
     // Only a Steam folder that is there lacks it; no folder is said elsewhere.
     if (FileType(SteamPath) == 2)
-      Say(VX_N("Steam's app data is missing (no appcache/appinfo.vdf, no shards in appcache/appinfo): the filters "
-               "(deck, controller, genre, reviews, players) have no data to go by, games not installed cannot be "
-               "found, the card shows no genres, reviews or Deck rating, and games without a picture are left out"),
-          {});
+      SayOnTopic(AppCacheTopic,
+                 TPhrase(VX_N("Steam's app data is missing (no appcache/appinfo.vdf, no shards in appcache/appinfo): "
+                              "the filters (deck, controller, genre, reviews, players) have no data to go by, games not "
+                              "installed cannot be found, the card shows no genres, reviews or Deck rating, and games "
+                              "without a picture are left out"),
+                         {}));
     return;
   }
-  if (cache.Form == TAppCacheForm::SingleFile) {
+  const std::string shardCount =
+      std::to_string(cache.ShardsRead) + " of " + std::to_string(cache.ShardCount) + " shards";
+  if (cache.OlderFormTaken) {
+    const bool single = cache.Form == TAppCacheForm::SingleFile;
+    Print(single ? "App data read from appcache/appinfo.vdf: no shard of appcache/appinfo could be read (" +
+                       shardCount + ")"
+                 : "App data read from appcache/appinfo: appinfo.vdf is newer but could not be read (" +
+                       cache.SingleFileTrouble + ")");
+    SayOnTopic(AppCacheTopic,
+               TPhrase(VX_N("Steam's newer app cache (%1$s) could not be read; the older one (%2$s) was read instead, and "
+                            "what Steam changed since is missing from it"),
+                       {single ? "appcache/appinfo" : "appcache/appinfo.vdf",
+                        single ? "appcache/appinfo.vdf" : "appcache/appinfo"}));
+  } else if (cache.Form == TAppCacheForm::SingleFile) {
     Print(std::string("App data read from appcache/appinfo.vdf") +
           (cache.OtherFormPassedOver ? "; the shards in appcache/appinfo are older and were passed over" : ""));
     if (!cache.Commons)
-      Say(VX_N("Steam's appinfo.vdf could not be read (%s): tools and other apps are told from games by their tool "
-               "manifests alone, and games without a picture are left out"),
-          {cache.SingleFileTrouble});
+      SayOnTopic(AppCacheTopic,
+                 TPhrase(VX_N("Steam's appinfo.vdf could not be read (%s): tools and other apps are told from games by "
+                              "their tool manifests alone, and games without a picture are left out"),
+                         {cache.SingleFileTrouble}));
     return;
+  } else {
+    Print("App data read from appcache/appinfo: " + shardCount +
+          (cache.OtherFormPassedOver ? "; appinfo.vdf is older and was passed over" : ""));
   }
-  Print("App data read from appcache/appinfo: " + std::to_string(cache.ShardsRead) + " of " +
-        std::to_string(cache.ShardsFound) + " shards" +
-        (cache.OtherFormPassedOver ? "; appinfo.vdf is older and was passed over" : ""));
   std::vector<std::string> torn, damaged;
   std::string damagedWhy, newer;
   for (const TShardTrouble& trouble : cache.Troubles) {
     if (trouble.State == TShardState::Torn) {
-      torn.push_back(trouble.Name);
+      torn.push_back(trouble.Name + (trouble.Why == "it is missing" ? " (missing)" : ""));
     } else if (trouble.State == TShardState::Damaged) {
       damaged.push_back(trouble.Name);
       if (damagedWhy.empty()) damagedWhy = trouble.Why;
@@ -255,25 +287,42 @@ void SayAppCache(const TAppCache& cache) {
     }
   }
   if (!torn.empty())
-    SayN(VX_NN("Steam's app cache: %s is being written or cut short; the apps in it are unknown until Refresh reads it "
-              "again",
-                   "Steam's app cache: %s are being written or cut short; the apps in them are unknown until Refresh reads "
-              "them again"),
-         torn.size(), {FewNames(torn)});
+    Print("Steam's app cache: " + FewNames(torn) + (torn.size() == 1 ? " is" : " are") +
+          " being written or cut short; the apps in " + (torn.size() == 1 ? "it" : "them") + " are unknown");
+  if (cache.OlderFormTaken) return; // the older form is read whole: the newer's troubles cost nothing more
   if (!damaged.empty())
-    SayN(VX_NN("Steam's app cache: %s is damaged (%s); the apps in it are unknown until Steam writes it again and "
-              "Refresh reads it",
-                   "Steam's app cache: %s are damaged (%s); the apps in them are unknown until Steam writes them again and "
-              "Refresh reads them"),
-         damaged.size(), {FewNames(damaged), damagedWhy});
+    SayOnTopic(AppCacheTopic,
+               TPhrase(VX_NN("Steam's app cache: %s is damaged (%s); the apps in it are unknown until Steam writes it "
+                             "again and Refresh reads it",
+                             "Steam's app cache: %s are damaged (%s); the apps in them are unknown until Steam writes "
+                             "them again and Refresh reads them"),
+                       damaged.size(), {FewNames(damaged), damagedWhy}));
   if (!newer.empty())
-    Say(VX_N("Steam's app cache is in a newer format than this Vorlamix reads (%s): the apps in those shards are "
-             "taken as unknown"),
-        {newer});
+    SayOnTopic(AppCacheTopic,
+               TPhrase(VX_N("Steam's app cache is in a newer format than this Vorlamix reads (%s): the apps in those "
+                            "shards are taken as unknown"),
+                       {newer}));
   if (!cache.Commons && newer.empty())
-    Say(VX_N("No shard of Steam's app cache could be read: tools and other apps are told from games by their tool "
-             "manifests alone, and games without a picture are left out"),
-        {});
+    SayOnTopic(AppCacheTopic,
+               TPhrase(VX_N("No shard of Steam's app cache could be read: tools and other apps are told from games by "
+                            "their tool manifests alone, and games without a picture are left out"),
+                       {}));
+}
+
+// Installed apps left out because the shard that would hold their data was
+// not read: what a half-written app cache costs the player, said as that.
+void SayUnknownApps(int unknown, const TAppCache& cache) {
+  if (unknown == 0) return;
+  const bool writing = std::any_of(cache.Troubles.begin(), cache.Troubles.end(),
+                                   [](const TShardTrouble& t) { return t.State == TShardState::Torn; });
+  // A damaged or newer shard's own notice has said what is wrong.
+  if (!writing) return;
+  SayOnTopic(AppCacheTopic,
+             TPhrase(VX_NN("%d of your installed apps has no Steam data yet, so it is not offered as a game: Steam "
+                           "is writing its app cache",
+                           "%d of your installed apps have no Steam data yet, so they are not offered as games: "
+                           "Steam is writing its app cache"),
+                     static_cast<unsigned long>(unknown), {TPhrase::Number(unknown)}));
 }
 
 } // namespace
@@ -320,7 +369,15 @@ void CreateSteamList(const TPickSettings& pick) {
   if (!named.empty()) {
     try {
       // One thread of its own: this one is busy with the manifests.
-      reader = std::thread([&early, &named] { early = ReadAppCache(SteamPath, named, 1); });
+      // It ends its own work, never the program: whatever escapes the
+      // reading leaves `early` empty, and the cache is read again after.
+      reader = std::thread([&early, &named] {
+        try {
+          early = ReadAppCache(SteamPath, named, 1);
+        } catch (const std::exception&) {
+          early.reset();
+        }
+      });
     } catch (const std::system_error&) {
       // No thread to be had: the cache is read after the manifests.
     }
@@ -354,22 +411,29 @@ void CreateSteamList(const TPickSettings& pick) {
   // Without app data, a picture is the last sign left that an app is a game
   // (tools and runtimes have none): games without one are left out then.
   std::optional<TAppCommons> commons;
+  // An app missing from a cache read whole is absent from it; from one not
+  // read whole, its data is unknown, and it is not taken for a game on a guess.
+  TAppCache cache;
   if (reader.joinable()) reader.join();
+  WithdrawTopic(AppCacheTopic);
   if (!wanted.empty()) {
-    TAppCache cache;
     if (early) {
       cache = std::move(*early);
       // A manifest not named for its app (renamed by hand) is asked about now.
       std::set<TAppId> missed;
       std::set_difference(wanted.begin(), wanted.end(), named.begin(), named.end(), std::inserter(missed, missed.end()));
-      if (!missed.empty() && cache.Commons)
-        if (std::optional<TAppCommons> more = ReadAppCache(SteamPath, missed).Commons) cache.Commons->merge(*more);
+      if (!missed.empty() && cache.Commons) {
+        TAppCache more = ReadAppCache(SteamPath, missed);
+        if (more.Commons) cache.Commons->merge(*more.Commons);
+        cache.Whole = cache.Whole && more.Whole; // memory run out there leaves those apps unknown too
+      }
     } else {
       cache = ReadAppCache(SteamPath, wanted);
     }
     SayAppCache(cache);
     commons = std::move(cache.Commons);
   }
+  const bool dataUnknownWhenMissing = commons && !cache.Whole;
   TSteamUserData user = userFirst ? std::move(*userFirst) : ReadSteamUserData(SteamPath);
   const std::vector<TShortcut> shortcuts = ReadPlayerShortcuts(user);
   UsePlayerData(user, pick);
@@ -391,6 +455,9 @@ void CreateSteamList(const TPickSettings& pick) {
       }
     } else if (IsToolFolder(paths[i], m.InstallDir)) {
       ++leftOut.Tools;
+      continue;
+    } else if (!common && dataUnknownWhenMissing) {
+      ++leftOut.Unknown;
       continue;
     }
     if (user.Collections && user.Collections->Hidden.count(m.AppId)) {
@@ -443,6 +510,7 @@ void CreateSteamList(const TPickSettings& pick) {
   const TStoreReport store =
       CreateGames(games, SteamPath, user.Account, [](const std::string& news) { StatusText.Set(news); });
   if (leftOut.Total() > 0) Print(leftOut.Line(static_cast<int>(manifests.size())));
+  SayUnknownApps(leftOut.Unknown, cache);
   // Only a list with something beyond Steam's own games and pictures adds a
   // summary line of its own.
   if (store.NonSteam > 0 || store.TitleCards > 0 || hiddenShortcuts > 0 || ownShortcuts > 0 || store.NotInstalled > 0)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -117,8 +118,15 @@ private:
   std::vector<uint64_t> Maybe;
 };
 
+// "0b": a shard's index as its file name writes it.
+std::string ShardDigits(uint32_t index) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02x", index);
+  return text;
+}
+
 TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& into, std::string& why,
-                      TShardBudget& budget) {
+                      TShardBudget& budget, std::optional<uint32_t> expectedIndex, TShardIdentity* identity) {
   why.clear();
   const uint64_t fileSize = file.Size();
   if (fileSize < ShardHeaderBytes) {
@@ -151,6 +159,17 @@ TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& 
     return Fail(TShardState::Torn, why, "its header's checksum does not match");
   if (uint64_t{ShardHeaderBytes} + h.IndexBytes + h.KeyBytes + h.DataBytes != fileSize)
     return Fail(TShardState::Torn, why, "its sizes do not add up to the file");
+
+  // Which shard it is, against where it was found: a file renamed, or left
+  // from another set, would give its apps to the wrong shard's place.
+  if (h.ShardCount == 0 || h.ShardCount > MaxShardCount || h.Shard >= h.ShardCount) {
+    why = "its header numbers it shard " + std::to_string(h.Shard) + " of " + std::to_string(h.ShardCount);
+    return TShardState::Damaged;
+  }
+  if (expectedIndex && h.Shard != *expectedIndex) {
+    why = "its header says it is shard " + ShardDigits(h.Shard);
+    return TShardState::Damaged;
+  }
 
   // A header whose checksum holds may still lie: each count against the
   // bytes it claims, and every bound, before anything is allocated for them.
@@ -227,22 +246,29 @@ TShardState ReadShard(TShardBytes& file, const TWantedIds& wanted, TAppCommons& 
       TAppCommon common;
       if (WalkEntry(entry, format, &common) == TWalk::Damaged)
         return Fail(TShardState::Damaged, why, "a record's KeyValues are damaged");
+      // Offsets swapped in the index (and its checksum made again) would
+      // give each app the other's record: each record says whose it is.
+      if (common.AppId != w.AppId)
+        return Fail(TShardState::Damaged, why, "a record describes another app than its index entry");
       if (!common.Type.empty() || !common.Name.empty()) found.emplace_back(w.AppId, std::move(common));
     }
   }
   for (auto& [id, common] : found) into.try_emplace(id, std::move(common));
+  if (identity) *identity = {h.Universe, h.Shard, h.ShardCount};
   return TShardState::Read;
 }
 
 } // namespace
 
 TShardState ReadAppInfoShard(std::string_view bytes, const std::set<uint32_t>& wanted, TAppCommons* into,
-                             std::string* why, TShardBudget* budget) {
+                             std::string* why, TShardBudget* budget, std::optional<uint32_t> expectedIndex,
+                             TShardIdentity* identity) {
   std::string ignored;
   TShardBudget own;
   TAppCommons mine;
   TMemoryShard source(bytes);
-  return ReadShard(source, TWantedIds(wanted), into ? *into : mine, why ? *why : ignored, budget ? *budget : own);
+  return ReadShard(source, TWantedIds(wanted), into ? *into : mine, why ? *why : ignored, budget ? *budget : own,
+                   expectedIndex, identity);
 }
 
 bool IsShardName(std::string_view name) {
@@ -251,7 +277,127 @@ bool IsShardName(std::string_view name) {
          name.substr(10) == ".vdf";
 }
 
-TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted, int threads) {
+namespace {
+
+// One shard's reading, kept apart until the shards have said which set they
+// are: a shard of another set gives nothing.
+struct TShardResult {
+  TShardState State = TShardState::Damaged;
+  std::string Why;
+  TShardIdentity Identity;
+  TAppCommons Commons;
+};
+
+// Joins a thread still running when the scope ends, however it ends.
+struct TJoinAtEnd {
+  std::thread& Thread;
+  ~TJoinAtEnd() {
+    if (Thread.joinable()) Thread.join();
+  }
+};
+
+// Reads the shards `names` (sorted) of `folder` into `cache`: Commons,
+// Whole, ShardCount, ShardsRead, Troubles, OutOfMemory.
+void ReadShards(const std::string& folder, const std::vector<std::string>& names, const TWantedIds& wanted, int threads,
+                TAppCache& cache) {
+  // Each shard in three reads (header; index and key table; the stretch of
+  // the wanted records) into buffers its reader reuses. Two threads share
+  // the work when asked to, each writing its own shards' results; the
+  // budget is the one thing they share. Memory that runs out ends the
+  // thread's reading, never the program.
+  TShardBudget budget;
+  std::vector<TShardResult> results(names.size());
+  bool outOfMemory[2] = {false, false};
+  const auto readPart = [&](size_t from, size_t to, bool& noMemory) {
+    try {
+      TByteBuffer buffers[2];
+      for (size_t i = from; i < to; ++i) {
+        const std::string& name = names[i];
+        TShardResult& result = results[i];
+        // A small buffer: the header comes through it, the larger parts
+        // straight into their own buffers.
+        TFileReader file(folder + "\\" + name, size_t{4} << 10);
+        if (!file.Open()) {
+          // Gone or replaced since it was listed: Steam is at work on it.
+          result.State = TShardState::Torn;
+          result.Why = "it cannot be read";
+        } else if (file.Size() > MaxShardBytes) {
+          result.Why = "larger than any app cache Steam writes";
+        } else {
+          const uint32_t index = uint32_t(std::stoul(name.substr(8, 2), nullptr, 16)); // a shard name, checked
+          TFileShard source(file, buffers);
+          result.State = ReadShard(source, wanted, result.Commons, result.Why, budget, index, &result.Identity);
+        }
+      }
+    } catch (const std::exception&) {
+      noMemory = true;
+    }
+  };
+  // A few shards are not worth a thread.
+  size_t half = threads > 1 && names.size() >= 16 ? names.size() / 2 : names.size();
+  std::thread helper;
+  const TJoinAtEnd joinHelper{helper};
+  if (half < names.size()) {
+    try {
+      helper = std::thread(readPart, half, names.size(), std::ref(outOfMemory[1]));
+    } catch (const std::exception&) {
+      half = names.size(); // no thread to be had: this one reads them all
+    }
+  }
+  readPart(0, half, outOfMemory[0]);
+  if (helper.joinable()) helper.join();
+  if (outOfMemory[0] || outOfMemory[1]) {
+    cache.OutOfMemory = true;
+    return;
+  }
+
+  // The set is the universe and shard count that most shards read whole
+  // say (a tie to the first by name); a shard that says another is of
+  // another set, and damaged here.
+  std::vector<std::pair<TShardIdentity, int>> votes;
+  for (const TShardResult& result : results) {
+    if (result.State != TShardState::Read) continue;
+    const TShardIdentity set{result.Identity.Universe, 0, result.Identity.Count};
+    const auto vote = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return v.first == set; });
+    if (vote == votes.end()) votes.emplace_back(set, 1);
+    else ++vote->second;
+  }
+  const auto winner = std::max_element(votes.begin(), votes.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+  const TShardIdentity set = winner == votes.end() ? TShardIdentity{0, 0, MaxShardCount} : winner->first;
+  cache.ShardCount = static_cast<int>(set.Count);
+
+  // An app in two shards is taken from the first by name, as one reader would.
+  TAppCommons commons;
+  std::vector<bool> present(set.Count, false);
+  for (size_t i = 0; i < names.size(); ++i) {
+    TShardResult& result = results[i];
+    const uint32_t index = uint32_t(std::stoul(names[i].substr(8, 2), nullptr, 16));
+    if (index < set.Count) present[index] = true;
+    if (result.State == TShardState::Read &&
+        (result.Identity.Universe != set.Universe || result.Identity.Count != set.Count)) {
+      result.State = TShardState::Damaged;
+      result.Why = "its header says universe " + std::to_string(result.Identity.Universe) + " of " +
+                   std::to_string(result.Identity.Count) + " shards, the others' universe " +
+                   std::to_string(set.Universe) + " of " + std::to_string(set.Count);
+    }
+    if (result.State == TShardState::Read) {
+      ++cache.ShardsRead;
+      commons.merge(result.Commons); // nodes moved over, not made again; a key already there stays
+    } else {
+      cache.Troubles.push_back({names[i], result.State, std::move(result.Why)});
+    }
+  }
+  // A shard of the set that is not there is one Steam has not written yet.
+  for (uint32_t index = 0; index < set.Count; ++index)
+    if (!present[index]) cache.Troubles.push_back({"appinfo_" + ShardDigits(index) + ".vdf", TShardState::Torn, "it is missing"});
+  std::sort(cache.Troubles.begin(), cache.Troubles.end(),
+            [](const TShardTrouble& a, const TShardTrouble& b) { return a.Name < b.Name; });
+  cache.Whole = cache.Troubles.empty() && cache.ShardsRead == cache.ShardCount;
+  if (cache.ShardsRead > 0) cache.Commons = std::move(commons);
+}
+
+TAppCache ReadAppCacheOf(std::string_view steamPath, const std::set<uint32_t>& wanted, int threads) {
   TAppCache cache;
   const std::string single = std::string(steamPath) + "\\appcache\\appinfo.vdf";
   const std::string folder = std::string(steamPath) + "\\appcache\\appinfo";
@@ -273,79 +419,60 @@ TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wan
     }
   std::sort(shards.begin(), shards.end());
   cache.ShardsFound = static_cast<int>(shards.size());
+  const bool singleThere = singleInfo || PathExists(single);
+  if (shards.empty() && !singleThere) return cache;
+  const bool shardsNewer = !shards.empty() && (!singleInfo || newestShard >= singleInfo->ModifiedUnixSeconds);
 
-  if (!shards.empty() && (!singleInfo || newestShard >= singleInfo->ModifiedUnixSeconds)) {
-    cache.Form = TAppCacheForm::Shards;
-    cache.OtherFormPassedOver = singleInfo.has_value();
-  } else if (singleInfo || PathExists(single)) {
-    cache.Form = TAppCacheForm::SingleFile;
-    cache.OtherFormPassedOver = !shards.empty();
-  } else {
-    return cache;
-  }
-
-  if (cache.Form == TAppCacheForm::SingleFile) {
-    cache.Commons = ReadAppCommonFile(single, wanted, &cache.SingleFileTrouble);
-    if (!cache.Commons && cache.SingleFileTrouble.empty()) cache.SingleFileTrouble = "it cannot be opened";
-    return cache;
-  }
-
-  // Each shard in three reads (header; index and key table; the stretch of
-  // the wanted records) into buffers its reader reuses. Two threads share
-  // the work when asked to, each with its own results; the budget is the
-  // one thing they share.
-  struct TPart {
-    TAppCommons Commons;
-    std::vector<TShardTrouble> Troubles;
-    int Read = 0;
-  };
-  TShardBudget budget;
   const TWantedIds wantedIds(wanted);
-  const auto readPart = [&](size_t from, size_t to, TPart& part) {
-    TByteBuffer buffers[2];
-    for (size_t i = from; i < to; ++i) {
-      const std::string& name = shards[i];
-      std::string why;
-      TShardState state = TShardState::Damaged;
-      // A small buffer: the header comes through it, the larger parts
-      // straight into their own buffers.
-      TFileReader file(folder + "\\" + name, size_t{4} << 10);
-      if (!file.Open()) {
-        // Gone or replaced since it was listed: Steam is at work on it.
-        state = TShardState::Torn;
-        why = "it cannot be read";
-      } else if (file.Size() > MaxShardBytes) {
-        why = "larger than any app cache Steam writes";
-      } else {
-        TFileShard source(file, buffers);
-        state = ReadShard(source, wantedIds, part.Commons, why, budget);
-      }
-      if (state == TShardState::Read) ++part.Read;
-      else part.Troubles.push_back({name, state, why});
+  const auto readForm = [&](TAppCacheForm form) {
+    TAppCache read;
+    read.Form = form;
+    read.ShardsFound = cache.ShardsFound;
+    if (form == TAppCacheForm::SingleFile) {
+      read.Commons = ReadAppCommonFile(single, wanted, &read.SingleFileTrouble);
+      if (!read.Commons && read.SingleFileTrouble.empty()) read.SingleFileTrouble = "it cannot be opened";
+      read.Whole = read.Commons.has_value();
+    } else {
+      ReadShards(folder, shards, wantedIds, threads, read);
     }
+    return read;
   };
-  TPart first, second;
-  // A few shards are not worth a thread.
-  size_t half = threads > 1 && shards.size() >= 16 ? shards.size() / 2 : shards.size();
-  std::thread helper;
-  if (half < shards.size()) {
-    try {
-      helper = std::thread(readPart, half, shards.size(), std::ref(second));
-    } catch (const std::system_error&) {
-      half = shards.size(); // no thread to be had: this one reads them all
-    }
-  }
-  readPart(0, half, first);
-  if (helper.joinable()) helper.join();
-  // An app in two shards is taken from the first by name, as one reader would.
-  TAppCommons commons = std::move(first.Commons);
-  commons.merge(second.Commons); // nodes moved over, not made again; a key already there stays
+  const TAppCacheForm newerForm = shardsNewer ? TAppCacheForm::Shards : TAppCacheForm::SingleFile;
+  const bool olderThere = shardsNewer ? singleThere : !shards.empty();
+  TAppCache newer = readForm(newerForm);
+  newer.OtherFormPassedOver = olderThere;
+  if (newer.Commons || newer.OutOfMemory || !olderThere) return newer;
 
-  cache.ShardsRead = first.Read + second.Read;
-  cache.Troubles = std::move(first.Troubles);
-  cache.Troubles.insert(cache.Troubles.end(), second.Troubles.begin(), second.Troubles.end());
-  if (cache.ShardsRead > 0) cache.Commons = std::move(commons);
-  return cache;
+  // The newer form gave nothing: the older, when it is whole, is better than
+  // no app data at all (its apps may lack what Steam changed since).
+  TAppCache older = readForm(shardsNewer ? TAppCacheForm::SingleFile : TAppCacheForm::Shards);
+  if (!older.Commons || !older.Whole) {
+    newer.OutOfMemory = older.OutOfMemory;
+    return newer;
+  }
+  older.OlderFormTaken = true;
+  // What the newer form lacked, for the log.
+  if (shardsNewer) {
+    older.ShardCount = newer.ShardCount;
+    older.ShardsRead = newer.ShardsRead;
+    older.Troubles = std::move(newer.Troubles);
+  } else {
+    older.SingleFileTrouble = std::move(newer.SingleFileTrouble);
+  }
+  return older;
+}
+
+} // namespace
+
+TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted, int threads) {
+  try {
+    return ReadAppCacheOf(steamPath, wanted, threads);
+  } catch (const std::exception&) {
+    // Memory ran out on this thread (the helper's reading catches its own).
+    TAppCache none;
+    none.OutOfMemory = true;
+    return none;
+  }
 }
 
 } // namespace vorlamix

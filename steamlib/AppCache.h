@@ -14,6 +14,12 @@
 //   key table: the shard's own keys, each NUL-terminated, in index order;
 //   data area: per app the SHA-1 of its binary KeyValues, then those
 //     KeyValues with keys as indices into this shard's key table.
+//
+// Every field that says which data is where is checked: the shards of one
+// set share their universe and shard count, each shard's index is the one
+// its file name gives, and each record's appinfo/appid is the id of the
+// index entry that points at it. A shard of the set that is missing costs
+// its apps as a torn one does.
 #include "steamlib/AppInfo.h"
 
 #include <atomic>
@@ -28,6 +34,8 @@ namespace vorlamix {
 
 inline constexpr uint32_t ShardMagic = 0x0756442A;
 inline constexpr size_t ShardHeaderBytes = 44;
+// File names give a shard's index in two hex digits: no set is larger.
+inline constexpr uint32_t MaxShardCount = 256;
 
 // How reading one shard ended.
 enum class TShardState {
@@ -44,11 +52,23 @@ struct TShardBudget {
   std::atomic<uint64_t> KeyBytes{0};
 };
 
+// Which set a shard's header says it belongs to, and its place in it.
+struct TShardIdentity {
+  uint32_t Universe = 0;
+  uint32_t Index = 0;
+  uint32_t Count = 0;
+  bool operator==(const TShardIdentity&) const = default;
+};
+
 // Reads one shard's bytes, taking into `into` the apps of `wanted` that it
 // describes (an app already there is kept). A shard that is not Read adds
-// nothing; `why` says in words what was wrong.
+// nothing; `why` says in words what was wrong. `expectedIndex`: the index
+// its file name gives (none: not checked); `identity`, when given, gets what
+// its header says of its set (for a shard Read; the caller checks that the
+// shards of one set agree).
 TShardState ReadAppInfoShard(std::string_view bytes, const std::set<uint32_t>& wanted, TAppCommons* into,
-                             std::string* why = nullptr, TShardBudget* budget = nullptr);
+                             std::string* why = nullptr, TShardBudget* budget = nullptr,
+                             std::optional<uint32_t> expectedIndex = std::nullopt, TShardIdentity* identity = nullptr);
 
 // "appinfo_00.vdf" to "appinfo_ff.vdf", lower-case hex only.
 bool IsShardName(std::string_view name);
@@ -64,22 +84,33 @@ struct TShardTrouble {
 
 struct TAppCache {
   // The form read: where both are there, the newer (by the single file's last
-  // change against the newest shard's); a tie goes to the shards.
+  // change against the newest shard's); a tie goes to the shards. When the
+  // newer gives no app data at all and the older is whole, the older.
   TAppCacheForm Form = TAppCacheForm::None;
   // Nothing when there is no app data at all: no cache, the single file not
   // readable, or not one shard read whole.
   std::optional<TAppCommons> Commons;
-  bool OtherFormPassedOver = false; // the older form was there too
-  int ShardsFound = 0;
+  // Every app the cache holds was there to be looked up: the single file
+  // read, or every shard of the set read whole. An app missing from a cache
+  // that is not whole may be in a shard not read: its data is unknown.
+  bool Whole = false;
+  bool OtherFormPassedOver = false; // the older form was there too, and was whole or not looked at
+  // The newer form gave nothing, and the older (Form), whole, was read instead.
+  bool OlderFormTaken = false;
+  // Memory ran out while reading: no app data, whatever the files hold.
+  bool OutOfMemory = false;
+  int ShardsFound = 0; // files named as shards
+  int ShardCount = 0;  // shards in the set, as their headers say (MaxShardCount when none says)
   int ShardsRead = 0;
-  std::string SingleFileTrouble;       // why the single file could not be read, when it was the one read
-  std::vector<TShardTrouble> Troubles; // shards not used, in name order
+  std::string SingleFileTrouble;       // why the single file could not be read, when it was read
+  std::vector<TShardTrouble> Troubles; // shards not used, the missing ones too, in name order
 };
 
 // Reads the apps of `wanted` from the app cache under `steamPath`; only their
 // records are decoded, the others are stepped over by the index. Shards are
 // read by `threads` threads (1 or 2), the caller's and one of its own, each
-// taking half.
+// taking half. Never throws: memory running out in either thread ends the
+// reading with OutOfMemory.
 TAppCache ReadAppCache(std::string_view steamPath, const std::set<uint32_t>& wanted, int threads = 2);
 
 } // namespace vorlamix

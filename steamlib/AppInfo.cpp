@@ -53,6 +53,9 @@ std::optional<int> SmallNumber(std::string_view text) {
 // Takes one value found at `path` under `key` into `common`.
 void TakeValue(TPath path, std::string_view key, std::optional<int> number, std::string_view text, TAppCommon* common) {
   switch (path) {
+  case AppInfo:
+    if (EqualNoCase(key, "appid") && number && *number > 0) common->AppId = static_cast<uint32_t>(*number);
+    break;
   case Common:
     if (EqualNoCase(key, "type")) common->Type = std::string(text);
     else if (EqualNoCase(key, "name")) common->Name = std::string(text);

@@ -16,6 +16,8 @@
 namespace vorlamix {
 
 struct TAppCommon {
+  // appinfo/appid: the app the entry says it describes (0 when it says none).
+  uint32_t AppId = 0;
   std::string Type; // as written: "game", "Tool", "Beta", ... ("" when the entry has none)
   std::string Name; // "" when the entry has none
   // What the pick's filters read, each from common/:

@@ -11,6 +11,7 @@
 #include "steamlib/AppCache.h"
 #include "steamlib/Checksums.h"
 #include "tests/support/AppInfoWriter.h"
+#include "tests/support/Children.h"
 #include "tests/support/FakeSteam.h"
 #include "tests/support/TestSettings.h"
 
@@ -21,6 +22,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace vorlamix {
 namespace {
@@ -97,6 +101,23 @@ TEST(AppCacheShard, ShardsWrittenElsewhereRead) {
   EXPECT_EQ(ten.Categories, (std::vector<int>{9}));
   EXPECT_EQ(found.at(266).Type, "Tool");
   EXPECT_EQ(found.at(30).Name, "Thirty");
+  // The same writer's lies: two records' offsets swapped (checksums made
+  // again), and a header of another universe, which the shard alone cannot
+  // tell but says to the reader of its set.
+  TAppCommons none;
+  std::string why;
+  EXPECT_EQ(ReadAppInfoShard(test::ReadWholeFile(seeds + "records_swapped.vdf"), {10, 266}, &none, &why),
+            TShardState::Damaged);
+  EXPECT_EQ(why, "a record describes another app than its index entry");
+  EXPECT_TRUE(none.empty());
+  TShardIdentity identity;
+  EXPECT_EQ(ReadAppInfoShard(test::ReadWholeFile(seeds + "other_universe.vdf"), {10}, &none, &why, nullptr, 10, &identity),
+            TShardState::Read);
+  EXPECT_EQ(identity, (TShardIdentity{.Universe = 2, .Index = 10, .Count = 256}));
+  EXPECT_EQ(ReadAppInfoShard(test::ReadWholeFile(seeds + "two_apps.vdf"), {10}, &none, &why, nullptr, 11),
+            TShardState::Damaged)
+      << "a shard read where shard 0x0b belongs";
+  EXPECT_EQ(why, "its header says it is shard 0a");
 }
 
 uint32_t Field(const std::string& shard, int i) {
@@ -199,6 +220,9 @@ TEST(AppCacheShard, OnlyTheWantedRecordsAreDecoded) {
 }
 
 
+const char* const OneAppUnknown = "1 of your installed apps has no Steam data yet, so it is not offered as a game: Steam "
+                                  "is writing its app cache\n";
+
 // The shard of the scan tests below, and the faults each reading sees.
 std::string GoodShard() {
   return test::AppInfoShard(10, {{.AppId = 10, .Type = "Game", .Name = "Ten"}, {.AppId = 266, .Type = "Game"}},
@@ -257,6 +281,17 @@ const std::vector<TFault>& Faults() {
       {"a record's size past the data",
        [](std::string& s) { SetField(s, 11 + 2, 0xFFFFFFF0u), test::ResealShard(s); }, TShardState::Damaged,
        "a record lies outside the data area"},
+      // Records 0 and 1 (at word 11, and after record 0's 64 bytes of facts)
+      // swapped in the index: each entry points at the other app's record.
+      {"two records' offsets and sizes swapped",
+       [](std::string& s) {
+         const int second = 11 + 4 + 64 / 4;
+         const uint32_t offset = Field(s, 11 + 1), size = Field(s, 11 + 2);
+         SetField(s, 11 + 1, Field(s, second + 1)), SetField(s, 11 + 2, Field(s, second + 2));
+         SetField(s, second + 1, offset), SetField(s, second + 2, size);
+         test::ResealShard(s);
+       },
+       TShardState::Damaged, "a record describes another app than its index entry"},
       {"facts past the index",
        [](std::string& s) { SetField(s, 11 + 3, 0x00FFFFFF), test::ResealShard(s); }, TShardState::Damaged,
        "an index record runs past the index"},
@@ -448,9 +483,9 @@ TEST_F(AppCacheScan, ATornOrLyingShardCostsItsOwnAppsAndIsSaid) {
     const std::string printed = RunScan();
     EXPECT_EQ(Known(), (std::vector<std::string>{"30 Thirty"})) << fault.What;
     std::string line;
+    // A shard being written is said by what it costs: game 10's data.
     if (fault.State == TShardState::Torn)
-      line = "Steam's app cache: appinfo_0a.vdf is being written or cut short; the apps in it are unknown until "
-             "Refresh reads it again\n";
+      line = OneAppUnknown;
     else if (fault.State == TShardState::Damaged)
       line = std::string("Steam's app cache: appinfo_0a.vdf is damaged (") + fault.Why +
              "); the apps in it are unknown until Steam writes it again and Refresh reads it\n";
@@ -468,10 +503,15 @@ TEST_F(AppCacheScan, SeveralTornShardsAreOneLine) {
     if (name < "appinfo_f0.vdf") return;
     bytes.resize(bytes.size() - 1);
   });
-  RunScan();
+  const std::string printed = RunScan();
   EXPECT_EQ(Known(), (std::vector<std::string>{"10 Ten", "30 Thirty"}));
-  EXPECT_EQ(Said(), "Steam's app cache: appinfo_f0.vdf, appinfo_f1.vdf, appinfo_f2.vdf, appinfo_f3.vdf and 12 more are "
-                    "being written or cut short; the apps in them are unknown until Refresh reads them again\n");
+  // None of the player's apps is in them: the log names them, the window
+  // has nothing to say.
+  EXPECT_NE(printed.find("Steam's app cache: appinfo_f0.vdf, appinfo_f1.vdf, appinfo_f2.vdf, appinfo_f3.vdf and 12 more "
+                         "are being written or cut short; the apps in them are unknown"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(Said(), "");
 }
 
 // Names as Steam shows them in the player's language, from either form; the
@@ -537,6 +577,176 @@ TEST_F(AppCacheScan, NoAppDataAtAllIsSaidOnceWithWhatItCosts) {
     RunScan();
     EXPECT_EQ(Notices().size(), 1u) << c.What << ": said once, however many scans";
   }
+}
+
+// The ids of the games listed, in id order.
+std::vector<TAppId> Listed() {
+  const std::lock_guard guard(GameListLock);
+  std::vector<TAppId> ids;
+  for (const auto& app : GameList) ids.push_back(app->AppID);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+
+// The shards are one set as their headers say, each where its name puts it:
+// one missing, one renamed, one of another universe or another count each
+// cost their apps, and an app whose data is unknown is never listed as a
+// game on a guess. Steam's redistributables (228980, a Config, no tool
+// manifest) stand in shard 0x74.
+TEST_F(AppCacheScan, TheShardsAreOneSetInEveryFieldTheirHeadersSay) {
+  Root.Write("Steam/steamapps/appmanifest_228980.acf", test::Manifest("228980", "Steamworks Common Redistributables"));
+  std::vector<test::TAppInfoEntry> apps = Apps("");
+  apps.push_back({.AppId = 228980, .Type = "Config", .Name = "Steamworks Common Redistributables"});
+  const std::string damaged = "Steam's app cache: appinfo_0a.vdf is damaged (";
+  const std::string unknownUntil = "); the apps in it are unknown until Steam writes it again and Refresh reads it\n";
+  const struct {
+    const char* What;
+    std::function<void(std::map<std::string, std::string>&)> Spoil;
+    const char* Line;
+    std::vector<TAppId> Listed;
+    std::string Said;
+  } cases[] = {
+      {"whole", [](auto&) {}, "256 of 256 shards", {10, 30}, ""},
+      {"appinfo_74.vdf missing", [](auto& shards) { shards.erase("appinfo_74.vdf"); }, "255 of 256 shards", {10, 30},
+       OneAppUnknown},
+      {"appinfo_0a.vdf holding shard 0x0b's bytes, 0x0b missing",
+       [](auto& shards) { shards["appinfo_0a.vdf"] = shards["appinfo_0b.vdf"], shards.erase("appinfo_0b.vdf"); },
+       "254 of 256 shards", {30}, damaged + "its header says it is shard 0b" + unknownUntil + OneAppUnknown},
+      {"appinfo_0a.vdf of another universe",
+       [](auto& shards) { SetField(shards["appinfo_0a.vdf"], 1, 2), test::ResealShard(shards["appinfo_0a.vdf"]); },
+       "255 of 256 shards", {30},
+       damaged + "its header says universe 2 of 256 shards, the others' universe 1 of 256" + unknownUntil},
+      {"appinfo_0a.vdf of a set of 128",
+       [](auto& shards) { SetField(shards["appinfo_0a.vdf"], 3, 128), test::ResealShard(shards["appinfo_0a.vdf"]); },
+       "255 of 256 shards", {30},
+       damaged + "its header says universe 1 of 128 shards, the others' universe 1 of 256" + unknownUntil},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Root / "Steam/appcache");
+    ClearNotices();
+    std::map<std::string, std::string> shards = test::AppInfoShards(apps);
+    c.Spoil(shards);
+    for (const auto& [name, bytes] : shards) Root.Write("Steam/appcache/appinfo/" + name, bytes);
+    const std::string printed = RunScan();
+    EXPECT_NE(printed.find(std::string("App data read from appcache/appinfo: ") + c.Line + "\r\n"), std::string::npos)
+        << c.What << "\n" << printed;
+    EXPECT_EQ(Listed(), c.Listed) << c.What;
+    EXPECT_EQ(Said(), c.Said) << c.What;
+  }
+  std::filesystem::remove(Root / "Steam/steamapps/appmanifest_228980.acf");
+}
+
+// A shard Steam is writing is said by what it costs, and the notice goes
+// with the Refresh that finds the shard whole.
+TEST_F(AppCacheScan, ATornShardIsSaidByWhatItCostsUntilARefreshReadsItWhole) {
+  WriteShards([](const std::string& name, std::string& bytes) {
+    if (name == "appinfo_0a.vdf" || name == "appinfo_1e.vdf") bytes.resize(bytes.size() - 3);
+  });
+  const std::string printed = RunScan();
+  EXPECT_EQ(Listed(), std::vector<TAppId>{}) << "10 and 30 are unknown, 20 a tool";
+  EXPECT_EQ(Said(), "2 of your installed apps have no Steam data yet, so they are not offered as games: Steam is "
+                    "writing its app cache\n");
+  EXPECT_NE(printed.find("appinfo_0a.vdf and appinfo_1e.vdf are being written or cut short"), std::string::npos)
+      << "the files are named in the log\n" << printed;
+  WriteShards();
+  RunScan();
+  EXPECT_EQ(Listed(), (std::vector<TAppId>{10, 30}));
+  EXPECT_EQ(Said(), "") << "no notice about a cache that is whole again";
+}
+
+// When the newer form gives no app data at all, the older one, whole, is
+// read and the notice says so; an older one not whole is not taken.
+TEST_F(AppCacheScan, WhenTheNewerFormGivesNothingTheOlderWholeOneIsRead) {
+  const auto tear = [](const std::string&, std::string& bytes) { bytes.resize(bytes.size() - 1); };
+  const struct {
+    const char* What;
+    std::function<void()> Lay;
+    std::vector<std::string> Known;
+    std::string Said;
+  } cases[] = {
+      {"every shard torn, appinfo.vdf older", [&] { WriteShards(tear, 100), WriteSingle(5000); },
+       {"10 Old Ten", "30 Old Thirty"},
+       "Steam's newer app cache (appcache/appinfo) could not be read; the older one (appcache/appinfo.vdf) was read "
+       "instead, and what Steam changed since is missing from it\n"},
+      {"appinfo.vdf newer and damaged, the shards older",
+       [&] {
+         WriteShards({}, 5000);
+         Age(Root.Write("Steam/appcache/appinfo.vdf", test::AppInfoFile(0x07564429, Apps("Old ")).substr(0, 100)), 100);
+       },
+       {"10 Ten", "30 Thirty"},
+       "Steam's newer app cache (appcache/appinfo.vdf) could not be read; the older one (appcache/appinfo) was read "
+       "instead, and what Steam changed since is missing from it\n"},
+      {"appinfo.vdf newer and damaged, the older shards not whole",
+       [&] {
+         WriteShards([](const std::string& name, std::string& bytes) {
+           if (name == "appinfo_0a.vdf") bytes.resize(bytes.size() - 1);
+         }, 5000);
+         Age(Root.Write("Steam/appcache/appinfo.vdf", test::AppInfoFile(0x07564429, Apps("Old ")).substr(0, 100)), 100);
+       },
+       {}, "Steam's appinfo.vdf could not be read (damaged): tools and other apps are told from games by their tool "
+           "manifests alone, and games without a picture are left out\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(Root / "Steam/appcache");
+    ClearNotices();
+    c.Lay();
+    RunScan();
+    EXPECT_EQ(Known(), c.Known) << c.What;
+    EXPECT_EQ(Said(), c.Said) << c.What;
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VX_SANITIZED 1
+#endif
+#endif
+
+// Memory running out in a reading thread ends that thread's reading, never
+// the program: the scan goes on without app data and says so. A shard whose
+// one wanted record claims 200 MB (its sizes add up to a sparse file of
+// that size) is read in a child process whose address space cannot hold it.
+TEST_F(AppCacheScan, MemoryRunningOutWhileReadingEndsTheReadingNotTheProgram) {
+#ifdef VX_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocators reserve their address space up front and end the program on failure";
+#else
+  WriteShards();
+  constexpr uint32_t recordBytes = 200u << 20;
+  std::string index;
+  for (const uint32_t v : {10u, 0u, recordBytes, 0u}) index.append(reinterpret_cast<const char*>(&v), 4); // little-endian hosts
+  std::string header;
+  for (const uint32_t v : {0x0756442Au, 1u, 255u, 256u, 1u, 16u, 0u, 0u, recordBytes, Crc32(index)})
+    header.append(reinterpret_cast<const char*>(&v), 4);
+  const uint32_t headerCrc = Crc32(header);
+  header.append(reinterpret_cast<const char*>(&headerCrc), 4);
+  const std::string big = Root.Write("Steam/appcache/appinfo/appinfo_ff.vdf", header + index);
+  std::filesystem::resize_file(big, 44 + 16 + uint64_t{recordBytes});
+  StoreSettings.Offline = true;
+  const std::vector<int> codes = test::RunInChildren({0, 1}, [this](int which) {
+    // Room for what the process holds now and a little more, never 200 MB.
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    if (pages == 0) return 10;
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{120} << 20);
+    const rlimit room{limit, limit};
+    if (setrlimit(RLIMIT_AS, &room) != 0) return 11;
+    if (which == 1) {
+      // Two threads, the big shard in the helper's half.
+      const TAppCache cache = ReadAppCache(SteamPath, {10, 30}, 2);
+      return !cache.Commons ? 0 : 12;
+    }
+    RunScan();
+    if (ScanFinished.load() != 1) return 13;
+    return Said().find("There was not enough memory to read Steam's app cache") != std::string::npos ? 0 : 14;
+  });
+  EXPECT_EQ(codes, (std::vector<int>{0, 0})) << "-1: the child ended by a signal";
+#endif
 }
 
 } // namespace

@@ -843,7 +843,7 @@ TEST_F(Confirm, PlayLaunchesTheGameShownAndAClickActsAsItsKey) {
 // A ClickAt is a click SDL read late, as under load: SDL counts it first of
 // its series, and the window system's own time of its press (ms) tells.
 struct TMouseStep {
-  enum TKind { Click, Press, Release, Key, ClickAt } Kind;
+  enum TKind { Click, Press, Release, Key, ClickAt, Move } Kind;
   int X = 0, Y = 0;
   int Clicks = 1;
   TControl Control = TControl::L;
@@ -887,6 +887,14 @@ TEST_F(Controls, AClickActsOnTheScreenItsSeriesBeganOnAndOverTheControlItWasPres
        {{S::ClickAt, 160, 315, 1, {}, 90000}, {S::ClickAt, 160, 315, 1, {}, 90700}}, "32", 1},
       {"two clicks 450 ms apart but far from each other: a new click", 1,
        {{S::ClickAt, 660, 530, 1, {}, 90000}, {S::ClickAt, 160, 315, 1, {}, 90450}}, "", 1},
+      // The pointer resting where the menu left it is over a name once the
+      // list opens: Enter starts the list's own highlight (its first row).
+      {"the pointer resting over a name as L opens the list, then Enter", 0,
+       {{S::Move, 160, 315}, {S::Key, 0, 0, 1, TControl::L}, {S::Key, 0, 0, 1, TControl::Return}}, "42", 1},
+      {"a click on Games List, the pointer left there, then Enter", 0,
+       {{S::Click, 160, 315}, {S::Key, 0, 0, 1, TControl::Return}}, "42", 1},
+      {"the pointer moved onto a name in the list, then Enter", 0,
+       {{S::Click, 160, 315}, {S::Move, 30, 175}, {S::Key, 0, 0, 1, TControl::Return}}, "39", 1},
   };
   for (const TMouseScript& script : scripts) {
     SCOPED_TRACE(script.Name);
@@ -900,6 +908,7 @@ TEST_F(Controls, AClickActsOnTheScreenItsSeriesBeganOnAndOverTheControlItWasPres
         case TMouseStep::Release: PostMouseRelease(step.X, step.Y); break;
         case TMouseStep::Key: PostKey(step.Control); break;
         case TMouseStep::ClickAt: PostMouseClickAt(step.X, step.Y, step.SystemMs); break;
+        case TMouseStep::Move: PostMouseMove(step.X, step.Y); break;
         }
         RunFrame(TestSettings);
       }
