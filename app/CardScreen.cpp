@@ -40,6 +40,17 @@ void DrawCardPicture(TImage* picture) {
   SetScale(1, 1);
 }
 
+void DrawCardTop(TImage* picture, std::string_view name) {
+  Cls();
+  SetColor(255, 255, 255);
+  if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
+  DrawCardPicture(picture);
+  SetImageFont(TitleFont);
+  DrawHeading(name, 10);
+  SetImageFont(ListFont);
+  SetColor(255, 255, 255);
+}
+
 std::vector<std::string> CardLines(const TSteamApp& app) {
   std::vector<std::string> lines;
   const std::lock_guard guard(GameListLock);
@@ -121,14 +132,7 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
       page.reset();
     }
 
-    Cls();
-    SetColor(255, 255, 255);
-    if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
-    DrawCardPicture(picture.get());
-    SetImageFont(TitleFont);
-    DrawHeading(app.AppName, 10);
-    SetImageFont(ListFont);
-    SetColor(255, 255, 255);
+    DrawCardTop(picture.get(), app.AppName);
     float y = 300.0f;
     for (const std::string& line : lines) {
       DrawText(line, float(400 - TextWidth(line) / 2), y);

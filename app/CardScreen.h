@@ -27,6 +27,10 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
 // The chosen game's picture as wide as a store banner at most (and 215 px
 // high), centred under its name; the wait after a hand-over shows it too.
 void DrawCardPicture(TImage* picture);
+// A new frame with the background, the picture and the name as a heading,
+// as the card and the wait after a hand-over begin; leaves the list's font
+// set, in white.
+void DrawCardTop(TImage* picture, std::string_view name);
 // What the --confirm card says of the game, a line each: not installed,
 // genres by Steam's names, the Deck rating in words, the reviews, the hours
 // played, when it was last played.

@@ -39,14 +39,7 @@ bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
   const uint32_t start = Millisecs();
   for (uint32_t now = start; now - start < HandOverWaitMs; now = Millisecs()) {
     if (handOver.Poll() == THandOver::TState::Failed) return false;
-    Cls();
-    SetColor(255, 255, 255);
-    if (BackgroundImage) DrawImage(*BackgroundImage, 0, 0);
-    DrawCardPicture(picture.get());
-    SetImageFont(TitleFont);
-    DrawHeading(app.AppName, 10);
-    SetImageFont(ListFont);
-    SetColor(255, 255, 255);
+    DrawCardTop(picture.get(), app.AppName);
     DrawText(what, float(400 - TextWidth(what) / 2), 310.0f);
     const uint32_t left = (HandOverWaitMs - (now - start) + 999) / 1000;
     const std::string closing = Fill(Tr("Vorlamix closes in %d s"), {std::to_string(left)});

@@ -472,22 +472,23 @@ TEST_F(Filters, NoRepeatKeepsTheLastTenPicksOutWhileOtherGamesRemain) {
   EXPECT_NE(PickGame(random, TestSettings.Pick), nullptr);
 }
 
-TEST_F(Filters, ADamagedLastPicksFileIsSetAsideNeverLost) {
+// A line that is no app id (typed by hand, or a stray byte) stays in the
+// file as written and is said; the good lines are read and nothing is set
+// aside: every byte the player wrote is still there.
+TEST_F(Filters, ALastPicksLineNoIdStaysAsWrittenAndTheRestIsRead) {
   MakeFolders(UserConfigFolder());
   const std::string file = UserConfigFolder() + "/last-picks.txt";
-  ASSERT_TRUE(ReplaceFile(file, "620\nbanana\n440\n"));
-  testing::internal::CaptureStdout();
-  LoadRecentPicks();
-  const std::string said = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(RecentPicks, (std::deque<TAppId>{620, 440}));
-  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "620\nbanana\n440\n") << "as it was";
-  EXPECT_EQ(test::ReadWholeFile(file),
-            "# The games Vorlamix picked last, newest first (--no-repeat avoids them).\n620\n440\n");
-  EXPECT_NE(said.find("kept aside as"), std::string::npos) << said;
-  ASSERT_TRUE(ReplaceFile(file, "1\n\x01\n"));
-  LoadRecentPicks();
-  EXPECT_EQ(test::ReadWholeFile(file + ".damaged"), "620\nbanana\n440\n") << "an earlier copy is never replaced";
-  EXPECT_EQ(test::ReadWholeFile(file + ".damaged.1"), "1\n\x01\n");
+  for (const std::string text : {"620\nbanana\n440\n", "620\n\x01\n440\n"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(ReplaceFile(file, text));
+    testing::internal::CaptureStdout();
+    LoadRecentPicks();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(RecentPicks, (std::deque<TAppId>{620, 440}));
+    EXPECT_EQ(test::ReadWholeFile(file), text) << "as it was";
+    EXPECT_EQ(FileType(file + ".damaged"), 0) << "nothing set aside";
+    EXPECT_NE(said.find("line 2"), std::string::npos) << said;
+  }
 }
 
 TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
@@ -520,10 +521,17 @@ TEST(FilterOptions, TakenFromTheCommandLineAndBadValuesRefused) {
                                              {"--sort", "random"},
                                              {"--players", "couch"},
                                              {"--deck"}}) {
+    // Passed over, as a bad line of vorlamix.conf is: the program runs
+    // without it, and says which option it was.
     TOptions refused;
     testing::internal::CaptureStderr();
-    EXPECT_EQ(ParseOptions(bad, refused), TParse::Error) << bad[0];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ParseOptions(bad, refused), TParse::Run) << bad[0];
+    testing::internal::GetCapturedStdout();
     EXPECT_NE(testing::internal::GetCapturedStderr().find(bad[0]), std::string::npos) << "the line names the option";
+    EXPECT_TRUE(refused.Deck.empty() && refused.Controller.empty() && refused.Genres.empty() && !refused.MinReview &&
+                refused.Sort.empty() && refused.Players.empty())
+        << bad[0] << ": nothing of it taken";
   }
   EXPECT_EQ(GenreId("MMO"), 29);
   EXPECT_EQ(GenreId("early_access"), 70);

@@ -1276,11 +1276,11 @@ TEST(NoSteam, OneMessageWholeOnTheStripTheListAndAtStart) {
   EXPECT_EQ(menu.Card, 0) << "and no card repeats it";
   const auto shown = NoSteamLines(760, 4);
   EXPECT_LE(shown.size(), 4u);
-  // A home of a long name: the folders are shortened to what fits, never
-  // drawn past four lines.
+  // A home of a long name, and a narrower room: the folders are shortened
+  // to what fits, never drawn past four lines.
   const std::string longHome = std::string(homeName) + "/" + std::string(90, 'h');
   setenv("HOME", longHome.c_str(), 1);
-  const auto shortened = NoSteamLines(760, 4);
+  const auto shortened = NoSteamLines(400, 4);
   EXPECT_LE(shortened.size(), 4u);
   std::string joined;
   for (const std::string& line : shortened) joined += line + " ";
