@@ -176,37 +176,6 @@ sleep 0.5
 kill -0 "$vpid" 2>/dev/null || fail "the double click's second click ended the program from the menu"
 press l
 wait_list shown || fail "L did not open the list again"
-# The same on a busy machine: the program is stopped once the first click
-# has taken it to the menu, the second click comes 450 ms after the first
-# (within SDL's 500 ms) and is read only 300 ms later, when SDL's own
-# count calls it a new click. The window system's times still make it the
-# list's. Tried again while the first click's frame came too late to stop
-# in time.
-late_double_click() {
-  local begun took
-  begun=$(date +%s%N)
-  xdotool mousemove --window "$wid" 660 530 click 1
-  wait_list gone || fail "Back did not leave the list"
-  took=$((($(date +%s%N) - begun) / 1000000))
-  if ((took > 400)); then
-    press l
-    wait_list shown || fail "L did not open the list again"
-    return 1
-  fi
-  kill -STOP "$vpid"
-  sleep "0.$(printf '%03d' $((450 - took)))"
-  xdotool click 1
-  sleep 0.3
-  kill -CONT "$vpid"
-  sleep 0.5
-  kill -0 "$vpid" 2>/dev/null || fail "the second click of a double click read late ended the program from the menu"
-  echo "  a double click read late: its second click ${took}+$((450 - took)) ms after the first, read 300 ms later"
-}
-late_done=0
-for _ in 1 2 3 4 5; do late_double_click && late_done=1 && break; done
-((late_done)) || fail "the first click's frame came too late five times over: the late double click was never tried"
-press l
-wait_list shown || fail "L did not open the list again"
 # Escape goes back one screen in the list, and ends the program on the menu.
 press Escape
 wait_list gone || fail "Escape did not leave the list"
@@ -214,6 +183,42 @@ kill -0 "$vpid" 2>/dev/null || fail "Escape in the list ended the program"
 press Escape
 expect_exit 10 "Escape"
 echo "run 2: names drawn; Backspace, L, a double click on Back and Escape (back, then end) did their work"
+
+# Run 2b: a double click read late, as on a busy machine. The program is
+# stopped once the first click on Back has taken it to the menu; the second
+# click comes soon after (within the double-click time by the window
+# system's clock) but is read only after more than the double-click time
+# has passed since the first was read, when SDL's own count calls it a new
+# click on Exit. The window system's times keep it the list's. The
+# double-click time is stretched to 3 s so that however slowly this
+# machine draws, the second click stays within it by the X clock.
+SDL_MOUSE_DOUBLE_CLICK_TIME=3000 start_vorlamix "$work/out2b.txt" "${store[@]}"
+late_double_click() {
+  local begun took
+  press l
+  wait_list shown || fail "L did not open the list"
+  begun=$(date +%s%N)
+  xdotool mousemove --window "$wid" 660 530 click 1
+  wait_list gone || fail "Back did not leave the list"
+  took=$((($(date +%s%N) - begun) / 1000000))
+  kill -STOP "$vpid"
+  if ((took > 2500)); then
+    kill -CONT "$vpid"
+    return 1
+  fi
+  sleep 0.1
+  xdotool click 1
+  sleep 3.2
+  kill -CONT "$vpid"
+  sleep 0.5
+  kill -0 "$vpid" 2>/dev/null || fail "the second click of a double click read late ended the program from the menu"
+  echo "run 2b: a double click read late: the second click some $((took + 100)) ms after the first, read 3.2 s after that"
+}
+late_done=0
+for _ in 1 2 3 4 5; do late_double_click && late_done=1 && break; done
+((late_done)) || fail "the first click's frame came too late five times over: the late double click was never tried"
+press Escape
+expect_exit 10 "Escape"
 
 # Runs 3 and 4: Ctrl+C and kill end the program at once with exit code 0.
 for signal in INT TERM; do
