@@ -40,9 +40,9 @@ struct TCardState {
   int Height = CardHeight(2); // px, as last drawn
   int Left = CardX;           // px, as last drawn: further right to keep clear of a long button
   // The card in the frame last presented, which is what a click aims at:
-  // its notice (0 when that frame had no card) and its top edge in px.
+  // its notice (0 when that frame had no card), where Left and Height say.
   uint64_t DrawnSerial = 0;
-  int DrawnTop = 0, DrawnLeft = CardX;
+  bool DrawnSettings = false;
 };
 TCardState Card;
 int CardY() { return CardBottom - Card.Height; }
@@ -106,15 +106,12 @@ void TakeNoticeClick() {
   // drew none (the no-Steam message has none), and never a notice that came
   // after that frame.
   if (MouseClicked == 0 || Card.DrawnSerial == 0) return;
-  const auto onCard = [](int x, int y) {
-    return x > Card.DrawnLeft && x < CardX + CardW && y > Card.DrawnTop && y < CardBottom;
-  };
+  const auto onCard = [](int x, int y) { return x > Card.Left && x < CardX + CardW && y > CardY() && y < CardBottom; };
   if (onCard(LeftClick.PressX, LeftClick.PressY) && onCard(LeftClick.X, LeftClick.Y)) {
     const uint64_t seen = Card.DrawnSerial;
     Card.Dismissed = std::max(Card.Dismissed, seen);
     Card.Seen = std::max(Card.Seen, seen);
-    for (const TNotice& notice : Notices())
-      if (notice.Serial == seen && notice.Settings) Card.SettingsSeen = std::max(Card.SettingsSeen, seen);
+    if (Card.DrawnSettings) Card.SettingsSeen = std::max(Card.SettingsSeen, seen);
     MouseClicked = 0;
   }
 }
@@ -161,8 +158,7 @@ void DrawNoticeCard() {
   const int textLeft = TextLeft - CardX + Card.Left;
   Card.Height = CardHeight(lines.size());
   Card.DrawnSerial = shown.Serial;
-  Card.DrawnTop = CardY();
-  Card.DrawnLeft = Card.Left;
+  Card.DrawnSettings = shown.Settings;
   SetColor(40, 28, 12);
   FillRect(float(Card.Left), float(CardY()), float(CardX + CardW - Card.Left), float(Card.Height));
   SetColor(255, 200, 60);
