@@ -45,17 +45,18 @@ uint8_t ShowGameList = 0;
 
 void ChooseWindowLanguage(const TSettings& settings) {
   RememberLanguageVariable();
+  const std::string steam = SteamLanguage(SteamPath);
   const TLanguageChoice choice =
-      ChooseLanguage(settings.Language, settings.LanguageFrom, SteamLanguage(SteamPath), SystemLanguage(GetEnv), ShippedCatalog);
+      ChooseLanguage(settings.Language, settings.LanguageFrom, steam, SystemLanguage(GetEnv), ShippedCatalog);
   std::string refused;
   if (!UseLanguage(choice.Code, CatalogFolder(), &refused)) {
     if (refused.empty()) refused = "it cannot be read";
     Say(VX_N("Language: the catalog for %1$s is refused (%2$s): the window speaks English"), {choice.Code, refused});
-    return;
+  } else {
+    Print("Language: " + LanguageInUse() + " (" + choice.From + ")");
   }
-  Print("Language: " + LanguageInUse() + " (" + choice.From + ")");
-  // Games' names as Steam shows them in that language.
-  SetLocalizedNameLanguage(SteamLanguageName(LanguageInUse()));
+  // Games' names as Steam shows them: in Steam's own language, catalog or not.
+  SetLocalizedNameLanguage(NamesLanguage(steam, LanguageInUse()));
 }
 
 bool Startup(const TOptions& options, TSettings& settings) {

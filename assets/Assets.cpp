@@ -23,6 +23,8 @@ extern const uint8_t* const DroidFallback;
 extern const size_t DroidFallbackSize;
 extern const uint8_t* const DejaVuSans;
 extern const size_t DejaVuSansSize;
+extern const uint8_t* const NotoSansThai;
+extern const size_t NotoSansThaiSize;
 } // namespace assets
 
 void RegisterAssets() {
@@ -34,10 +36,11 @@ void RegisterAssets() {
   RegisterEmbedded("incbin/Dubstep_drop_example.ogg", {Music, MusicSize});
   RegisterEmbedded("incbin/DroidSansFallback.ttf", {DroidFallback, DroidFallbackSize});
   RegisterEmbedded("incbin/DejaVuSans.ttf", {DejaVuSans, DejaVuSansSize});
+  RegisterEmbedded("incbin/NotoSansThai-Regular.ttf", {NotoSansThai, NotoSansThaiSize});
   // What a font lacks comes from these, in order: Latin, Greek, Cyrillic and
-  // Hebrew; Chinese, Japanese and Korean; Arabic (and many symbols).
+  // Hebrew; Chinese, Japanese and Korean; Arabic (and many symbols); Thai.
   SetFallbackFonts({"incbin::incbin/Arial.ttf", "incbin::incbin/DroidSansFallback.ttf",
-                    "incbin::incbin/DejaVuSans.ttf"});
+                    "incbin::incbin/DejaVuSans.ttf", "incbin::incbin/NotoSansThai-Regular.ttf"});
 }
 
 } // namespace vorlamix

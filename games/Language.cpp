@@ -59,6 +59,7 @@ std::optional<std::string> KnownLanguage(std::string_view word, const THasCatalo
   const std::string lower = Lower(word);
   if (lower.empty()) return std::nullopt;
   if (lower == PseudoLanguage) return std::string(PseudoLanguage);
+  if (lower == MirroredPseudoLanguage) return std::string(MirroredPseudoLanguage);
   std::string code;
   for (const TLanguage& language : SteamLanguages())
     if (lower == language.Steam) code = language.Code;
@@ -93,6 +94,13 @@ std::string SteamLanguageName(std::string_view code) {
   for (const TLanguage& language : SteamLanguages())
     if (code == language.Code) return language.Steam;
   return {};
+}
+
+std::string NamesLanguage(std::string_view steam, std::string_view windowCode) {
+  const std::string lower = Lower(steam);
+  for (const TLanguage& language : SteamLanguages())
+    if (lower == language.Steam) return lower == "english" ? std::string() : lower;
+  return SteamLanguageName(windowCode);
 }
 
 std::string LanguageCodes(const THasCatalog& has) {

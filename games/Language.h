@@ -34,6 +34,13 @@ std::optional<std::string> KnownLanguage(std::string_view word, const THasCatalo
 // English and the pseudo-language.
 std::string SteamLanguageName(std::string_view code);
 
+// The language games' names are shown in, as Steam's name for it (the key
+// of common/name_localized): Steam's own choice whenever it is one of
+// Steam's languages, whether or not the window has a catalog for it (the
+// names the player sees in Steam, and searches by); else the window's
+// language. "" for English, whose names are the apps' own.
+std::string NamesLanguage(std::string_view steam, std::string_view windowCode);
+
 // The codes there are catalogs for, as a list for a message: "de, es, …, en".
 std::string LanguageCodes(const THasCatalog& has);
 

@@ -4,6 +4,7 @@
 #include "platform/Image.h"
 #include "platform/Stream.h"
 #include "platform/System.h"
+#include "platform/Translate.h"
 
 #include "platform/PressTimes.h"
 
@@ -257,9 +258,20 @@ void SetScale(float sx, float sy) { State().ScaleX = sx, State().ScaleY = sy; }
 void GetScale(float* sx, float* sy) { *sx = State().ScaleX, *sy = State().ScaleY; }
 void SetBlend(TBlend blend) { State().Blend = blend; }
 
+// A right-to-left language mirrors the whole layout here, once for every
+// screen: a box's left edge x becomes Width - x - w, and the pointer's x the
+// same way back, so the screens keep one left-to-right layout and their hit
+// boxes. Pictures and glyphs are placed mirrored, never flipped.
+static float Placed(float x, float w) {
+  if (!LanguageIsRightToLeft()) return x;
+  return float(State().Width) - x - w;
+}
+static int Pointed(int x) { return LanguageIsRightToLeft() ? State().Width - 1 - x : x; }
+
 void FillRect(float x, float y, float w, float h) {
   auto& s = State();
   if (!s.Renderer) return;
+  x = Placed(x, w);
   SDL_SetRenderDrawColor(s.Renderer, s.R, s.G, s.B, 255);
   SDL_SetRenderDrawBlendMode(s.Renderer, SDL_BLENDMODE_NONE);
   const SDL_FRect rect{x, y, w, h};
@@ -285,8 +297,10 @@ void DrawImage(TImage& image, float x, float y) {
   auto& s = State();
   if (!s.Renderer) return;
   if (image.SmallestText > 0) NoteTextPixels(float(image.SmallestText) * std::min(s.ScaleX, s.ScaleY) * WindowScale());
-  if (void* texture = image.Texture())
-    DrawTexture(texture, x, y, float(image.Width()) * s.ScaleX, float(image.Height()) * s.ScaleY, image.Opaque());
+  if (void* texture = image.Texture()) {
+    const float w = float(image.Width()) * s.ScaleX;
+    DrawTexture(texture, Placed(x, w), y, w, float(image.Height()) * s.ScaleY, image.Opaque());
+  }
 }
 
 std::shared_ptr<TFont> LoadImageFont(std::string_view name, int pixelSize, bool smooth) {
@@ -308,7 +322,9 @@ void DrawText(std::string_view text, float x, float y) {
   TFont& font = *s.Font;
   if (!text.empty()) NoteTextPixels(float(font.PixelSize()) * WindowScale());
   TDrawnText drawn{std::string(text), 1e9f, 1e9f, -1e9f, -1e9f};
-  for (const TPlacedGlyph& placed : font.Layout(text).Glyphs) {
+  const TLayout& layout = font.Layout(text);
+  x = Placed(x, float(layout.Width) * s.ScaleX);
+  for (const TPlacedGlyph& placed : layout.Glyphs) {
     TGlyph& glyph = font.Glyph(placed.Face, placed.Index);
     if (!glyph.Present) continue;
     UploadGlyph(glyph);
@@ -481,13 +497,17 @@ void PollSystem() {
   }
 }
 
-int MouseX() { return State().MouseX; }
+int MouseX() { return Pointed(State().MouseX); }
 int MouseY() { return State().MouseY; }
-std::vector<TClick> TakeClicks() { return std::exchange(State().Clicks, {}); }
+std::vector<TClick> TakeClicks() {
+  std::vector<TClick> clicks = std::exchange(State().Clicks, {});
+  for (TClick& click : clicks) click.PressX = Pointed(click.PressX), click.X = Pointed(click.X);
+  return clicks;
+}
 bool MouseHeld(int* pressX, int* pressY) {
   const TWindowState::TPress& press = State().Presses[0];
   if (!press.Down || press.Void) return false;
-  if (pressX) *pressX = press.X;
+  if (pressX) *pressX = Pointed(press.X);
   if (pressY) *pressY = press.Y;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/TextFit.h"
 
 #include "platform/Unicode.h"
+#include "platform/WordBreak.h"
 
 #include <algorithm>
 
@@ -51,18 +52,30 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLi
   // Nothing past this many bytes fits on one line; a longer rest is never
   // measured whole.
   const size_t window = FitWindow(maxWidth);
+  // Thai writes no spaces between words: its word boundaries, found once for
+  // as much of the text as the lines can hold, are breaks as spaces are.
+  const std::vector<size_t> thai =
+      ThaiWordBreaks(text, maxLines > 0 ? (size_t(maxLines) + 1) * window : 0);
   while (!rest.empty() && int(lines.size()) < maxLines) {
     const bool last = int(lines.size()) == maxLines - 1;
     if (rest.size() <= window && width(rest) <= maxWidth) {
       lines.emplace_back(rest);
       break;
     }
-    // The most whole words that fit.
-    size_t cut = 0;
+    // The most whole words that fit: a line may end before a space or at a
+    // boundary between two Thai words.
+    const size_t offset = size_t(rest.data() - text.data());
+    std::vector<size_t> ends;
     for (size_t space = rest.find(' '); space != std::string_view::npos && space <= window;
-         space = rest.find(' ', space + 1)) {
-      if (width(rest.substr(0, space)) > maxWidth) break;
-      cut = space;
+         space = rest.find(' ', space + 1))
+      ends.push_back(space);
+    for (auto at = std::upper_bound(thai.begin(), thai.end(), offset); at != thai.end() && *at - offset <= window; ++at)
+      ends.push_back(*at - offset);
+    std::sort(ends.begin(), ends.end());
+    size_t cut = 0;
+    for (const size_t end : ends) {
+      if (width(rest.substr(0, end)) > maxWidth) break;
+      cut = end;
     }
     if (last) {
       const std::string_view kept = cut > 0 ? rest.substr(0, cut) : rest;

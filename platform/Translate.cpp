@@ -3,6 +3,8 @@
 #include "platform/FileSys.h"
 #include "platform/MoCatalog.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,7 @@ namespace {
 
 constexpr const char* Domain = "vorlamix";
 
-enum class TSource { English, Pseudo, Glibc, OwnReader };
+enum class TSource { English, Pseudo, MirroredPseudo, Glibc, OwnReader };
 
 struct TState {
   std::mutex Lock;
@@ -89,7 +91,26 @@ std::string PseudoText(std::string_view english) {
   return out;
 }
 
+// The pseudo-text in a right-to-left paragraph: a leading U+200F
+// RIGHT-TO-LEFT MARK sets its direction, as an Arabic letter would, while its
+// accented Latin words stay readable. Its lines wrap and fit in reading order,
+// as Arabic's do.
+std::string MirroredPseudoText(std::string_view english) { return "\xE2\x80\x8F" + PseudoText(english); }
+
 } // namespace
+
+bool IsRightToLeftLanguage(std::string_view code) {
+  const std::string_view language = code.substr(0, code.find('_'));
+  return code == MirroredPseudoLanguage || language == "ar" || language == "he" || language == "fa";
+}
+
+// Read by every drawing call: kept beside the code rather than under the lock.
+std::atomic<bool>& RightToLeftInUse() {
+  static std::atomic<bool> inUse{false};
+  return inUse;
+}
+
+bool LanguageIsRightToLeft() { return RightToLeftInUse().load(std::memory_order_relaxed); }
 
 bool HasCatalog(std::string_view code, std::string_view folder) {
   // A code is a name in a path: letters, digits and '_' alone.
@@ -105,9 +126,15 @@ bool UseLanguage(std::string_view code, std::string_view folder, std::string* re
   state.Catalog.reset();
   state.Source = TSource::English;
   state.Code = "en";
+  // The window mirrors only once the language it asked for is the one in use.
+  RightToLeftInUse() = false;
+  struct TDirection {
+    TState& State;
+    ~TDirection() { RightToLeftInUse() = IsRightToLeftLanguage(State.Code); }
+  } direction{state};
   if (code.empty() || code == "en") return true;
-  if (code == PseudoLanguage) {
-    state.Source = TSource::Pseudo;
+  if (code == PseudoLanguage || code == MirroredPseudoLanguage) {
+    state.Source = code == PseudoLanguage ? TSource::Pseudo : TSource::MirroredPseudo;
     state.Code = std::string(code);
     return true;
   }
@@ -159,11 +186,17 @@ const char* Tr(const char* english) {
   switch (state.Source) {
   case TSource::English:
     return english;
-  case TSource::Pseudo: {
-    const auto found = state.Pseudo.find(english);
+  case TSource::Pseudo:
+  case TSource::MirroredPseudo: {
+    // Each pseudo-language's texts apart: a text made for one never shows in the other.
+    const std::string key = (state.Source == TSource::Pseudo ? "+" : "-") + std::string(english);
+    const auto found = state.Pseudo.find(key);
     if (found != state.Pseudo.end()) return found->second;
-    const char* made = state.PseudoTexts.emplace_back(PseudoText(english)).c_str();
-    state.Pseudo.emplace(english, made);
+    const char* made =
+        state.PseudoTexts
+            .emplace_back(state.Source == TSource::Pseudo ? PseudoText(english) : MirroredPseudoText(english))
+            .c_str();
+    state.Pseudo.emplace(key, made);
     return made;
   }
   case TSource::Glibc:
@@ -186,6 +219,7 @@ const char* TrN(const char* one, const char* many, unsigned long n) {
     case TSource::English:
       return n == 1 ? one : many;
     case TSource::Pseudo:
+    case TSource::MirroredPseudo:
       break;
     case TSource::Glibc:
 #if VX_GLIBC_GETTEXT
@@ -238,11 +272,27 @@ std::string FillFrom(std::string_view pattern, const TValues& given) {
 
 } // namespace
 
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-  return FillFrom(pattern, std::vector<std::string_view>(values));
+namespace {
+
+// In a right-to-left window each value is a first-strong isolate (U+2068 ...
+// U+2069): a Latin name, a path or a number keeps its own order inside the
+// sentence, whatever the letters around it.
+template <typename TValues>
+std::string FillShown(std::string_view pattern, const TValues& given) {
+  if (!LanguageIsRightToLeft()) return FillFrom(pattern, given);
+  std::vector<std::string> isolated;
+  isolated.reserve(given.size());
+  for (const auto& value : given) isolated.push_back("\xE2\x81\xA8" + std::string(value) + "\xE2\x81\xA9");
+  return FillFrom(pattern, isolated);
 }
 
-std::string Fill(std::string_view pattern, const std::vector<std::string>& values) { return FillFrom(pattern, values); }
+} // namespace
+
+std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
+  return FillShown(pattern, std::vector<std::string_view>(values));
+}
+
+std::string Fill(std::string_view pattern, const std::vector<std::string>& values) { return FillShown(pattern, values); }
 
 TPhrase TPhrase::Given(std::string english, std::string shown) {
   TPhrase phrase;
@@ -262,7 +312,8 @@ std::string TPhrase::English() const {
   std::vector<std::string> values;
   values.reserve(Values.size());
   for (const TPhrase& value : Values) values.push_back(value.English());
-  return Fill(Many && Count != 1 ? Many : Pattern, values);
+  // The log's line: no isolates, whatever the window's direction.
+  return FillFrom(Many && Count != 1 ? Many : Pattern, values);
 }
 
 std::string TPhrase::Shown() const {

@@ -19,6 +19,10 @@ namespace vorlamix {
 // its letters accented and the whole bracketed ("[Ŝţåŕţ ~~]"), so a cut or
 // an overflow shows at once. No catalog: made from the English.
 inline constexpr std::string_view PseudoLanguage = "qps";
+// The same, written right to left: each text as the pseudo-language has it
+// in a right-to-left paragraph, and the window mirrored as for Arabic, so
+// whatever did not mirror shows in any build.
+inline constexpr std::string_view MirroredPseudoLanguage = "qps_mirror";
 
 // Takes the catalog of `code` ("de", "pt_BR", "zh_CN"; "en" or "" for
 // English, PseudoLanguage for the pseudo-language) from `folder`. False, and
@@ -29,6 +33,11 @@ inline constexpr std::string_view PseudoLanguage = "qps";
 bool UseLanguage(std::string_view code, std::string_view folder, std::string* refused = nullptr);
 // The code in use ("en" for English).
 std::string LanguageInUse();
+// Whether the language in use is written right to left (Arabic, the mirrored
+// pseudo-language): the window's layout mirrors, and the values filled into
+// its sentences are isolated so a name keeps its own direction.
+bool LanguageIsRightToLeft();
+bool IsRightToLeftLanguage(std::string_view code);
 // Whether `folder` has a catalog for `code`.
 bool HasCatalog(std::string_view code, std::string_view folder);
 

@@ -30,17 +30,35 @@ TEST(Language, AWordNamesTheNearestCatalogThereIs) {
     const char* Code; // "" for none
   } cases[] = {
       {"ru", "ru"},          {"RU", "ru"},         {"russian", "ru"},     {"Russian", "ru"},    {"pt-BR", "pt_BR"},
-      {"pt_br.UTF-8", "pt_BR"}, {"brazilian", "pt_BR"}, {"portuguese", "pt_BR"}, {"pt_PT", "pt_BR"}, {"schinese", "zh_CN"},
+      {"pt_br.UTF-8", "pt_BR"}, {"brazilian", "pt_BR"}, {"portuguese", "pt"}, {"pt_PT", "pt"}, {"schinese", "zh_CN"},
       {"zh", "zh_CN"},       {"zh_SG", "zh_CN"},   {"tchinese", "zh_TW"}, {"zh_HK", "zh_TW"},   {"zh-Hant", "zh_TW"},
       {"koreana", "ko"},     {"ko_KR.UTF-8", "ko"}, {"latam", "es_419"},  {"es_MX", "es_419"},  {"es_AR", "es_419"},
       {"es_ES", "es"},       {"spanish", "es"},    {"de_AT@euro", "de"},  {"german", "de"},     {"english", "en"},
       {"en_GB", "en"},       {"qps", "qps"},       {"japanese", "ja"},    {"ukrainian", "uk"},  {"turkish", "tr"},
-      {"polish", "pl"},      {"french", "fr"},     {"fr_CA", "fr"},
+      {"polish", "pl"},      {"french", "fr"},     {"fr_CA", "fr"},       {"italian", "it"},    {"it_IT", "it"},
+      {"arabic", "ar"},      {"ar_EG.UTF-8", "ar"}, {"thai", "th"},       {"norwegian", "nb"},  {"no_NO", "nb"},
+      {"nn_NO", "nb"},       {"vietnamese", "vi"}, {"qps_mirror", "qps_mirror"},
       // No catalog, or no language at all.
-      {"italian", ""},       {"it_IT", ""},        {"klingon", ""},       {"", ""},             {"C", ""},
+      {"he_IL", ""},         {"klingon", ""},       {"", ""},             {"C", ""},
       {"../../etc", ""},     {"de/../../x", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(KnownLanguage(c.Word, Shipped).value_or(""), c.Code) << c.Word;
+}
+
+// Every language Steam speaks has its catalog, and the games' names follow
+// Steam's own language, whatever the window speaks.
+TEST(Language, NamesFollowSteamsLanguageCatalogOrNot) {
+  for (const TLanguage& language : SteamLanguages())
+    EXPECT_TRUE(Shipped(language.Code)) << language.Steam << " (" << language.Code << ") has no catalog";
+  const struct {
+    const char *Steam, *Window, *Names;
+  } cases[] = {
+      {"italian", "it", "italian"},  {"italian", "de", "italian"}, // the player's --language speaks; names stay Steam's
+      {"Thai", "en", "thai"},        {"english", "ja", ""},        // Steam in English: the apps' own names
+      {"", "ja", "japanese"},        {"klingon", "pt", "portuguese"}, // no Steam word: the window's language
+      {"", "en", ""},                {"", "qps", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesLanguage(c.Steam, c.Window), c.Names) << c.Steam << "/" << c.Window;
 }
 
 TEST(Language, TheFirstSourceThatNamesACatalogCounts) {
@@ -49,8 +67,8 @@ TEST(Language, TheFirstSourceThatNamesACatalogCounts) {
   } cases[] = {
       {"de", "schinese", "ru_RU.UTF-8", "de", "--language"},
       {"", "schinese", "ru_RU.UTF-8", "zh_CN", "Steam"},
-      {"italian", "koreana", "ru_RU.UTF-8", "ko", "Steam"}, // a language without a catalog passes to the next
-      {"", "italian", "ru_RU.UTF-8", "ru", "the system"},
+      {"klingon", "koreana", "ru_RU.UTF-8", "ko", "Steam"}, // a language without a catalog passes to the next
+      {"", "hebrew", "ru_RU.UTF-8", "ru", "the system"},
       {"", "", "C", "en", "default"},
       {"", "english", "ru_RU.UTF-8", "en", "Steam"}, // Steam in English is English, whatever the system says
   };

@@ -34,7 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -228,23 +230,75 @@ std::vector<std::string> Untranslated(const std::vector<TDrawnText>& texts, cons
   return found;
 }
 
+// Where a mirrored run drew what its left-to-right run drew elsewhere: each
+// text of `mirrored` must stand where the same text of `plain` mirrors to
+// (x -> 800 - x - w), within a few pixels. `same` says which texts are the
+// same in both (the pseudo-languages: every one, in draw order; English and
+// Arabic: names, key caps, the title and the numbers, by their words).
+std::vector<std::string> MirrorFaults(const std::vector<TDrawnText>& plain, const std::vector<TDrawnText>& mirrored,
+                                      bool everyText) {
+  std::vector<std::string> faults;
+  const auto words = [](std::string text) {
+    // The mirrored pseudo-language's mark and the isolates around values.
+    for (const char* mark : {"\xE2\x80\x8F", "\xE2\x81\xA8", "\xE2\x81\xA9"}) text = Replace(text, mark, "");
+    return text;
+  };
+  if (everyText && plain.size() != mirrored.size()) {
+    faults.push_back(std::to_string(plain.size()) + " texts drawn left to right, " + std::to_string(mirrored.size()) +
+                     " mirrored");
+    return faults;
+  }
+  std::set<size_t> taken;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    const TDrawnText& a = plain[i];
+    const TDrawnText* b = nullptr;
+    if (everyText) {
+      b = &mirrored[i];
+    } else {
+      for (size_t j = 0; j < mirrored.size() && !b; ++j)
+        if (!taken.count(j) && words(mirrored[j].Text) == words(a.Text)) b = &mirrored[j], taken.insert(j);
+      if (!b) continue; // a text of its own language
+    }
+    // The title bobs: only its place across is compared.
+    const bool bobs = a.Text == "Vorlamix";
+    const float slack = 4;
+    if (std::abs((800 - a.Right) - b->Left) > slack || std::abs((800 - a.Left) - b->Right) > slack ||
+        (!bobs && std::abs(a.Top - b->Top) > slack))
+      faults.push_back("\"" + words(a.Text) + "\" at (" + std::to_string(int(a.Left)) + "-" + std::to_string(int(a.Right)) +
+                       ", " + std::to_string(int(a.Top)) + ") is mirrored at (" + std::to_string(int(b->Left)) + "-" +
+                       std::to_string(int(b->Right)) + ", " + std::to_string(int(b->Top)) + "), not at (" +
+                       std::to_string(int(800 - a.Right)) + "-" + std::to_string(int(800 - a.Left)) + ")");
+  }
+  return faults;
+}
+
 // Every screen in the pseudo-language (each text some 40 % longer than the
-// English) and in every language there is a catalog for, in an 800 x 600
-// window and on a Steam Deck's 1280 x 800 (the same layout, scaled): no text
-// runs past the window's edge or over another, on the menu (with a settings
-// notice, and without Steam), the list with its legend and hints, the
-// Notices view, the card and the wait after a hand-over, for the keyboard
-// and the pad.
+// English), its mirrored twin and every language there is a catalog for, in
+// an 800 x 600 window and on a Steam Deck's 1280 x 800 (the same layout,
+// scaled): no text runs past the window's edge or over another, on the menu
+// (with a settings notice, and without Steam), the list with its legend and
+// hints, the Notices view, the card and the wait after a hand-over, for the
+// keyboard and the pad. In the mirrored runs (the mirrored pseudo-language,
+// Arabic) every text stands where its left-to-right place mirrors to.
 TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
-  const test::TWatchdog watchdog(std::chrono::seconds(240), "every screen in every language");
-  std::vector<std::string> languages = {std::string(PseudoLanguage)};
+  const test::TWatchdog watchdog(std::chrono::seconds(280), "every screen in every language");
+  std::vector<std::string> languages = {"en", std::string(PseudoLanguage), std::string(MirroredPseudoLanguage)};
   for (const auto& entry : std::filesystem::directory_iterator(VX_PO_DIR))
     if (entry.path().extension() == ".po") languages.push_back(entry.path().stem().string());
-  ASSERT_GE(languages.size(), 14u);
+  EXPECT_GE(languages.size(), 32u) << "English, the two pseudo-languages and Steam's 29 others";
+  // What each language drew on each screen ("800x600 pad menu"), for the
+  // mirrored runs to be held against their left-to-right twins.
+  std::map<std::string, std::map<std::string, std::vector<TDrawnText>>> shots;
+  std::string shotsOf;
+  const auto keep = [&](const std::string& screen, const std::vector<TDrawnText>& texts) {
+    shots[LanguageInUse()][shotsOf + " " + screen] = texts;
+  };
   NeverPick.insert(49);
   const auto frame = [] {
     RunFrame(TestSettings);
     RecordDrawnTexts(true);
+    // The ticker scrolls a pixel a frame: every run draws it at one place.
+    StatusTextX = 300;
     RunFrame(TestSettings);
     std::vector<TDrawnText> texts = TakeDrawnTexts();
     RecordDrawnTexts(false);
@@ -259,8 +313,10 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     ResizeWindow(width, height);
     ASSERT_TRUE(UseLanguage(language, VX_LOCALE_DIR)) << language;
+    ASSERT_EQ(LanguageIsRightToLeft(), language == MirroredPseudoLanguage || language == "ar") << language;
     for (const bool pad : {false, true}) {
       PadFirst = pad;
+      shotsOf = std::to_string(width) + "x" + std::to_string(height) + (pad ? " pad" : " keys");
       for (const int screen : {0, 1, 2}) {
         ShowGameList = screen == 0 ? 0 : 1;
         NoticesViewShown = screen == 2;
@@ -272,6 +328,7 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
                         TPhrase(VX_N("%1$s is not known: did you mean %2$s? (%3$s)"),
                                 {"'great'", "verified", "verified or playable"})}));
         const std::vector<TDrawnText> texts = frame();
+        keep(screen == 0 ? "menu" : screen == 1 ? "list" : "notices", texts);
         EXPECT_GT(texts.size(), 3u);
         if (language == PseudoLanguage)
           for (const std::string& text : Untranslated(texts))
@@ -292,6 +349,8 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
       ShowGameList = 0;
       ClearNotices();
       const std::vector<TDrawnText> texts = frame();
+      shotsOf = std::to_string(width) + "x" + std::to_string(height);
+      keep("no Steam", texts);
       EXPECT_GT(texts.size(), 6u) << language << ": the menu without Steam";
       for (const std::string& fault : LayoutFaults(texts)) ADD_FAILURE() << language << ", no Steam: " << fault;
       if (language == PseudoLanguage)
@@ -337,6 +396,9 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
       RecordDrawnTexts(false);
       if (pad) DetachVirtualGamepad();
       const std::string input = pad ? ", pad" : ", keys";
+      shotsOf = std::to_string(width) + "x" + std::to_string(height) + (pad ? " pad" : " keys");
+      keep("card", card);
+      keep("wait", wait);
       EXPECT_GT(card.size(), 8u) << language << input << ": the card was drawn";
       EXPECT_GT(wait.size(), 3u) << language << input << ": the wait was drawn";
       if (language == PseudoLanguage)
@@ -345,6 +407,17 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
       for (const std::string& fault : LayoutFaults(wait)) ADD_FAILURE() << language << input << ", the wait: " << fault;
     }
     TestSettings.Pick.Confirm = false;
+  }
+  // The mirrored runs against their twins, screen by screen.
+  for (const auto& [plain, mirrored, everyText] :
+       {std::tuple{std::string(PseudoLanguage), std::string(MirroredPseudoLanguage), true},
+        std::tuple{std::string("en"), std::string("ar"), false}}) {
+    ASSERT_EQ(shots[plain].size(), shots[mirrored].size()) << plain << " and " << mirrored;
+    ASSERT_GE(shots[plain].size(), 20u);
+    for (const auto& [screen, texts] : shots[plain]) {
+      for (const std::string& fault : MirrorFaults(texts, shots[mirrored][screen], everyText))
+        ADD_FAILURE() << mirrored << ", " << screen << ": " << fault;
+    }
   }
   ASSERT_TRUE(UseLanguage("en", ""));
   ResizeWindow(800, 600);

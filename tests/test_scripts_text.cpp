@@ -4,13 +4,17 @@
 // has is a box. Runs under Wine as well, where no system font is needed.
 #include "assets/Assets.h"
 #include "platform/Canvas.h"
+#include "platform/FileSys.h"
 #include "platform/Graphics.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "platform/TextFit.h"
 #include "platform/Unicode.h"
 
 #include <gtest/gtest.h>
+#include <thai/thbrk.h>
+#include <thai/thwchar.h>
 
 #include <algorithm>
 #include <memory>
@@ -24,6 +28,7 @@ constexpr const char* TitleFontName = "incbin::incbin/Capture it.ttf"; // Latin 
 constexpr const char* ListFontName = "incbin::incbin/Arial.ttf";       // adds Greek, Cyrillic, Hebrew
 constexpr const char* CjkFontName = "incbin::incbin/DroidSansFallback.ttf";
 constexpr const char* ArabicFontName = "incbin::incbin/DejaVuSans.ttf";
+constexpr const char* ThaiFontName = "incbin::incbin/NotoSansThai-Regular.ttf";
 
 class ScriptsText : public ::testing::Test {
 protected:
@@ -82,6 +87,7 @@ const TName Names[] = {
     {"Greek", "Ωμέγα Πρωτόκολλο", ListFontName},
     {"Arabic", "لعبة الصحراء", ArabicFontName},
     {"Hebrew", "משחק המדבר", ListFontName},
+    {"Thai with its marks", "เกมผจญภัยที่ยิ่งใหญ่", ThaiFontName},
     {"Latin with accents", "Ça Ärger Ñandú", TitleFontName},
 };
 
@@ -297,6 +303,60 @@ TEST_F(ScriptsText, ATitleCardsCanvasDrawsEveryScript) {
     const std::vector<uint8_t>& rgba = image->Pixels();
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) ink += rgba[i] + rgba[i + 1] + rgba[i + 2] >= 96;
     EXPECT_GT(ink, font->Width(name.Text) / 2);
+  }
+}
+
+} // namespace
+} // namespace vorlamix
+
+namespace vorlamix {
+namespace {
+
+// libthai's own word boundaries of a Thai text (no spaces in it), as byte
+// offsets: every Thai letter is three bytes of UTF-8.
+std::vector<size_t> LibthaiBoundaries(const std::string& thai) {
+  std::string tis;
+  for (size_t at = 0; at + 2 < thai.size(); at += 3) {
+    const char32_t c = char32_t(thai[at] & 0x0F) << 12 | char32_t(thai[at + 1] & 0x3F) << 6 | char32_t(thai[at + 2] & 0x3F);
+    tis += char(th_uni2tis(thwchar_t(c)));
+  }
+  // The dictionary the program reads: beside it (Windows), else the system's.
+  const std::string beside = ProgramFolder() + "/thbrk.tri";
+  ThBrk* brk = th_brk_new(FileType(beside) == 1 ? beside.c_str() : nullptr);
+  EXPECT_NE(brk, nullptr) << "libthai's dictionary";
+  std::vector<int> found(tis.size() + 1);
+  const int n = brk ? th_brk_find_breaks(brk, reinterpret_cast<const thchar_t*>(tis.c_str()), found.data(), found.size()) : 0;
+  if (brk) th_brk_delete(brk);
+  std::vector<size_t> offsets;
+  for (int i = 0; i < n; ++i) offsets.push_back(size_t(found[size_t(i)]) * 3);
+  return offsets;
+}
+
+// A notice in Thai, which writes no spaces between words, wrapped at many
+// widths with the real Thai font: every line ends where libthai puts a word
+// boundary, never inside a word, and the lines put back together are the
+// text.
+TEST_F(ScriptsText, ThaiLinesBreakOnlyAtTheWordBoundariesLibthaiGives) {
+  const std::string thai = "ไม่พบการติดตั้งสตีมในโฟลเดอร์ที่คุณเลือกโปรดตรวจสอบการตั้งค่าของคุณอีกครั้ง";
+  const std::vector<size_t> boundaries = LibthaiBoundaries(thai);
+  ASSERT_GT(boundaries.size(), 8u) << "libthai found the words";
+  auto font = TCanvasFont::Load(ThaiFontName, 16);
+  ASSERT_TRUE(font);
+  const auto width = [&](std::string_view piece) { return font->Width(piece); };
+  for (int maxWidth = 90; maxWidth <= 420; maxWidth += 15) {
+    SCOPED_TRACE("width " + std::to_string(maxWidth));
+    const std::vector<std::string> lines = WrapText(thai, maxWidth, 40, width);
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_LE(width(lines[i]), maxWidth) << lines[i];
+      joined += lines[i];
+      if (i + 1 < lines.size()) {
+        EXPECT_TRUE(std::binary_search(boundaries.begin(), boundaries.end(), joined.size()))
+            << "a line ends inside a word: " << lines[i] << " | " << lines[i + 1];
+      }
+    }
+    EXPECT_EQ(joined, thai);
   }
 }
 
