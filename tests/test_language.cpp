@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -274,6 +275,102 @@ TEST(Translate, PluralFormsFollowEachLanguagesRule) {
   ASSERT_TRUE(UseLanguage("en", ""));
   EXPECT_STREQ(TrN("Played %d hour", "Played %d hours", 1), "Played %d hour");
   EXPECT_STREQ(TrN("Played %d hour", "Played %d hours", 0), "Played %d hours");
+}
+
+// A .po file's C escapes as the bytes they stand for.
+std::string Unescaped(std::string_view po) {
+  std::string out;
+  for (size_t i = 0; i < po.size(); ++i) {
+    if (po[i] != '\\' || i + 1 == po.size()) {
+      out += po[i];
+      continue;
+    }
+    const char c = po[++i];
+    out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+  }
+  return out;
+}
+
+// The texts a review of the catalogs found wrong (a wrong meaning, a wrong
+// plural form, a word Steam does not use), one file a language of lines
+// "msgid, form (or -), the wrong text": each catalog still has the entry and
+// no longer gives that text for it.
+TEST(Translate, EveryTextTheReviewFoundWrongNowDiffersFromTheWrongOne) {
+  size_t rows = 0;
+  std::set<std::string> languages;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(VX_FIXTURES) + "/translations")) {
+    const std::string name = entry.path().stem().string(); // mended-CODE
+    ASSERT_TRUE(name.starts_with("mended-")) << name;
+    const std::string code = name.substr(7);
+    languages.insert(code);
+    const auto catalog = TMoCatalog::Load(std::string(VX_LOCALE_DIR) + "/" + code + "/LC_MESSAGES/vorlamix.mo");
+    ASSERT_TRUE(catalog) << code;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty()) continue;
+      const size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+      ASSERT_NE(tab2, std::string::npos) << code << ": " << line;
+      const std::string msgid = Unescaped(line.substr(0, tab1));
+      const std::string form = line.substr(tab1 + 1, tab2 - tab1 - 1);
+      const std::string wrong = Unescaped(line.substr(tab2 + 1));
+      ++rows;
+      ASSERT_TRUE(catalog->Find(msgid)) << code << ": the catalog no longer has \"" << msgid << "\"";
+      if (form == "-") {
+        EXPECT_NE(std::string(*catalog->Find(msgid)), wrong) << code << ": " << msgid;
+        continue;
+      }
+      // A count that the catalog's rule gives this form for.
+      const unsigned long index = std::stoul(form);
+      std::optional<unsigned long> n;
+      for (unsigned long k = 0; k < 1000 && !n; ++k)
+        if (TMoCatalog::PluralForm(catalog->PluralRule(), k) == index) n = k;
+      ASSERT_TRUE(n) << code << ": no count takes form " << index;
+      const char* now = catalog->FindPlural(msgid, *n);
+      ASSERT_NE(now, nullptr) << code << ": " << msgid;
+      EXPECT_NE(std::string(now), wrong) << code << ": " << msgid << " for " << *n;
+    }
+  }
+  EXPECT_EQ(languages.size(), 13u) << "each reviewed catalog has its list";
+  EXPECT_GE(rows, 65u) << "the review found some 65 entries wrong";
+}
+
+// Each catalog's plural rule gives the forms CLDR names for the counts that
+// tell the rules apart: 1, 2, 5, 21 (and 0, 11, 100 where a language differs
+// there), as the index of msgstr[N].
+TEST(Translate, EveryCatalogsPluralRuleGivesCldrsForms) {
+  const std::map<std::string, std::vector<unsigned long>> forms = {
+      // n:       0  1  2  5  11 21 100
+      {"one", {0, 0, 0, 0, 0, 0, 0}},
+      {"n!=1", {1, 0, 1, 1, 1, 1, 1}},
+      {"n>1", {0, 0, 1, 1, 1, 1, 1}},
+      {"ru", {2, 0, 1, 2, 2, 0, 2}},
+      {"pl", {2, 0, 1, 2, 2, 2, 2}},
+      {"cs", {2, 0, 1, 2, 2, 2, 2}},
+      {"ro", {1, 0, 1, 1, 1, 2, 2}},
+      {"ar", {0, 1, 2, 3, 4, 4, 5}},
+  };
+  const std::map<std::string, std::string> kinds = {
+      {"ja", "one"},  {"ko", "one"},   {"zh_CN", "one"}, {"zh_TW", "one"}, {"id", "one"},   {"vi", "one"},
+      {"th", "one"},  {"de", "n!=1"},  {"es", "n!=1"},   {"es_419", "n!=1"}, {"it", "n!=1"}, {"nl", "n!=1"},
+      {"da", "n!=1"}, {"fi", "n!=1"},  {"el", "n!=1"},   {"hu", "n!=1"},   {"nb", "n!=1"},  {"sv", "n!=1"},
+      {"bg", "n!=1"}, {"pt", "n!=1"},  {"tr", "n!=1"},   {"fr", "n>1"},    {"pt_BR", "n>1"}, {"ru", "ru"},
+      {"uk", "ru"},   {"pl", "pl"},    {"cs", "cs"},     {"ro", "ro"},     {"ar", "ar"},
+  };
+  const unsigned long counts[] = {0, 1, 2, 5, 11, 21, 100};
+  size_t checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VX_PO_DIR)) {
+    if (entry.path().extension() != ".po") continue;
+    const std::string code = entry.path().stem().string();
+    ASSERT_TRUE(kinds.count(code)) << code << ": which plural forms CLDR gives it is not in the table";
+    const auto catalog = TMoCatalog::Load(std::string(VX_LOCALE_DIR) + "/" + code + "/LC_MESSAGES/vorlamix.mo");
+    ASSERT_TRUE(catalog) << code;
+    const std::vector<unsigned long>& want = forms.at(kinds.at(code));
+    for (size_t i = 0; i < std::size(counts); ++i)
+      EXPECT_EQ(TMoCatalog::PluralForm(catalog->PluralRule(), counts[i]), want[i])
+          << code << " (" << catalog->PluralRule() << ") for " << counts[i];
+    ++checked;
+  }
+  EXPECT_EQ(checked, kinds.size()) << "a catalog for each of Steam's 29 languages";
 }
 
 TEST(Translate, ADamagedCatalogIsRefusedAndAnOddRuleIsTheFirstForm) {

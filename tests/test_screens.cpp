@@ -375,14 +375,17 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
         RunFrame(TestSettings); // the pad is taken up
       }
       test::TLauncherSandbox sandbox(4, true);
-      std::vector<TDrawnText> card, wait;
+      std::vector<TDrawnText> zoom, card, wait;
       const auto press = [pad](TControl key, TControl button) { pad ? PressVirtualPadButton(button) : PostKey(key); };
+      int zoomFrames = 0;
       RecordDrawnTexts(true);
       SetFlipHooks(nullptr, [&] {
         const std::vector<TDrawnText> texts = TakeDrawnTexts();
         const auto has = [&](const char* english) {
           return std::any_of(texts.begin(), texts.end(), [&](const TDrawnText& t) { return t.Text == Tr(english); });
         };
+        // The zoom's caption, once the banner has grown to half its way.
+        if (zoom.empty() && has("Starting Game....") && ++zoomFrames == 15) zoom = texts;
         if (card.empty() && has("Show in Steam")) card = texts, press(TControl::Return, TControl::PadA);
         else if (wait.empty() && has("Close now")) wait = texts, sandbox.Release();
       });
@@ -397,12 +400,17 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
       if (pad) DetachVirtualGamepad();
       const std::string input = pad ? ", pad" : ", keys";
       shotsOf = std::to_string(width) + "x" + std::to_string(height) + (pad ? " pad" : " keys");
+      keep("zoom", zoom);
       keep("card", card);
       keep("wait", wait);
+      EXPECT_GE(zoom.size(), 2u) << language << input << ": the zoom was drawn";
       EXPECT_GT(card.size(), 8u) << language << input << ": the card was drawn";
       EXPECT_GT(wait.size(), 3u) << language << input << ": the wait was drawn";
       if (language == PseudoLanguage)
         for (const std::string& text : Untranslated(card, wait)) ADD_FAILURE() << input << ": not through the catalog: " << text;
+      if (language == PseudoLanguage)
+        for (const std::string& text : Untranslated(zoom)) ADD_FAILURE() << input << ", the zoom: not through the catalog: " << text;
+      for (const std::string& fault : LayoutFaults(zoom)) ADD_FAILURE() << language << input << ", the zoom: " << fault;
       for (const std::string& fault : LayoutFaults(card)) ADD_FAILURE() << language << input << ", the card: " << fault;
       for (const std::string& fault : LayoutFaults(wait)) ADD_FAILURE() << language << input << ", the wait: " << fault;
     }

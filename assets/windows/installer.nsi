@@ -9,8 +9,8 @@
 ;          -DASSETS=assets -DHOMEPAGE=https://... -DOUTFILE=setup.exe installer.nsi
 ; /S installs silently, /D=FOLDER chooses the folder (last on the line).
 
-!ifndef VERSION | VERSION4 | EXE | FRIBIDI | ASSETS | HOMEPAGE | OUTFILE
-  !error "VERSION, VERSION4, EXE, FRIBIDI, ASSETS, HOMEPAGE and OUTFILE must be defined"
+!ifndef VERSION | VERSION4 | EXE | FRIBIDI | LIBTHAI | THAIDICT | ASSETS | HOMEPAGE | OUTFILE
+  !error "VERSION, VERSION4, EXE, FRIBIDI, LIBTHAI, THAIDICT, ASSETS, HOMEPAGE and OUTFILE must be defined"
 !endif
 
 ; A 64-bit installer for the 64-bit program: it also runs where Wine has no
@@ -185,6 +185,8 @@ Section "Vorlamix"
   FileOpen $9 "$INSTDIR\${MARKER}" w
   !insertmacro InstallFile "${EXE}" "vorlamix.exe"
   !insertmacro InstallFile "${FRIBIDI}" "libfribidi-0.dll"
+  !insertmacro InstallFile "${LIBTHAI}" "libthai-0.dll"
+  !insertmacro InstallFile "${THAIDICT}" "thbrk.tri"
   !insertmacro InstallFile "${ASSETS}/windows/README.txt" "README.txt"
   !insertmacro InstallFile "${ASSETS}/licenses/CabinSketch-OFL.txt" "CabinSketch-OFL.txt"
   !insertmacro InstallFile "${ASSETS}/licenses/LiberationSans-OFL.txt" "LiberationSans-OFL.txt"
@@ -193,18 +195,36 @@ Section "Vorlamix"
   !insertmacro InstallFile "${ASSETS}/licenses/DejaVu.txt" "DejaVu.txt"
   !insertmacro InstallFile "${ASSETS}/licenses/FriBidi-LGPL-2.1.txt" "FriBidi-LGPL-2.1.txt"
   !insertmacro InstallFile "${ASSETS}/licenses/utf8proc-MIT.txt" "utf8proc-MIT.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/libthai-LGPL-2.1.txt" "libthai-LGPL-2.1.txt"
+  !insertmacro InstallFile "${ASSETS}/licenses/NotoSansThai-OFL.txt" "NotoSansThai-OFL.txt"
   ; The window's translations, one catalog a language (po/).
+  !insertmacro InstallFile "${LOCALE}/ar/LC_MESSAGES/vorlamix.mo" "vorlamix-ar.mo"
+  !insertmacro InstallFile "${LOCALE}/bg/LC_MESSAGES/vorlamix.mo" "vorlamix-bg.mo"
+  !insertmacro InstallFile "${LOCALE}/cs/LC_MESSAGES/vorlamix.mo" "vorlamix-cs.mo"
+  !insertmacro InstallFile "${LOCALE}/da/LC_MESSAGES/vorlamix.mo" "vorlamix-da.mo"
   !insertmacro InstallFile "${LOCALE}/de/LC_MESSAGES/vorlamix.mo" "vorlamix-de.mo"
+  !insertmacro InstallFile "${LOCALE}/el/LC_MESSAGES/vorlamix.mo" "vorlamix-el.mo"
   !insertmacro InstallFile "${LOCALE}/es/LC_MESSAGES/vorlamix.mo" "vorlamix-es.mo"
   !insertmacro InstallFile "${LOCALE}/es_419/LC_MESSAGES/vorlamix.mo" "vorlamix-es_419.mo"
+  !insertmacro InstallFile "${LOCALE}/fi/LC_MESSAGES/vorlamix.mo" "vorlamix-fi.mo"
   !insertmacro InstallFile "${LOCALE}/fr/LC_MESSAGES/vorlamix.mo" "vorlamix-fr.mo"
+  !insertmacro InstallFile "${LOCALE}/hu/LC_MESSAGES/vorlamix.mo" "vorlamix-hu.mo"
+  !insertmacro InstallFile "${LOCALE}/id/LC_MESSAGES/vorlamix.mo" "vorlamix-id.mo"
+  !insertmacro InstallFile "${LOCALE}/it/LC_MESSAGES/vorlamix.mo" "vorlamix-it.mo"
   !insertmacro InstallFile "${LOCALE}/ja/LC_MESSAGES/vorlamix.mo" "vorlamix-ja.mo"
   !insertmacro InstallFile "${LOCALE}/ko/LC_MESSAGES/vorlamix.mo" "vorlamix-ko.mo"
+  !insertmacro InstallFile "${LOCALE}/nb/LC_MESSAGES/vorlamix.mo" "vorlamix-nb.mo"
+  !insertmacro InstallFile "${LOCALE}/nl/LC_MESSAGES/vorlamix.mo" "vorlamix-nl.mo"
   !insertmacro InstallFile "${LOCALE}/pl/LC_MESSAGES/vorlamix.mo" "vorlamix-pl.mo"
+  !insertmacro InstallFile "${LOCALE}/pt/LC_MESSAGES/vorlamix.mo" "vorlamix-pt.mo"
   !insertmacro InstallFile "${LOCALE}/pt_BR/LC_MESSAGES/vorlamix.mo" "vorlamix-pt_BR.mo"
+  !insertmacro InstallFile "${LOCALE}/ro/LC_MESSAGES/vorlamix.mo" "vorlamix-ro.mo"
   !insertmacro InstallFile "${LOCALE}/ru/LC_MESSAGES/vorlamix.mo" "vorlamix-ru.mo"
+  !insertmacro InstallFile "${LOCALE}/sv/LC_MESSAGES/vorlamix.mo" "vorlamix-sv.mo"
+  !insertmacro InstallFile "${LOCALE}/th/LC_MESSAGES/vorlamix.mo" "vorlamix-th.mo"
   !insertmacro InstallFile "${LOCALE}/tr/LC_MESSAGES/vorlamix.mo" "vorlamix-tr.mo"
   !insertmacro InstallFile "${LOCALE}/uk/LC_MESSAGES/vorlamix.mo" "vorlamix-uk.mo"
+  !insertmacro InstallFile "${LOCALE}/vi/LC_MESSAGES/vorlamix.mo" "vorlamix-vi.mo"
   !insertmacro InstallFile "${LOCALE}/zh_CN/LC_MESSAGES/vorlamix.mo" "vorlamix-zh_CN.mo"
   !insertmacro InstallFile "${LOCALE}/zh_TW/LC_MESSAGES/vorlamix.mo" "vorlamix-zh_TW.mo"
   FileWrite $9 "uninstall.exe$\r$\n"

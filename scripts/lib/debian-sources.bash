@@ -38,8 +38,9 @@ LIST
                               sort -u | sort -r -V)
     got=""
     for v in "${candidates[@]}"; do
-      if [[ -n $(find "$cache/sources" -maxdepth 1 -name "${p}_${v#*:}.dsc" -print -quit) ]] ||
-         (cd "$cache/sources" && apt-get "${apt_opts[@]}" -q source --download-only "$p=$v" >/dev/null 2>&1); then
+      if fetched_whole "$p" "${v#*:}" ||
+         (cd "$cache/sources" && apt-get "${apt_opts[@]}" -q source --download-only "$p=$v" >/dev/null 2>&1) ||
+         upstream_part_only "$p" "${v#*:}"; then
         got=$v
         break
       fi
@@ -50,9 +51,38 @@ LIST
   key=$(printf '%s\n' "${versions[@]}" "$(sha256sum "$0" | cut -c1-16)" | sha256sum | cut -c1-16)
 }
 
+# fetched_whole PACKAGE VERSION: whether an earlier run fetched that source's
+# .dsc and every file it names.
+fetched_whole() {
+  local dsc=$cache/sources/${1}_$2.dsc file
+  [[ -f $dsc ]] || return 1
+  for file in $(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on { print $3 }' "$dsc"); do
+    [[ -f $cache/sources/$file ]] || return 1
+  done
+}
+
+# upstream_part_only PACKAGE VERSION: whether the mirror served that source's
+# .dsc and its upstream tarball, whose SHA-256 the .dsc names, but not its
+# Debian part (the mirror lacks some of those: libthai 0.1.29-1's); unpack
+# then takes the upstream source as it is, without Debian's patches.
+upstream_part_only() {
+  local dsc=$cache/sources/${1}_$2.dsc orig sum
+  [[ -f $dsc ]] || return 1
+  orig=$(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && $3 ~ /\.orig\.tar\./ { print $3 }' "$dsc")
+  sum=$(awk '/^Checksums-Sha256:/ { on = 1; next } /^[^ ]/ { on = 0 } on && $3 ~ /\.orig\.tar\./ { print $1 }' "$dsc")
+  [[ -n $orig && -f $cache/sources/$orig ]] || return 1
+  [[ $(sha256sum "$cache/sources/$orig" | cut -d' ' -f1) == "$sum" ]] || return 1
+  echo "$(basename "$0"): $1 $2: the mirror serves its upstream source alone, taken without Debian's patches" >&2
+}
+
 unpack() {
-  local dsc
+  local dsc orig
   dsc=$(ls "$cache/sources/${1}_"*.dsc | sort -V | tail -n1)
-  (cd "$cache/work" && dpkg-source --no-check -x "$dsc" "$1" >/dev/null)
+  if ! (cd "$cache/work" && dpkg-source --no-check -x "$dsc" "$1" >/dev/null 2>&1); then
+    orig=$(ls "$cache/sources/${1}_"*.orig.tar.* | sort -V | tail -n1)
+    rm -rf "${cache:?}/work/$1"
+    mkdir -p "$cache/work/$1"
+    tar -xf "$orig" -C "$cache/work/$1" --strip-components=1
+  fi
   echo "$cache/work/$1"
 }

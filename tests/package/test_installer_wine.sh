@@ -36,8 +36,9 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlamix'
 
 run "$setup" /S || fail "the silent install failed"
 wineserver -w
-for file in vorlamix.exe libfribidi-0.dll uninstall.exe README.txt CabinSketch-OFL.txt LiberationSans-OFL.txt \
-            FriBidi-LGPL-2.1.txt vorlamix-installed.txt vorlamix-de.mo vorlamix-zh_CN.mo; do
+for file in vorlamix.exe libfribidi-0.dll libthai-0.dll thbrk.tri uninstall.exe README.txt CabinSketch-OFL.txt \
+            LiberationSans-OFL.txt FriBidi-LGPL-2.1.txt libthai-LGPL-2.1.txt vorlamix-installed.txt vorlamix-de.mo \
+            vorlamix-zh_CN.mo vorlamix-ar.mo vorlamix-th.mo; do
   [[ -f $programs/$file ]] || fail "$file is not in $programs"
 done
 [[ -f $shortcut ]] || fail "no Start-menu shortcut at $shortcut"

@@ -61,7 +61,7 @@ for soname in $carried; do
   grep -q "^$soname " "$home/vorlamix/licenses/libraries.txt" || fail "$soname is not in libraries.txt"
 done
 for lib in libSDL2-2.0.so.0 libcurl.so.4 libfreetype.so.6 libharfbuzz.so.0 libpng16.so.16 libjpeg.so.62 \
-           libvorbisfile.so.3 libfontconfig.so.1 libfribidi.so.0 libutf8proc.so.2 libssl.so.3; do
+           libvorbisfile.so.3 libfontconfig.so.1 libfribidi.so.0 libthai.so.0 libdatrie.so.1 libutf8proc.so.2 libssl.so.3; do
   [[ -f $home/vorlamix/lib/$lib ]] || fail "$lib is not carried"
   [[ -z $(find "$root" -path "$home" -prune -o -name "$lib" -print -quit) ]] ||
     fail "the bare system has $lib: it proves nothing"
