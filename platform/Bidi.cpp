@@ -27,6 +27,12 @@ TBidiLine ReorderLine(const std::vector<uint32_t>& cps, TParagraph paragraph) {
       plain = false;
   }
   if (plain || n == 0) return line;
+  if (paragraph == TParagraph::RightToLeftIfAny) {
+    paragraph = TParagraph::Auto;
+    for (size_t i = 0; i < n && paragraph == TParagraph::Auto; ++i)
+      if (FRIBIDI_IS_LETTER(types[i]) && FRIBIDI_IS_RTL(types[i])) paragraph = TParagraph::RightToLeft;
+    if (paragraph == TParagraph::RightToLeft) line.ParagraphLevel = 1;
+  }
   // FriBidi counts in int.
   if (n > size_t(INT32_MAX / 2)) return line;
   std::vector<FriBidiBracketType> brackets(n, FRIBIDI_NO_BRACKET);

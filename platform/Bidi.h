@@ -7,7 +7,10 @@
 
 namespace vorlamix {
 
-enum class TParagraph { Auto, LeftToRight, RightToLeft }; // Auto: the first strong letter's direction
+// Auto: the first strong letter's direction. RightToLeftIfAny: right to left
+// when any letter is (a right-to-left window's sentence, which may begin
+// with "Steam Deck:"), else as Auto (a Latin name alone).
+enum class TParagraph { Auto, LeftToRight, RightToLeft, RightToLeftIfAny };
 
 struct TBidiLine {
   int ParagraphLevel = 0;        // 0 left to right, 1 right to left

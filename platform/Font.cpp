@@ -3,6 +3,7 @@
 #include "platform/Bidi.h"
 #include "platform/FontSources.h"
 #include "platform/TextFit.h"
+#include "platform/Translate.h"
 #include "platform/Unicode.h"
 
 #include "platform/Graphics.h"
@@ -210,6 +211,13 @@ void TFont::FollowFallbacks() {
 
 const TLayout& TFont::Layout(std::string_view text) {
   FollowFallbacks();
+  // A right-to-left window lays its sentences out from the right: what was
+  // kept for the other direction is made again.
+  if (const bool rtl = LanguageIsRightToLeft(); rtl != RightToLeftWindow) {
+    RightToLeftWindow = rtl;
+    Layouts.clear();
+    LayoutBytes = 0;
+  }
   const auto found = Layouts.find(text);
   if (found != Layouts.end()) return found->second;
   // Texts that change every frame (a counter, a search) must not pile up.
@@ -231,7 +239,7 @@ TLayout TFont::Shape(std::string_view text) {
     if (const uint32_t cp = NextCodepoint(text, &at); cp >= 0x20 && !(cp >= 0x7F && cp < 0xA0)) cps.push_back(cp);
   const size_t n = cps.size();
   if (n == 0) return layout;
-  const TBidiLine bidi = ReorderLine(cps);
+  const TBidiLine bidi = ReorderLine(cps, RightToLeftWindow ? TParagraph::RightToLeftIfAny : TParagraph::Auto);
   const std::vector<uint8_t>& levels = bidi.Levels;
   const std::vector<bool> breaks = GraphemeBreaks(cps);
 

@@ -106,6 +106,7 @@ private:
   uint64_t FallbackGeneration = 0;
   void* Buffer = nullptr; // the shaper's reusable buffer
   bool Smooth = true;
+  bool RightToLeftWindow = false; // the layouts kept were made for a right-to-left window
   int Size = 0, AscentPx = 0, HeightPx = 0;
   std::unordered_map<std::string, TLayout, TTextHash, std::equal_to<>> Layouts;
   size_t LayoutBytes = 0; // what Layouts holds, roughly: its texts and glyphs

@@ -232,9 +232,10 @@ std::vector<std::string> Untranslated(const std::vector<TDrawnText>& texts, cons
 
 // Where a mirrored run drew what its left-to-right run drew elsewhere: each
 // text of `mirrored` must stand where the same text of `plain` mirrors to
-// (x -> 800 - x - w), within a few pixels. `same` says which texts are the
-// same in both (the pseudo-languages: every one, in draw order; English and
-// Arabic: names, key caps, the title and the numbers, by their words).
+// (x -> 800 - x - w), within a few pixels. `everyText`: the pseudo-languages
+// draw the same texts, compared one by one in draw order; English and Arabic
+// share the games' names and the title, whose places no translated word
+// moves (a key cap beside a word moves with the word's width).
 std::vector<std::string> MirrorFaults(const std::vector<TDrawnText>& plain, const std::vector<TDrawnText>& mirrored,
                                       bool everyText) {
   std::vector<std::string> faults;
@@ -255,9 +256,13 @@ std::vector<std::string> MirrorFaults(const std::vector<TDrawnText>& plain, cons
     if (everyText) {
       b = &mirrored[i];
     } else {
+      if (a.Text != "Vorlamix" && !a.Text.starts_with("Game ")) continue;
       for (size_t j = 0; j < mirrored.size() && !b; ++j)
         if (!taken.count(j) && words(mirrored[j].Text) == words(a.Text)) b = &mirrored[j], taken.insert(j);
-      if (!b) continue; // a text of its own language
+      if (!b) {
+        faults.push_back("\"" + a.Text + "\" is not drawn mirrored");
+        continue;
+      }
     }
     // The title bobs: only its place across is compared.
     const bool bobs = a.Text == "Vorlamix";

@@ -10,6 +10,7 @@
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "platform/TextFit.h"
+#include "platform/Translate.h"
 #include "platform/Unicode.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +312,28 @@ TEST_F(ScriptsText, ATitleCardsCanvasDrawsEveryScript) {
 
 namespace vorlamix {
 namespace {
+
+// In a right-to-left window a sentence that holds any right-to-left letter
+// reads from the right even when it begins with a Latin word ("Steam Deck:
+// ..." in Arabic), while a Latin name alone keeps its own direction; a
+// left-to-right window leaves both as the first strong letter says.
+TEST_F(ScriptsText, ARightToLeftWindowReadsItsSentencesFromTheRight) {
+  SetImageFont(List);
+  const std::string sentence = "Steam Deck: \xD9\x82\xD8\xA7\xD8\xA8\xD9\x84\xD8\xA9"; // "Steam Deck: قابلة"
+  const auto firstRun = [](const std::string& text) {
+    const std::vector<TTextRun> runs = TextRuns(text);
+    return runs.empty() ? std::string() : runs.front().Text;
+  };
+  for (const auto& [language, first] : {std::pair{"en", "Steam Deck: "}, std::pair{"qps_mirror", "\xD9\x82\xD8\xA7\xD8\xA8\xD9\x84\xD8\xA9"}}) {
+    ASSERT_TRUE(UseLanguage(language, ""));
+    EXPECT_EQ(firstRun(sentence), first) << language << ": the leftmost run";
+    const std::vector<TTextRun> name = TextRuns("Portal 2: Lab!");
+    ASSERT_EQ(name.size(), 1u) << language;
+    EXPECT_EQ(name.front().Text, "Portal 2: Lab!") << language << ": a Latin name stays as it is";
+    EXPECT_FALSE(name.front().RightToLeft) << language;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
+}
 
 // libthai's own word boundaries of a Thai text (no spaces in it), as byte
 // offsets: every Thai letter is three bytes of UTF-8.
