@@ -24,11 +24,15 @@ namespace vorlamix {
 
 namespace {
 
+// TRANSLATORS: a button on the game's card, centred under its lines: opens
+// the game's page in the Steam library. Some 20 characters at most.
 constexpr const char* ShowInSteamLabel = VX_N("Show in Steam");
 
 } // namespace
 
 TPhrase PageFailed(const TSteamApp& app, const TPhrase& why) {
+  // TRANSLATORS: %s is the game's name, then why: the page is the game's
+  // page in the Steam library.
   return TPhrase(VX_N("Steam did not show the page of %s. Is Steam installed and running? (%s)"), {app.AppName, why});
 }
 
@@ -54,32 +58,44 @@ void DrawCardTop(TImage* picture, std::string_view name) {
 std::vector<std::string> CardLines(const TSteamApp& app) {
   std::vector<std::string> lines;
   const std::lock_guard guard(GameListLock);
+  // TRANSLATORS: a line of the game's card: the game is in the player's
+  // Steam library but not installed (Install then asks Steam to).
   if (app.NotInstalled) lines.push_back(Tr("Not installed"));
   if (app.NonSteam) {
+    // TRANSLATORS: a line of the card of a game the player added to Steam
+    // (a non-Steam game), in place of Steam's data on it.
     lines.push_back(Tr("Added to Steam by you"));
   } else if (const auto facts = PickData.Facts.find(app.AppID); facts != PickData.Facts.end()) {
-    std::string genres;
+    std::vector<TPhrase> genres;
     for (const int id : facts->second.Genres)
-      if (const std::string name = GenreName(id); !name.empty()) genres += (genres.empty() ? "" : ", ") + std::string(Tr(name.c_str()));
-    if (!genres.empty()) lines.push_back(genres);
+      if (*GenreLabel(id)) genres.emplace_back(GenreLabel(id), std::vector<TPhrase>{});
+    if (!genres.empty()) lines.push_back(ListPhrase(std::move(genres)).Shown());
     if (const auto& categories = facts->second.Categories)
       if (std::string players = PlayersLine(*categories); !players.empty()) lines.push_back(std::move(players));
+    // TRANSLATORS: a line of the game's card: its Steam Deck rating (%s,
+    // "Verified"), as Steam names the Deck.
     lines.push_back(Fill(Tr("Steam Deck: %s"), {Tr(DeckRatingWord(facts->second.DeckCategory))}));
     if (const int percent = facts->second.ReviewPercentage; percent >= 0)
-      lines.push_back(Fill(Tr("Reviews: %d %% positive"), {std::to_string(percent)}));
+      // TRANSLATORS: a line of the game's card: the share of its Steam
+      // reviews that are positive.
+      lines.push_back(Fill(Tr("Reviews: %d %% positive"), {LocalNumber(percent)}));
   }
   const auto play = PickData.Plays.find(app.AppID);
   if (play != PickData.Plays.end() && play->second.PlaytimeMinutes > 0) {
     const int64_t minutes = play->second.PlaytimeMinutes, hours = minutes / 60;
+    // TRANSLATORS: a line of the game's card: the player's time in the game.
     lines.push_back(hours == 0 ? Fill(TrN("Played %d minute", "Played %d minutes", (unsigned long)minutes),
                                       {LocalNumber(minutes)})
+                               // TRANSLATORS: as "Played %d minute", in whole hours.
                                : Fill(TrN("Played %d hour", "Played %d hours", (unsigned long)hours), {LocalNumber(hours)}));
   }
   if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
     const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
     const std::chrono::year_month_day date(day);
+    // TRANSLATORS: a line of the game's card: %s is the day (a date).
     lines.push_back(Fill(Tr("Last played %s"), {LocalDate(int(date.year()), unsigned(date.month()), unsigned(date.day()))}));
   } else if (play == PickData.Plays.end() || play->second.PlaytimeMinutes == 0) {
+    // TRANSLATORS: a line of the game's card: the player has not played it.
     lines.push_back(Tr("Never played"));
   }
   return lines;
@@ -140,7 +156,13 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     }
     if (!note.empty()) DrawText(note, float(400 - TextWidth(note) / 2), y + 10.0f);
     SetImageFont(TitleFont);
-    const char* play = app.NotInstalled ? Tr("Install") : Tr("Play");
+    // TRANSLATORS: the card's first button, with its key after it, on a row
+    // with "Pick another" and "Back" (the three share 790 px, so some 12
+    // characters each): starts the game, or for one not installed asks
+    // Steam to install it.
+    const char* play = app.NotInstalled ? Tr("Install")
+                                        // TRANSLATORS: as "Install": starts the game.
+                                        : Tr("Play");
     // A game added to Steam by the player has no page there: grey.
     const char* const showInSteam = Tr(ShowInSteamLabel);
     const int showX = (800 - TextWidth(showInSteam)) / 2;
@@ -148,7 +170,10 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     if (!app.NonSteam) DrawHintAfter(showInSteam, showX, 470, {"S", TControl::PadY});
     const TCardRowButton row[] = {{play, {"Enter", TControl::PadA}, 66, true},
                                   // Grey once every game that can be picked has been shown.
+                                  // TRANSLATORS: the card's second button: another game at random.
                                   {Tr("Pick another"), {"Space", TControl::PadX}, 226, anotherLeft},
+                                  // TRANSLATORS: a button, at the lower right of the list, the Notices
+                                  // view and the card: one screen back (some 10 characters).
                                   {Tr("Back"), {"Esc", TControl::PadB}, 546, true}};
     const TCardRow placed = LayOutCardRow(row);
     const std::shared_ptr<TFont> rowFont = placed.Size < 40 ? ResizedFont(TitleFont, placed.Size) : TitleFont;

@@ -15,7 +15,7 @@ class TChannel;
 
 extern const std::string SteamRegistryKey; // "Software\Valve\Steam\"
 extern const std::string VersionText;      // "Version 1.9": the version --version gives
-extern std::string WindowTitle;            // "Vorlamix " + VersionText, the ticker's fallback
+extern std::string WindowTitle;            // "Vorlamix Version 1.9" in the window's language, the ticker's fallback
 
 extern std::shared_ptr<TFont> TitleFont; // title and buttons, 40 px
 extern std::shared_ptr<TFont> ListFont;  // games list and ticker, 16 px

@@ -27,7 +27,12 @@ constexpr uint32_t HandOverWaitMs = 5000;
 } // namespace
 
 std::string HandOverLine(const TSteamApp& app) {
-  return Fill(app.NotInstalled ? Tr("Steam will install %s") : Tr("Steam is starting %s"), {app.AppName});
+  // TRANSLATORS: the line under the chosen game's banner once Steam was
+  // handed it (%s, the game's name): it installs it, or starts it.
+  return Fill(app.NotInstalled ? Tr("Steam will install %s")
+                                // TRANSLATORS: as "Steam will install %s": Steam starts the game.
+                                : Tr("Steam is starting %s"),
+              {app.AppName});
 }
 
 bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
@@ -42,10 +47,14 @@ bool WaitAfterHandOver(const TSteamApp& app, THandOver& handOver) {
     DrawCardTop(picture.get(), app.AppName);
     DrawText(what, float(400 - TextWidth(what) / 2), 310.0f);
     const uint32_t left = (HandOverWaitMs - (now - start) + 999) / 1000;
-    const std::string closing = Fill(Tr("Vorlamix closes in %d s"), {std::to_string(left)});
+    // TRANSLATORS: under "Steam is starting %s": the program ends by itself
+    // in %d seconds ("s" the unit), counted down.
+    const std::string closing = Fill(Tr("Vorlamix closes in %d s"), {LocalNumber(left)});
     SetColor(200, 200, 200);
     const int closingWidth = TextWidth(closing);
     DrawText(closing, float(400 - closingWidth / 2), 340.0f);
+    // TRANSLATORS: a hint after a key cap, under "Vorlamix closes in %d s":
+    // ends the program at once.
     DrawHintLine({{{"Esc", TControl::PadB}, Tr("Close now")}}, 340.0f, 370.0f);
     Flip();
     if (FrameTimer) FrameTimer->Wait();

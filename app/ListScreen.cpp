@@ -240,11 +240,21 @@ void DrawDimLegend(const TPickFilters& filters) {
   // right-click.
   const THintStyle style = HintStyle();
   const bool pad = style == THintStyle::Pad;
+  // TRANSLATORS: the legend under the games list, beside a grey square:
+  // the grey rows are games on the never-pick list (not "never picked so
+  // far"); use the words of the "Never pick" button. With the key that puts
+  // a game on the list or takes it off (the Delete key's name as on a key
+  // cap), or the mouse's right button; the legend and "Back" share the line.
   const char* neverPick = pad                         ? Tr("never picked")
+                          // TRANSLATORS: as "never picked", with its key (Del, as on the key cap).
                           : style == THintStyle::Keys ? Tr("never picked (Del)")
+                                                      // TRANSLATORS: as "never picked", with the mouse's
+                                                      // right button: short, the line ends at "Back".
                                                       : Tr("never picked (right-click)");
-  for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, neverPick},
-                                 std::pair{TListDim::Filtered, Tr("left out by a filter")}}) {
+  // TRANSLATORS: the legend under the games list, beside a blue-grey
+  // square: the rows in that colour are games a filter leaves out.
+  const char* const filtered = Tr("left out by a filter");
+  for (const auto& [dim, text] : {std::pair{TListDim::NeverPick, neverPick}, std::pair{TListDim::Filtered, filtered}}) {
     const TRgb c = ListDimColour(dim);
     SetColor(c.R, c.G, c.B);
     FillRect(x, 515.0f, 10.0f, 10.0f);
@@ -418,10 +428,18 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
   // second; else what the keys or the pad's buttons do here.
   if (!TypeAhead.Active(Millisecs()) && count > 0) {
     SetColor(220, 220, 220);
+    // TRANSLATORS: the hints under the games list, each after its key cap,
+    // all on one line of 780 px: starts the highlighted game.
     DrawHintLine({{{"Enter", TControl::PadA}, Tr("Start this one")},
+                  // TRANSLATORS: a hint under the games list: puts the highlighted
+                  // game on the never-pick list, or takes it off.
                   {{"Del", TControl::PadX}, Tr("Never pick")},
                   {{"", TControl::PadLeftTrigger}, ""},
+                  // TRANSLATORS: a hint under the games list, after the pad's
+                  // triggers: they jump to the previous or next first letter.
                   {{"", TControl::PadRightTrigger}, Tr("Letter")},
+                  // TRANSLATORS: a hint under the games list, after "A-Z": typing
+                  // the start of a name jumps to it.
                   {{"A-Z", std::nullopt}, Tr("Search")}},
                  float(ListX), 552.0f);
     SetColor(255, 255, 255);
@@ -430,6 +448,8 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
     const uint32_t left = TypeAheadResetMs - since;
     const int shade = left >= TypeAheadFadeMs ? 255 : int(255 * left / TypeAheadFadeMs);
     SetColor(255 * shade / 255, 200 * shade / 255, 60 * shade / 255);
+    // TRANSLATORS: under the games list, what the player typed so far (%s)
+    // and whether a name starts with it.
     DrawText(Fill(TypeAhead.Matches ? Tr("Search: %s") : Tr("No name starts with %s"), {TypeAhead.Typed}), float(ListX),
              552.0f);
     SetColor(255, 255, 255);

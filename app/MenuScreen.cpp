@@ -32,6 +32,8 @@ void Refresh(const TPickSettings& pick) {
   ReloadPlayerListsIfChanged();
   if (ScanFinished.load(std::memory_order_acquire) != 1) return;
   ScanFinished.store(0, std::memory_order_relaxed);
+  // TRANSLATORS: the ticker at the window's foot, while Refresh reads
+  // Steam's games again.
   StatusText.Set(Tr("Games List refreshed..."));
   StartScan(pick);
 }
@@ -45,7 +47,7 @@ void DrawScanProgress() {
   const auto font = GetImageFont();
   SetImageFont(ListFont);
   SetColor(255, 255, 255);
-  const std::string text = std::to_string(done) + " / " + std::to_string(total);
+  const std::string text = LocalNumber(done) + " / " + LocalNumber(total);
   DrawText(text, float(790 - TextWidth(text)), 178);
   SetImageFont(font);
 }
@@ -81,9 +83,16 @@ bool RunMenuScreen(const std::vector<TControl>& controls, const TPickSettings& p
   DrawNoSteam();
   DrawScanProgress();
   DrawPickingFrom(pick, 10.0f, 178.0f);
+  // TRANSLATORS: the menu's first button, big letters: picks a game at
+  // random and starts it (some 12 characters).
   const char* const start = Tr("Start");
+  // TRANSLATORS: a menu button: opens the list of all games (some 14
+  // characters).
   const char* const gamesList = Tr("Games List");
+  // TRANSLATORS: a menu button: reads Steam's games again (some 12
+  // characters). Named in notices too ("until Refresh reads it").
   const char* const refresh = Tr("Refresh");
+  // TRANSLATORS: the menu's button at the lower right: ends the program.
   const char* const exit = Tr("Exit");
   DrawTextButton(start, 106, 206, 6, true);
   DrawTextButton(gamesList, 156, 306, 6, true);

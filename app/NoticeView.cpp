@@ -137,8 +137,13 @@ void DrawNoticeCard() {
   // The others that came with it are counted, and N opens them all.
   const size_t more = MoreNotices(shown);
   const std::string moreText = more == 0                ? ""
-                               : PadHintsShown() ? Fill(Tr("+%d more"), {std::to_string(more)})
-                                                 : Fill(Tr("+%d more (N)"), {std::to_string(more)});
+                               // TRANSLATORS: at the right of a notice's card: how many other
+                               // notices came with it (English says "+3 more" for any count).
+                               : PadHintsShown() ? Fill(TrN("+%d more", "+%d more", more), {LocalNumber(static_cast<long long>(more))})
+                                                 // TRANSLATORS: as "+%d more", with N, the key that opens
+                                                 // the Notices view (the letter N as it is).
+                                                 : Fill(TrN("+%d more (N)", "+%d more (N)", more),
+                                                        {LocalNumber(static_cast<long long>(more))});
   const int moreWidth = more == 0 ? 0 : TextWidth(moreText) + 12;
   // As tall as the notice needs: it is read whole. A button beside it
   // whose words run long (some languages' Refresh) pushes its left edge
@@ -187,7 +192,12 @@ void RunNoticesButton() {
     NoticesViewShown = false;
     return;
   }
-  const std::string label = NoticesViewShown ? Tr("Names") : Fill(Tr("Notices (%d)"), {std::to_string(all.size())});
+  // TRANSLATORS: a gold label left of "Back" in the Notices view: shows
+  // the names (the games list) again, in place of the notices. Short.
+  const std::string label = NoticesViewShown ? Tr("Names")
+                                             // TRANSLATORS: a gold label on the menu and the list, left of
+                                             // "Exit" or "Back": opens the Notices view; %d is how many.
+                                             : Fill(Tr("Notices (%d)"), {LocalNumber(static_cast<long long>(all.size()))});
   // Left of the button at the lower right (Exit, or Back in the list) and
   // its hint by as much as a longer label, or that button moved left for a
   // longer word, needs.
@@ -254,6 +264,8 @@ void RunNoticesView(const std::vector<TControl>& controls, int wheel) {
   for (int i = ViewTop; i < count && i < ViewTop + ViewRows; ++i, y += float(LineHeight)) DrawText(lines[size_t(i)], 10.0f, y);
   if (count > ViewRows) {
     // Where the view stands, in the list's own words for its names.
+    // TRANSLATORS: under the Notices view: the lines in view, the first and
+    // the last, and how many lines there are.
     const std::string where = Fill(Tr("lines %d-%d of %d"), {LocalNumber(ViewTop + 1),
                                                                LocalNumber(std::min(count, ViewTop + ViewRows)),
                                                                LocalNumber(count)});

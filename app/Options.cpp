@@ -178,6 +178,9 @@ constexpr std::pair<const char*, const char*> SettingOptions[] = {
 // give options) show no standard error: the window says it first, as a
 // settings card; standard error and the log say it too.
 void PassOver(const std::string& given, TPhrase why) {
+  // TRANSLATORS: an option of the command line (or of Steam's Launch
+  // Options) is not used: %1$s is what was given, as given (never translate
+  // it), %2$s why.
   const TPhrase phrase(VX_N("Command line: passed over \"%1$s\": %2$s"), {QuotedLine(given), std::move(why)});
   std::fprintf(stderr, "vorlamix: %s\n", phrase.English().c_str());
   SayAboutSettings(phrase);
@@ -189,7 +192,10 @@ std::string QuotedWord(std::string_view word) { return "'" + QuotedLine(word) + 
 TPhrase NoOption(const std::string& word) {
   if (word.starts_with("-"))
     if (const std::string near = NearestWord(word, OptionNames); !near.empty())
+      // TRANSLATORS: %1$s is the word given, %2$s the nearest option
+      // ("--players"), as it must be typed: never translate it.
       return TPhrase(VX_N("%1$s is no option: did you mean %2$s?"), {QuotedWord(word), near});
+  // TRANSLATORS: %s is the word given; --help is typed as it is.
   return TPhrase(VX_N("%s is no option (see --help)"), {QuotedWord(word)});
 }
 
@@ -257,6 +263,7 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     }
     if (!inlineValue && i + 1 >= args.size()) {
       if (setting == std::end(SettingOptions)) return Fail(arg + " needs a value");
+      // TRANSLATORS: %s is an option, as it is typed ("--deck").
       PassOver(args[i], TPhrase(VX_N("%s needs a value"), {arg}));
       continue;
     }
@@ -266,6 +273,8 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     const auto passOverValue = [&] {
       TPhrase why = SettingTrouble(setting->second, value);
       // Taken by the file (a list split by commas) but one value at a time here.
+      // TRANSLATORS: %s is an option, as it is typed ("--genre"): a list
+      // such as "RPG, Indie" is given as "--genre RPG --genre Indie".
       if (why.Empty()) why = TPhrase(VX_N("%s takes one value at a time: give it once for each"), {arg});
       PassOver(given, std::move(why));
     };

@@ -85,6 +85,8 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
         Notify(failed);
         page.reset();
       } else {
+        // TRANSLATORS: a note on the game's card after "Show in Steam":
+        // the game's page in the Steam library (not the store) is open.
         note = Tr("Its page is open in Steam");
       }
       announce = false; // the same card again
@@ -102,6 +104,8 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
         page.reset();
         PlayZoomAnimation(*app, &zoom, true);
       } else {
+        // TRANSLATORS: a note on the card after "Pick another": every game
+        // the pick is over has been shown on a card this time.
         note = Tr("No other game can be picked: each has been shown");
         anotherLeft = false;
       }

@@ -95,9 +95,13 @@ bool Startup(const TOptions& options, TSettings& settings) {
   PadFirst = GetEnv("SteamDeck") == "1";
   if (!TitleFont || !ListFont || !IconFont || !BackgroundImage || !MusicSound)
     std::fprintf(stderr, "vorlamix: a built-in asset could not be loaded\n");
-  WindowTitle = "Vorlamix " + VersionText;
+  // In the window's language, chosen above: the ticker shows it between
+  // its news, and the window's title bar.
+  // TRANSLATORS: the program's name and version (%s, "1.9"), in the
+  // window's title bar and the ticker at its foot.
+  WindowTitle = Fill(Tr("Vorlamix Version %s"), {VORLAMIX_VERSION});
   MusicChannel = PlaySound(MusicSound);
-  SetCaption("Vorlamix " + VersionText);
+  SetCaption(WindowTitle);
   // Muted last time: silent from the start, without a line.
   if (settings.Show.Muted) MuteAtStart();
   SetChannelVolume(*MusicChannel, MusicVolume);

@@ -31,7 +31,13 @@ std::deque<TControl>& KeptForCard() {
   return kept;
 }
 
-std::string ZoomLabel(const TSteamApp& app) { return app.NotInstalled ? Tr("Installing Game....") : Tr("Starting Game...."); }
+std::string ZoomLabel(const TSteamApp& app) {
+  // TRANSLATORS: the big caption under the chosen game's banner as it
+  // grows: keep the four dots as they are, in every language.
+  return app.NotInstalled ? Tr("Installing Game....")
+                          // TRANSLATORS: as "Installing Game....": keep the four dots.
+                          : Tr("Starting Game....");
+}
 
 int PlayZoomAnimation(const TSteamApp& app, TZoomEnd* end, bool beforeCard) {
   if (end) *end = TZoomEnd::Ran;

@@ -41,12 +41,16 @@ void TStoreGate::Throttled(long retryAfterSeconds) {
   if (retryAfterSeconds < 0) NextBackoff *= 2;
   if (WaitedSeconds + pause > StoreSettings.MaxWaitSeconds || ++ThrottledCount > StoreSettings.MaxThrottled) {
     GivenUp = true;
+    // TRANSLATORS: in the ticker and "Pictures: %s": a scan is one reading
+    // of Steam's games (at start or by Refresh), not a search.
     Reason = VX_N("the Steam store is busy (too many requests): no more pictures from it in this scan");
     return;
   }
   WaitedSeconds += pause;
   PausedUntil = now + std::chrono::seconds(pause);
-  Say(VX_N("The Steam store is busy: asking again in %d s"), {std::to_string(pause)});
+  // TRANSLATORS: the ticker: the store asked us to wait; %d is seconds
+  // ("s" the unit).
+  Say(VX_N("The Steam store is busy: asking again in %d s"), {LocalNumber(pause)});
 }
 
 void TStoreGate::Say(const char* pattern, std::initializer_list<std::string_view> values) {
@@ -57,7 +61,11 @@ void TStoreGate::Refused() {
   const std::lock_guard guard(Lock);
   if (GivenUp) return;
   GivenUp = true;
+  // TRANSLATORS: as "the Steam store is busy ...": a scan is one reading of
+  // Steam's games (at start or by Refresh).
   Reason = VX_N("the Steam store refused further requests: no more pictures from it in this scan");
+  // TRANSLATORS: the ticker: the store will answer no more requests for
+  // pictures.
   Say(VX_N("The Steam store refused further requests"), {});
 }
 
@@ -224,7 +232,13 @@ TStoreReport CreateGames(const std::vector<TGameToFetch>& games, std::string_vie
     const bool titleCard = !picture.Banner && game.TitleCardAllowed;
     if (titleCard) {
       const auto id = game.AppId;
-      picture.Banner = TBanner::TitleCard(id, game.Name, game.NonSteam ? Tr("Non-Steam game") : Tr("No picture"));
+      picture.Banner = TBanner::TitleCard(id, game.Name,
+                                          // TRANSLATORS: the small line under the game's name on the
+                                          // banner drawn for a game the player added to Steam.
+                                          game.NonSteam ? Tr("Non-Steam game")
+                                                        // TRANSLATORS: as "Non-Steam game": under the name of
+                                                        // a game no picture was found for.
+                                                        : Tr("No picture"));
       picture.Lines.push_back("Title card for " + std::to_string(id) + " (no picture found)");
     }
     for (const std::string& line : picture.Lines) Print(line);

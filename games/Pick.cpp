@@ -37,9 +37,32 @@ int64_t NowUnix() {
 // Steam names (the software genres 50 to 60 and the content descriptors 71
 // to 74 among them). The first twelve are the game genres --genre lists.
 constexpr std::pair<int, const char*> Genres[] = {
-    {1, VX_N("Action")},      {2, VX_N("Strategy")},   {3, VX_N("RPG")},         {4, VX_N("Casual")},
-    {9, VX_N("Racing")},      {18, VX_N("Sports")},    {23, VX_N("Indie")},      {25, VX_N("Adventure")},
-    {28, VX_N("Simulation")}, {29, VX_N("Massively Multiplayer")}, {37, VX_N("Free to Play")}, {70, VX_N("Early Access")},
+    // TRANSLATORS: a Steam genre, on the game's card, in the line over the
+    // list ("Action or RPG") and in a list row's reason ("not Action"): use
+    // the name Steam shows in your language.
+    {1, VX_N("Action")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {2, VX_N("Strategy")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {3, VX_N("RPG")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {4, VX_N("Casual")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {9, VX_N("Racing")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {18, VX_N("Sports")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {23, VX_N("Indie")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {25, VX_N("Adventure")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {28, VX_N("Simulation")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {29, VX_N("Massively Multiplayer")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {37, VX_N("Free to Play")},
+    // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
+    {70, VX_N("Early Access")},
     {50, "Accounting"}, {51, "Animation & Modeling"}, {52, "Audio Production"}, {53, "Design & Illustration"},
     {54, "Education"}, {55, "Photo Editing"}, {56, "Software Training"}, {57, "Utilities"},
     {58, "Video Production"}, {59, "Web Publishing"}, {60, "Game Development"}, {71, "Sexual Content"},
@@ -71,6 +94,12 @@ std::string GenreName(int id) {
   for (const auto& [known, genre] : Genres)
     if (known == id) return genre;
   return {};
+}
+
+const char* GenreLabel(int id) {
+  for (const auto& [known, genre] : Genres)
+    if (known == id) return genre;
+  return "";
 }
 
 std::string GenreNames() {
@@ -148,53 +177,99 @@ bool Narrows(const TPickFilters& filters, TPickLeftOut which) {
   }
 }
 
-std::string PlayersWord(TPlayers who) {
+// The kinds of play the players filter takes, as the window names them: in
+// the line over the list, a row's reason and the notice of what leaves out
+// the most. The setting's own words ("coop", "split-screen") are the file's.
+const char* PlayersWord(TPlayers who) {
   switch (who) {
-  case TPlayers::Single: return "single-player";
-  case TPlayers::Multi: return "multiplayer";
-  case TPlayers::Coop: return "co-op";
-  case TPlayers::SplitScreen: return "split screen";
-  case TPlayers::Online: return "online";
-  case TPlayers::RemotePlay: return "Remote Play";
+  // TRANSLATORS: a kind of play the players filter asks for, lower case in
+  // a running line: "Picking from 9 of 60 · single-player", "not
+  // single-player" (a row of the games list) and "the players filter
+  // (single-player)". Games Steam calls Single-player.
+  case TPlayers::Single: return VX_N("single-player");
+  // TRANSLATORS: a kind of play the players filter asks for, as
+  // "single-player": any game for more than one player.
+  case TPlayers::Multi: return VX_N("multiplayer");
+  // TRANSLATORS: a kind of play the players filter asks for, as
+  // "single-player": games Steam calls Co-op, Online Co-op, LAN Co-op or
+  // Split screen Co-op ("not co-op" on a row of the games list).
+  case TPlayers::Coop: return VX_N("co-op");
+  // TRANSLATORS: a kind of play the players filter asks for, as
+  // "single-player": two or more players on one shared screen.
+  case TPlayers::SplitScreen: return VX_N("split screen");
+  // TRANSLATORS: a kind of play the players filter asks for, as
+  // "single-player": played with others over the internet.
+  case TPlayers::Online: return VX_N("online");
+  // TRANSLATORS: a kind of play the players filter asks for, as
+  // "single-player": Steam's Remote Play Together.
+  case TPlayers::RemotePlay: return VX_N("Remote Play");
   }
-  return {};
+  return "";
 }
 
-// "a or b or c".
-std::string Either(const std::vector<std::string>& words, TWords tr) {
-  std::string text;
-  for (const std::string& word : words) text = text.empty() ? word : Fill(tr("%s or %s"), {text, word});
-  return text;
-}
-
-std::string FilterWord(const TPickFilters& filters, TPickLeftOut which, TWords tr) {
+// What a filter narrows the pick to, in the log's English and the window's
+// language both.
+TPhrase FilterPhrase(const TPickFilters& filters, TPickLeftOut which) {
   switch (which) {
-  case TPickLeftOut::Deck: return filters.Deck == TDeckFilter::Verified ? tr("Deck verified") : tr("Deck playable");
+  case TPickLeftOut::Deck:
+    // TRANSLATORS: the Deck filter, in the line over the list ("Picking
+    // from 9 of 60 · Deck verified"): only games Steam rates Verified on the
+    // Steam Deck.
+    return filters.Deck == TDeckFilter::Verified ? TPhrase(VX_N("Deck verified"), {})
+                                                 // TRANSLATORS: the Deck filter, as "Deck verified": games Steam
+                                                 // rates Playable or Verified on the Steam Deck.
+                                                 : TPhrase(VX_N("Deck playable"), {});
   case TPickLeftOut::Controller:
-    return filters.Controller == TControllerFilter::Full ? tr("full controller") : tr("controller");
+    // TRANSLATORS: the controller filter, in the line over the list: only
+    // games with full controller support (a level of support, not a kind of
+    // controller).
+    return filters.Controller == TControllerFilter::Full ? TPhrase(VX_N("full controller"), {})
+                                                         // TRANSLATORS: the controller filter, in the line over
+                                                         // the list: games with any controller support, full or
+                                                         // partial.
+                                                         : TPhrase(VX_N("controller"), {});
   case TPickLeftOut::Genre: {
-    std::vector<std::string> names;
-    for (const int id : filters.Genres) names.push_back(tr(GenreName(id).c_str()));
-    return Either(names, tr);
+    std::vector<TPhrase> names;
+    // An id without a name (a --genre Steam does not know) says nothing:
+    // Tr("") would be the catalog's header.
+    for (const int id : filters.Genres)
+      if (*GenreLabel(id)) names.emplace_back(GenreLabel(id), std::vector<TPhrase>{});
+    return EitherPhrase(std::move(names));
   }
-  case TPickLeftOut::Review: return Fill(tr("reviews %d %%+"), {std::to_string(filters.MinReview)});
+  case TPickLeftOut::Review:
+    // TRANSLATORS: the review filter, in the line over the list: at least
+    // this share of the game's Steam reviews positive ("reviews 80 %+").
+    return TPhrase(VX_N("reviews %d %%+"), {TPhrase::Number(filters.MinReview)});
   case TPickLeftOut::Players: {
-    // The words of the setting, as the player wrote them.
-    std::vector<std::string> words;
-    for (const TPlayers who : filters.Players) words.push_back(PlayersWord(who));
-    return Either(words, tr);
+    std::vector<TPhrase> words;
+    for (const TPlayers who : filters.Players) words.emplace_back(PlayersWord(who), std::vector<TPhrase>{});
+    return EitherPhrase(std::move(words));
   }
   default: return {};
   }
+}
+
+std::string FilterWord(const TPickFilters& filters, TPickLeftOut which, TWords tr) {
+  const TPhrase phrase = FilterPhrase(filters, which);
+  return tr == AsWritten ? phrase.English() : phrase.Shown();
 }
 
 } // namespace
 
 const char* DeckRatingWord(int category) {
   switch (category) {
+  // TRANSLATORS: a Steam Deck compatibility rating, on the card ("Steam
+  // Deck: Verified") and a row of the games list ("Deck: Verified"): use
+  // the name Steam shows in your language.
   case 3: return VX_N("Verified");
+  // TRANSLATORS: a Steam Deck compatibility rating, as "Verified": use the
+  // name Steam shows in your language.
   case 2: return VX_N("Playable");
+  // TRANSLATORS: a Steam Deck compatibility rating, as "Verified": use the
+  // name Steam shows in your language.
   case 1: return VX_N("Unsupported");
+  // TRANSLATORS: a Steam Deck compatibility rating, as "Verified": Steam
+  // has not rated the game (use the name Steam shows in your language).
   default: return VX_N("Unknown");
   }
 }
@@ -219,22 +294,49 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
 }
 
 std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters) {
+  // The reasons follow the game's name on a dimmed row of the games list,
+  // after a "·": short.
+  // TRANSLATORS: a game's status in the games list: it is on the
+  // never-pick list (the player's own list of games never to pick), not
+  // "it has never been picked". Use the words of the "Never pick" button.
   if (NeverPick.count(app.AppID)) return Tr("never picked");
   const TPickLeftOut why = FilterLeavingOut(app, filters);
   const TAppCommon* facts = FactsOf(app);
   switch (why) {
   case TPickLeftOut::None: return {};
-  case TPickLeftOut::NoData: return app.NonSteam ? Tr("no Steam data") : Tr("not in Steam's app data");
+  case TPickLeftOut::NoData:
+    // TRANSLATORS: why a row of the games list is dimmed: a game the player
+    // added to Steam, which keeps no data the filters could read.
+    return app.NonSteam ? Tr("no Steam data")
+                        // TRANSLATORS: why a row of the games list is dimmed: Steam's app
+                        // data has nothing on the game, so no filter can pass it.
+                        : Tr("not in Steam's app data");
+  // TRANSLATORS: why a row of the games list is dimmed: the game's Steam
+  // Deck rating (%s: "Unsupported"), below the Deck filter's.
   case TPickLeftOut::Deck: return Fill(Tr("Deck: %s"), {Tr(DeckRatingWord(facts->DeckCategory))});
   case TPickLeftOut::Controller:
-    return facts->ControllerSupport == "partial" ? Tr("partial controller") : Tr("no controller support");
+    // TRANSLATORS: why a row of the games list is dimmed: the game has only
+    // partial controller support (a level of support), below the filter's.
+    return facts->ControllerSupport == "partial" ? Tr("partial controller")
+                                                 // TRANSLATORS: why a row of the games list is dimmed.
+                                                 : Tr("no controller support");
+  // TRANSLATORS: why a row of the games list is dimmed: the game is none
+  // of what the filter asks for (%s: "co-op", "Action or RPG").
   case TPickLeftOut::Genre: return Fill(Tr("not %s"), {FilterWord(filters, TPickLeftOut::Genre, Tr)});
   case TPickLeftOut::Review:
+    // TRANSLATORS: why a row of the games list is dimmed: the game has no
+    // Steam reviews, and the review filter is on.
     return facts->ReviewPercentage < 0 ? std::string(Tr("no reviews"))
-                                       : Fill(Tr("reviews %d %%"), {std::to_string(facts->ReviewPercentage)});
+                                       // TRANSLATORS: why a row of the games list is dimmed: the share
+                                       // of positive Steam reviews, below the filter's ("reviews 62 %").
+                                       : Fill(Tr("reviews %d %%"), {LocalNumber(facts->ReviewPercentage)});
   case TPickLeftOut::Players:
     return facts->Categories ? Fill(Tr("not %s"), {FilterWord(filters, TPickLeftOut::Players, Tr)})
+                             // TRANSLATORS: why a row of the games list is dimmed: Steam's data
+                             // does not say how the game is played, and the players filter is on.
                              : std::string(Tr("players unknown"));
+  // TRANSLATORS: why a row of the games list is dimmed, when no filter
+  // names itself.
   default: return Tr("filtered out");
   }
 }
@@ -245,7 +347,12 @@ std::vector<std::string> FilterWords(const TPickSettings& settings, TWords tr) {
   std::vector<std::string> words;
   for (const TPickLeftOut which : {TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck, TPickLeftOut::Genre, TPickLeftOut::Review})
     if (Narrows(settings.Filters, which)) words.push_back(FilterWord(settings.Filters, which, tr));
-  if (!settings.Collection.empty()) words.push_back(Fill(tr("collection %s"), {settings.Collection}));
+  if (!settings.Collection.empty()) {
+    // TRANSLATORS: in the line over the games list: the pick is among the
+    // games of one of the player's Steam collections (%s, its name).
+    const TPhrase collection(VX_N("collection %s"), {settings.Collection});
+    words.push_back(tr == AsWritten ? collection.English() : collection.Shown());
+  }
   return words;
 }
 
@@ -267,8 +374,11 @@ std::string PickingFromLine(const TPickSettings& settings, TWords tr) {
   }
   if (count.Listed == 0 || count.Pickable == count.Listed) return {};
   // Counts as the window's language writes them; the log's plain.
-  const auto number = [&](int n) { return tr == AsWritten ? std::to_string(n) : LocalNumber(n); };
-  std::string line = Fill(tr("Picking from %d of %d"), {number(count.Pickable), number(count.Listed)});
+  // TRANSLATORS: the gold line over the games list and under the menu's
+  // strip: how many games the pick is over, of how many are listed; what
+  // narrows it follows, each after a "·" ("Picking from 9 of 60 · co-op").
+  const TPhrase picking(VX_N("Picking from %d of %d"), {TPhrase::Number(count.Pickable), TPhrase::Number(count.Listed)});
+  std::string line = tr == AsWritten ? picking.English() : picking.Shown();
   for (const std::string& word : FilterWords(settings, tr)) line += " \xC2\xB7 " + word;
   return line;
 }
@@ -285,22 +395,34 @@ TPhrase MostLeavingOut(const TPickSettings& settings) {
     const int out = static_cast<int>(std::count_if(GameList.begin(), GameList.end(), [&](const auto& app) {
       return LeftOutBy(*app, settings.Filters, which);
     }));
+    // TRANSLATORS: the filter that leaves out the most games, in "No game
+    // can be picked: %s": what it asks for in brackets ("the Deck filter
+    // (Deck verified)"). The same for the four below.
     const char* name = which == TPickLeftOut::Deck         ? VX_N("the Deck filter (%s)")
+                       // TRANSLATORS: as "the Deck filter (%s)" ("the controller filter (full controller)").
                        : which == TPickLeftOut::Controller ? VX_N("the controller filter (%s)")
+                       // TRANSLATORS: as "the Deck filter (%s)" ("the genre filter (Action or RPG)").
                        : which == TPickLeftOut::Genre      ? VX_N("the genre filter (%s)")
+                       // TRANSLATORS: as "the Deck filter (%s)" ("the review filter (reviews 80 %+)").
                        : which == TPickLeftOut::Review     ? VX_N("the review filter (%s)")
+                       // TRANSLATORS: as "the Deck filter (%s)" ("the players filter (co-op)").
                                                            : VX_N("the players filter (%s)");
-    consider(out, TPhrase(name, {TPhrase::Given(FilterWord(settings.Filters, which, AsWritten),
-                                                FilterWord(settings.Filters, which, Tr))}));
+    consider(out, TPhrase(name, {FilterPhrase(settings.Filters, which)}));
   }
   consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
                                           [](const auto& app) { return NeverPick.count(app->AppID) != 0; })),
+           // TRANSLATORS: the player's own list of games never to pick (the
+           // "Never pick" button adds to it), in "No game can be picked: %s".
            TPhrase(VX_N("the never-pick list"), {}));
   if (PickData.Collection)
     consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
                                             [](const auto& app) { return !PickData.Collection->count(app->AppID); })),
+             // TRANSLATORS: a Steam collection of the player's (%s, its name), in
+             // "No game can be picked: %s".
              TPhrase(VX_N("the collection %s"), {settings.Collection}));
   if (mostOut == 0) return {};
+  // TRANSLATORS: %1$s is a filter or a list ("the players filter (co-op)"),
+  // %2$d how many games it leaves out, %3$d how many are listed.
   return TPhrase(VX_N("%1$s leaves out %2$d of %3$d"), {most, TPhrase::Number(mostOut), TPhrase::Number(listed)});
 }
 
@@ -387,7 +509,10 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
   if (total == 0) {
     // On screen as well: Start then does nothing else.
     const TPhrase most = MostLeavingOut(settings);
+    // TRANSLATORS: the ticker and a notice when Start finds no game to pick.
     const TPhrase none = most.Empty() ? TPhrase(VX_N("No game can be picked"), {})
+                                      // TRANSLATORS: as "No game can be picked", with what leaves
+                                      // out the most ("the players filter (co-op) leaves out 51 of 60").
                                       : TPhrase(VX_N("No game can be picked: %s"), {most});
     Say(none);
     StatusText.Set(none.Shown());

@@ -89,8 +89,9 @@ bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut w
 // Steam's Deck rating by its category: "Verified" (3), "Playable" (2),
 // "Unsupported" (1), "Unknown".
 const char* DeckRatingWord(int category);
-// Why a dimmed row of the list is dimmed, in a word or two: "never picked",
-// "partial controller", "not co-op", "Deck: Unsupported". Under GameListLock.
+// Why a dimmed row of the list is dimmed, in a word or two, in the window's
+// language: "never picked", "partial controller", "not co-op", "Deck:
+// Unsupported". Under GameListLock.
 std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters);
 // What the pick is narrowed by, each in a word or two: "split screen",
 // "full controller", "Deck verified", "reviews 80 %+", "RPG or Indie".
@@ -122,6 +123,9 @@ std::optional<int> GenreId(std::string_view name);
 std::string WordKey(std::string_view word);
 // "RPG" for 3, "Violent" for 73; "" for an id Steam gives no name.
 std::string GenreName(int id);
+// The same as the catalog has it (Tr it to show it): "" for an id Steam
+// gives no name. Lives as long as the program.
+const char* GenreLabel(int id);
 // The words compared without case ("Verified" is "verified").
 std::optional<TDeckFilter> ParseDeckFilter(std::string_view word);             // "verified", "playable"
 std::optional<TControllerFilter> ParseControllerFilter(std::string_view word); // "full", "partial"

@@ -219,11 +219,15 @@ std::string LineToWrite(std::string_view line) {
 // Takes the never-pick list from the file's state: the ids it holds, the
 // rest of its lines the player's own.
 void TakeNeverPick(const std::string& file, TListState state) {
+  // TRANSLATORS: the never-pick list is the player's own file of games never
+  // to pick (never-pick.txt, %s; the "Never pick" button writes it).
   if (state.There && !state.Readable) Say(VX_N("The never-pick list %s cannot be read: not used"), {NativePath(file)});
   const TIdFile parsed = ParseIdFile(state.Bytes);
   NeverPick = IdSet(parsed);
   if (const auto bad = NewBadLines(parsed, NeverPickMemory); !bad.empty()) {
     const auto& [number, text] = bad.front();
+    // TRANSLATORS: the never-pick list is the player's own file of games never
+    // to pick (never-pick.txt, %s; the "Never pick" button writes it).
     SayN(VX_NN("The never-pick list %s has %d line that is no game's number (line %d: \"%s\"): it stays as written "
                "and leaves no game out; write the game's number, as in \"%s\"",
                "The never-pick list %s has %d lines that are no game's number (line %d: \"%s\"): they stay as "
@@ -240,11 +244,15 @@ std::deque<TAppId> Newest(const TIdFile& parsed) {
 }
 
 void TakeRecentPicks(const std::string& file, TListState state) {
+  // TRANSLATORS: "the last picks" is the file (last-picks.txt, %s) that
+  // remembers the games picked lately, for --no-repeat: not an election.
   if (state.There && !state.Readable) Say(VX_N("The last picks %s cannot be read: not used"), {NativePath(file)});
   const TIdFile parsed = ParseIdFile(state.Bytes);
   RecentPicks = Newest(parsed);
   if (const auto bad = NewBadLines(parsed, RecentPicksMemory); !bad.empty()) {
     const auto& [number, text] = bad.front();
+    // TRANSLATORS: "the last picks" is the file (last-picks.txt, %s) that
+    // remembers the games picked lately, for --no-repeat: not an election.
     SayN(VX_NN("The last picks %s have %d line that is no game's number (line %d: \"%s\"): it stays as written and "
                "is passed over",
                "The last picks %s have %d lines that are no game's number (line %d: \"%s\"): they stay as written "
@@ -287,6 +295,8 @@ void ToggleNeverPick(TAppId appId) {
     // kept, and only this game's line changes.
     const TFileLock lock(file + ".lock");
     const auto state =
+        // TRANSLATORS: the never-pick list is the player's own file of games never
+        // to pick (never-pick.txt, %s; the "Never pick" button writes it).
         lock.Held() ? StateToChange(file, VX_N("The never-pick list %s could not be read: kept aside as %s; a new one is begun"),
                                     NeverPickHeader)
                     : std::nullopt;
@@ -302,6 +312,8 @@ void ToggleNeverPick(TAppId appId) {
     }
   }
   // The window shows what the file holds, and says the change was not kept.
+  // TRANSLATORS: the never-pick list is the player's own file of games never
+  // to pick (never-pick.txt, %s; the "Never pick" button writes it).
   Say(VX_N("The never-pick list %s could not be changed: the game stays as the list has it"), {NativePath(file)});
   TakeNeverPick(file, ReadListState(file));
 }
@@ -320,6 +332,8 @@ void RememberPick(TAppId appId) {
     // another running copy made meanwhile are kept.
     const TFileLock lock(file + ".lock");
     const auto state =
+        // TRANSLATORS: "the last picks" is the file (last-picks.txt, %s) that
+        // remembers the games picked lately, for --no-repeat: not an election.
         lock.Held() ? StateToChange(file, VX_N("The list of last picks %s could not be read: kept aside as %s; a new one is begun"),
                                     RecentPicksHeader)
                     : std::nullopt;
@@ -331,6 +345,8 @@ void RememberPick(TAppId appId) {
       if (ReplaceFile(file, text, 0644)) return TakeRecentPicks(file, {true, true, text});
     }
   }
+  // TRANSLATORS: "the last picks" is the file (last-picks.txt, %s) that
+  // remembers the games picked lately, for --no-repeat: not an election.
   Say(VX_N("The last picks %s could not be written: this pick is not remembered"), {NativePath(file)});
   TakeRecentPicks(file, ReadListState(file));
 }

@@ -41,19 +41,35 @@ struct TShown {
   std::initializer_list<int> Unless;
 };
 constexpr TShown Shown[] = {
+    // TRANSLATORS: a Steam store category, in the players line of the game's
+    // card ("Single-player · Online Co-op"): use the name Steam shows in
+    // your language.
     {2, VX_N("Single-player"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {1, VX_N("Multi-player"), {9, 20, 24, 27, 36, 37, 38, 39, 47, 48, 49}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {49, VX_N("PvP"), {36, 37, 47}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {36, VX_N("Online PvP"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {9, VX_N("Co-op"), {38, 39, 48}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {38, VX_N("Online Co-op"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {20, VX_N("MMO"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {24, VX_N("Split screen"), {37, 39}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {37, VX_N("Split screen PvP"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {39, VX_N("Split screen Co-op"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {47, VX_N("LAN PvP"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {48, VX_N("LAN Co-op"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {27, VX_N("Cross-platform"), {}},
+    // TRANSLATORS: a Steam store category on the card: use the name Steam shows.
     {44, VX_N("Remote Play Together"), {}},
 };
 

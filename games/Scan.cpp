@@ -521,20 +521,28 @@ void CreateSteamList(const TPickSettings& pick) {
           (store.NotInstalled > 0 ? "; " + std::to_string(store.NotInstalled) + " not installed" : ""));
 
   // The ticker, in the player's language.
+  // TRANSLATORS: the ticker at the window's foot: how many games Steam's
+  // manifests name. Keep the form "...(N)" as it is, with no space before
+  // the bracket, as the program has always written it.
   std::string status = Fill(Tr("Steam Games Found(%d)"), {LocalNumber(ManifestCount)});
   if (FileType(SteamPath) != 2) {
     std::fprintf(stderr, "vorlamix: no Steam installation found%s%s; name one with --steam-path DIR\n",
                  SteamPath.empty() ? "" : " at ", NativePath(SteamPath).c_str());
+    // TRANSLATORS: in the ticker, after "Steam Games Found(0) - ".
     status += std::string(" - ") + Tr("no Steam installation found");
     // With no folder at all, start-up has said where it looked.
     if (!SteamPath.empty()) Notify(NoSteamText({}));
   } else if (*store.Trouble) {
     status += std::string(" - ") + Tr(store.Trouble);
+    // TRANSLATORS: a notice: what went wrong with the games' pictures (%s:
+    // "the Steam store could not be reached").
     Notify(TPhrase(VX_N("Pictures: %s"), {TPhrase(store.Trouble, {})}));
   }
   if (!store.NetworkError.empty())
     std::fprintf(stderr, "vorlamix: the Steam store could not be reached: %s\n", store.NetworkError.c_str());
   if (MentionDeckFilter.exchange(false))
+    // TRANSLATORS: in the ticker on a Steam Deck: "--deck verified" is
+    // typed as it is (an option and its value): never translate it.
     status += std::string(" - ") + Tr("on a Steam Deck, --deck verified picks among Deck-verified games only");
   StatusText.Set(status);
   LibraryFolderCount = 1;
@@ -547,16 +555,22 @@ std::string NoSteamText(const std::vector<std::string>& lookedIn, size_t shownPl
   if (!SteamPath.empty()) {
     text = Fill(Tr("No Steam installation found at %s"), {ShownPath(SteamPath)});
   } else if (!lookedIn.empty() && shownPlaces < lookedIn.size()) {
-    std::string places;
-    for (size_t i = 0; i < std::max<size_t>(1, shownPlaces); ++i) places += (i == 0 ? "" : ", ") + ShownPath(lookedIn[i]);
-    text = Fill(Tr("No Steam installation found in %s and %d more: see Notices"),
-                {places, std::to_string(lookedIn.size() - std::max<size_t>(1, shownPlaces))});
+    std::vector<TPhrase> places;
+    for (size_t i = 0; i < std::max<size_t>(1, shownPlaces); ++i) places.emplace_back(ShownPath(lookedIn[i]));
+    const size_t more = lookedIn.size() - std::max<size_t>(1, shownPlaces);
+    // TRANSLATORS: %s is the first folders looked in for Steam, %d how many
+    // more were (the Notices view lists them all). English says "and 3 more"
+    // for every count.
+    text = TPhrase(VX_NN("No Steam installation found in %s and %d more: see Notices",
+                         "No Steam installation found in %s and %d more: see Notices"),
+                   more, {ListPhrase(std::move(places)), TPhrase::Number(static_cast<long long>(more))})
+               .Shown();
   } else if (!lookedIn.empty()) {
-    std::string places = ShownPath(lookedIn.front());
-    for (size_t i = 1; i < lookedIn.size(); ++i)
-      places = i + 1 == lookedIn.size() ? Fill(Tr("%s or %s"), {places, ShownPath(lookedIn[i])})
-                                        : places + ", " + ShownPath(lookedIn[i]);
-    text = Fill(Tr("No Steam installation found in %s"), {places});
+    std::vector<TPhrase> places;
+    for (const std::string& place : lookedIn) places.emplace_back(ShownPath(place));
+    // TRANSLATORS: %s is the folders looked in for Steam ("~/.steam/steam or
+    // ~/.local/share/Steam").
+    text = Fill(Tr("No Steam installation found in %s"), {EitherPhrase(std::move(places)).Shown()});
   } else {
     text = Tr("No Steam installation found");
   }
@@ -607,7 +621,11 @@ int ReadAppmanifestList() {
       ManifestFiles[static_cast<size_t>(ManifestCount++)] = folder + "\\steamapps\\" + name;
     }
   }
-  if (skipped > 0) Say(TPhrase(VX_N("Too many app manifests: %d skipped"), {TPhrase::Number(skipped)}));
+  if (skipped > 0)
+    // TRANSLATORS: a notice: more games are installed than Vorlamix lists;
+    // %d is how many of Steam's app manifests (one a game) were left out.
+    Say(TPhrase(VX_NN("Too many app manifests: %d skipped", "Too many app manifests: %d skipped"),
+                static_cast<unsigned long>(skipped), {TPhrase::Number(skipped)}));
   return 0;
 }
 

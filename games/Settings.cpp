@@ -53,6 +53,20 @@ TTaken PassedOver(TPhrase why) { return {false, std::move(why)}; }
 
 std::string Quoted(std::string_view value) { return "'" + QuotedLine(value) + "'"; }
 
+// A word the file takes, as it must be written there: quoted, the same in
+// every language (a translated "yes" is no word the file takes).
+TPhrase Written(std::string_view word) { return TPhrase(Quoted(word)); }
+std::vector<TPhrase> WrittenWords(std::string_view list) {
+  std::vector<TPhrase> words;
+  for (const std::string& word : Split(list, ','))
+    if (!Trim(word).empty()) words.push_back(Written(Trim(word)));
+  return words;
+}
+// The words of a comma list ("full, partial") as the choices of one value,
+// "'full' or 'partial'", or as the names there are, "'Action', 'RPG'".
+TPhrase Choices(std::string_view list) { return EitherPhrase(WrittenWords(list)); }
+TPhrase Names(std::string_view list) { return ListPhrase(WrittenWords(list)); }
+
 // The edit distance of two short words (letters added, dropped or changed).
 size_t Distance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
@@ -102,20 +116,35 @@ struct TListWords {
 };
 
 constexpr TListWords GenreWords{
+    // TRANSLATORS: a "genre = ..." line (or --genre) names no Steam genre:
+    // %1$s is "genre", %2$s the name written, %3$s the nearest genre and %4$s
+    // those there are, each quoted as the file takes it: never translate
+    // them (the file takes Steam's English names).
     VX_N("%1$s: %2$s is no Steam genre: did you mean %3$s? (Steam genres: %4$s)"),
+    // TRANSLATORS: as the one before: %2$s the names written, %3$s the
+    // genres there are, quoted as the file takes them.
     VX_NN("%1$s: %2$s is no Steam genre (Steam genres: %3$s)", "%1$s: %2$s are no Steam genres (Steam genres: %3$s)"),
+    // TRANSLATORS: as the one before: %3$s says which names were used
+    // ("'Racing' is used"), %4$s the genres there are.
     VX_NN("%1$s: %2$s is no Steam genre (%3$s; Steam genres: %4$s)",
           "%1$s: %2$s are no Steam genres (%3$s; Steam genres: %4$s)")};
 constexpr TListWords PlayersWords_{
+    // TRANSLATORS: a "players = ..." line (or --players) has a word the
+    // setting does not take: %1$s is "players", %2$s the word written, %3$s
+    // the nearest word it takes and %4$s those it takes ("'single', 'coop'"),
+    // quoted as they must be written: never translate them.
     VX_N("%1$s: %2$s is no players word: did you mean %3$s? (players words: %4$s)"),
+    // TRANSLATORS: as the one before: %2$s the words written, %3$s the words
+    // the setting takes, quoted as they must be written.
     VX_NN("%1$s: %2$s is no players word (players words: %3$s)", "%1$s: %2$s are no players words (players words: %3$s)"),
+    // TRANSLATORS: as the one before: %3$s says which words were used
+    // ("'coop' is used"), %4$s the words the setting takes.
     VX_NN("%1$s: %2$s is no players word (%3$s; players words: %4$s)",
           "%1$s: %2$s are no players words (%3$s; players words: %4$s)")};
 
-std::string Joined(const std::vector<std::string>& items) {
-  std::string out;
-  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out;
+TPhrase Joined(const std::vector<std::string>& items) {
+  std::vector<TPhrase> phrases(items.begin(), items.end());
+  return ListPhrase(std::move(phrases));
 }
 
 // A list of names split by commas (genre, players): each known one is used,
@@ -128,18 +157,21 @@ TTaken TakeList(std::string_view key, std::string_view value, const TListWords& 
     const std::string_view name = Trim(piece);
     if (const auto parsed = parse(name)) {
       into.push_back(*parsed);
-      used.emplace_back(name);
+      used.push_back(Quoted(name));
     } else {
       unknown.push_back(Quoted(name));
     }
   }
   if (unknown.empty()) return {};
-  const std::string setting(key), allowedText(allowed);
+  const std::string setting(key);
+  const TPhrase allowedText = Names(allowed);
   if (unknown.size() == 1 && used.empty())
     if (const std::string near = NearestWord(Trim(value), allowed); !near.empty())
-      return PassedOver(TPhrase(words.Near, {setting, unknown.front(), near, allowedText}));
+      return PassedOver(TPhrase(words.Near, {setting, unknown.front(), Written(near), allowedText}));
   const unsigned long n = unknown.size();
   if (used.empty()) return PassedOver(TPhrase(words.One, words.Many, n, {setting, Joined(unknown), allowedText}));
+  // TRANSLATORS: the names of a "genre = ..." or "players = ..." line that
+  // are used (%s, quoted as written), beside those that are not.
   const TPhrase usedPart(VX_NN("%s is used", "%s are used"), used.size(), {Joined(used)});
   return {true, TPhrase(words.UsedOne, words.UsedMany, n, {setting, Joined(unknown), usedPart, allowedText})};
 }
@@ -147,16 +179,26 @@ TTaken TakeList(std::string_view key, std::string_view value, const TListWords& 
 std::optional<TPlayers> PlayersWord(std::string_view word) { return ParsePlayers(word); }
 std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
 
+// The words a switch takes for on and off.
+constexpr const char* SwitchWords = "yes, no, true, false, on, off, 1, 0";
+
 constexpr const char* SettingNames =
     "prefer, collection, deck, controller, genre, players, min-review, no-repeat, confirm, not-installed, offline, "
     "sort, fullscreen, muted, steam-path, language";
 
-// A value none of `allowed` (a list of the words the file takes, "full or
-// partial"), with the nearest of them when one is near.
+// A value none of `allowed` (the words the file takes, "full, partial"),
+// with the nearest of them when one is near.
 TTaken NotKnown(std::string_view value, std::string_view allowed) {
   if (const std::string near = NearestWord(value, allowed); !near.empty())
-    return PassedOver(TPhrase(VX_N("%1$s is not known: did you mean %2$s? (%3$s)"), {Quoted(value), near, allowed}));
-  return PassedOver(TPhrase(VX_N("%1$s is not known (%2$s)"), {Quoted(value), allowed}));
+    // TRANSLATORS: a setting's value is none the setting takes: %1$s is the
+    // value written, %2$s the nearest one the setting takes and %3$s those
+    // it takes ("'verified' or 'playable'"), each quoted as it must be
+    // written: never translate them.
+    return PassedOver(TPhrase(VX_N("%1$s is not known: did you mean %2$s? (%3$s)"),
+                              {Quoted(value), Written(near), Choices(allowed)}));
+  // TRANSLATORS: as "%1$s is not known: did you mean %2$s? (%3$s)": %2$s is
+  // the values the setting takes, quoted as they must be written.
+  return PassedOver(TPhrase(VX_N("%1$s is not known (%2$s)"), {Quoted(value), Choices(allowed)}));
 }
 
 // One "name = value" line taken into `settings`.
@@ -175,8 +217,12 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
     if (key != name) continue;
     const auto on = ParseSwitch(value);
     if (!on)
-      return PassedOver(TPhrase(VX_N("%1$s is neither yes nor no (%2$s)"),
-                                {Quoted(value), "yes, no, true, false, on, off, 1, 0"}));
+      // TRANSLATORS: a switch's value is no word for on or off: %1$s is the
+      // value written, %2$s and %3$s the words 'yes' and 'no', %4$s every
+      // word the switch takes, each quoted as it must be written in the
+      // file: never translate them ("'да' is neither 'yes' nor 'no'").
+      return PassedOver(TPhrase(VX_N("%1$s is neither %2$s nor %3$s (%4$s)"),
+                                {Quoted(value), Written("yes"), Written("no"), Choices(SwitchWords)}));
     *field = *on;
     if (field == &show.Fullscreen) show.FullscreenSaid = true;
     return {};
@@ -188,12 +234,14 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
     field = *parsed;
     return {};
   };
-  if (key == "prefer") return oneOf(ParsePrefer, pick.Prefer, "unplayed, stale or uniform");
-  if (key == "deck") return oneOf(ParseDeckFilter, filters.Deck, "verified or playable");
-  if (key == "controller") return oneOf(ParseControllerFilter, filters.Controller, "full or partial");
-  if (key == "sort") return oneOf(ParseListOrder, show.Sort, "newest, name or played");
+  if (key == "prefer") return oneOf(ParsePrefer, pick.Prefer, "unplayed, stale, uniform");
+  if (key == "deck") return oneOf(ParseDeckFilter, filters.Deck, "verified, playable");
+  if (key == "controller") return oneOf(ParseControllerFilter, filters.Controller, "full, partial");
+  if (key == "sort") return oneOf(ParseListOrder, show.Sort, "newest, name, played");
   if (key == "min-review") {
     const auto percent = ParseMinReview(value);
+    // TRANSLATORS: the value written for min-review (%s, quoted) is no
+    // whole number from 0 to 100.
     if (!percent) return PassedOver(TPhrase(VX_N("%s is no whole number from 0 to 100"), {Quoted(value)}));
     filters.MinReview = *percent;
     return {};
@@ -204,13 +252,16 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   }
   if (key == "language") {
     if (!KnownLanguage(value, ShippedCatalog))
+      // TRANSLATORS: %1$s is the language written, %2$s the codes the
+      // setting takes ("'de', 'fr' or 'en'"), quoted as they must be written.
       return PassedOver(TPhrase(VX_N("%1$s is no language there is a translation for (%2$s)"),
-                                {Quoted(value), LanguageCodes(ShippedCatalog)}));
+                                {Quoted(value), Choices(LanguageCodes(ShippedCatalog))}));
     settings.Language = std::string(value);
     settings.LanguageFrom = "vorlamix.conf";
     return {};
   }
   if (key == "steam-path") {
+    // TRANSLATORS: a "steam-path =" line with nothing after it.
     if (value.empty()) return PassedOver(TPhrase(VX_N("it names no folder"), {}));
     settings.SteamPath = std::string(value);
     return {};
@@ -218,8 +269,13 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   if (key == "genre") return TakeList(key, value, GenreWords, GenreNames(), GenreWord, filters.Genres);
   if (key == "players") return TakeList(key, value, PlayersWords_, PlayersWords(), PlayersWord, filters.Players);
   if (const std::string near = NearestWord(key, SettingNames); !near.empty())
-    return PassedOver(TPhrase(VX_N("%1$s is no setting: did you mean %2$s?"), {Quoted(key), near}));
-  return PassedOver(TPhrase(VX_N("%1$s is no setting (settings: %2$s)"), {Quoted(key), SettingNames}));
+    // TRANSLATORS: a line of the settings file names no setting: %1$s is
+    // the name written, %2$s the nearest setting's, quoted as the file
+    // takes it: never translate it.
+    return PassedOver(TPhrase(VX_N("%1$s is no setting: did you mean %2$s?"), {Quoted(key), Written(near)}));
+  // TRANSLATORS: as "%1$s is no setting: did you mean %2$s?": %2$s is the
+  // settings there are, quoted as the file takes them.
+  return PassedOver(TPhrase(VX_N("%1$s is no setting (settings: %2$s)"), {Quoted(key), Names(SettingNames)}));
 }
 
 // One line of the settings file: its text (without its LF, or the CR before
@@ -271,6 +327,7 @@ TSettings LoadSettings() {
   if (file.empty()) return settings;
   const auto bytes = LoadFileBytes(file, MaxPlayerFileBytes);
   if (!bytes) {
+    // TRANSLATORS: %s is the settings file (vorlamix.conf) and its folder.
     if (PathExists(file)) SayAboutSettings(VX_N("Settings: %s cannot be read: not used"), {NativePath(file)});
     return settings;
   }
@@ -288,9 +345,14 @@ TSettings LoadSettings() {
     const std::string_view value = equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
     const TTaken taken = TakeLine(key, value, settings);
     if (!taken.Used) {
+      // TRANSLATORS: a line of the settings file is not used: the line as
+      // written (never translate it), the file, and why.
       SayAboutSettings(TPhrase(VX_N("Settings: passed over \"%s\" in %s: %s"), {QuotedLine(line), NativePath(file), taken.Why}));
       continue;
     }
+    // TRANSLATORS: a line of the settings file is used in part: what was
+    // left out and what was used ("genre: 'Shooter' is no Steam genre
+    // ('Racing' is used; ...)"), then the file.
     if (!taken.Why.Empty()) SayAboutSettings(TPhrase(VX_N("Settings: %s, in %s"), {taken.Why, NativePath(file)}));
     if (key == "genre" || key == "players") continue;
     const auto seen = std::find_if(repeated.begin(), repeated.end(), [&](const auto& k) { return k.first == key; });
@@ -299,8 +361,11 @@ TSettings LoadSettings() {
   }
   for (const auto& [key, lines] : repeated)
     if (lines > 1)
-      SayAboutSettings(VX_N("Settings: \"%s\" is set on %d lines of %s: the last one counts"),
-                       {key, std::to_string(lines), NativePath(file)});
+      // TRANSLATORS: %1$s is a setting's name as the file has it (never
+      // translate it), %2$d on how many lines (2 or more), %3$s the file.
+      SayAboutSettings(TPhrase(VX_NN("Settings: \"%1$s\" is set on %2$d line of %3$s: the last one counts",
+                                     "Settings: \"%1$s\" is set on %2$d lines of %3$s: the last one counts"),
+                               static_cast<unsigned long>(lines), {key, TPhrase::Number(lines), NativePath(file)}));
   return settings;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Graphics.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "platform/Translate.h"
 #include "platform/Unicode.h"
 
 #include <algorithm>
@@ -222,9 +223,15 @@ TListRow RowOf(const TSteamApp& app, const TPickFilters& filters) {
   // A quiet mark after the name tells games added to Steam by the player,
   // games not installed, games without a picture and, for a dimmed row, why
   // the pick passes it over.
-  if (app.NonSteam) row.Marks.push_back({"\xC2\xB7 non-Steam", {110, 170, 200}});
-  if (app.NotInstalled) row.Marks.push_back({"\xC2\xB7 not installed", {200, 160, 90}});
-  if (app.TitleCard) row.Marks.push_back({"\xC2\xB7 no picture", {150, 150, 150}});
+  // TRANSLATORS: a quiet mark after a game's name in the games list, after
+  // a "·": a game the player added to Steam (a non-Steam game). Short.
+  if (app.NonSteam) row.Marks.push_back({"\xC2\xB7 " + std::string(Tr("non-Steam")), {110, 170, 200}});
+  // TRANSLATORS: a mark after a game's name in the games list, as
+  // "non-Steam": the game is in the library but not installed. Short.
+  if (app.NotInstalled) row.Marks.push_back({"\xC2\xB7 " + std::string(Tr("not installed")), {200, 160, 90}});
+  // TRANSLATORS: a mark after a game's name in the games list, as
+  // "non-Steam": no picture of the game was found, so a title card shows.
+  if (app.TitleCard) row.Marks.push_back({"\xC2\xB7 " + std::string(Tr("no picture")), {150, 150, 150}});
   // A dimmed row says which filter (or the never-pick list) left it out.
   if (row.Dim != TListDim::None) row.Marks.push_back({"\xC2\xB7 " + LeftOutWord(app, filters), ListDimColour(row.Dim), true});
   row.TwoPads = SplitScreenGame(app);

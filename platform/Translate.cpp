@@ -235,6 +235,33 @@ const char* TrN(const char* one, const char* many, unsigned long n) {
   return Tr(n == 1 ? one : many);
 }
 
+const char* TrC(const char* context, const char* english) {
+  TState& state = State();
+  {
+    const std::lock_guard guard(state.Lock);
+    switch (state.Source) {
+    case TSource::English:
+      return english;
+    case TSource::Pseudo:
+    case TSource::MirroredPseudo:
+      break;
+    case TSource::Glibc: {
+#if VX_GLIBC_GETTEXT
+      // pgettext's key: glibc hands the key itself back when it has no entry.
+      const std::string key = std::string(context) + '\x04' + english;
+      const char* found = dgettext(Domain, key.c_str());
+      return found == key.c_str() || !found ? english : found;
+#else
+      break;
+#endif
+    }
+    case TSource::OwnReader:
+      return state.Catalog->Find(std::string(context) + '\x04' + english).value_or(english);
+    }
+  }
+  return Tr(english);
+}
+
 namespace {
 
 template <typename TValues>
@@ -307,6 +334,12 @@ TPhrase TPhrase::Number(long long n) {
   return phrase;
 }
 
+TPhrase TPhrase::InContext(const char* context, const char* pattern, std::vector<TPhrase> values) {
+  TPhrase phrase(pattern, std::move(values));
+  phrase.Context = context;
+  return phrase;
+}
+
 std::string TPhrase::English() const {
   if (!Pattern) return Plain;
   std::vector<std::string> values;
@@ -322,7 +355,45 @@ std::string TPhrase::Shown() const {
   std::vector<std::string> values;
   values.reserve(Values.size());
   for (const TPhrase& value : Values) values.push_back(value.Shown());
-  return Fill(Many ? TrN(Pattern, Many, Count) : Tr(Pattern), values);
+  return Fill(Many ? TrN(Pattern, Many, Count) : Context ? TrC(Context, Pattern) : Tr(Pattern), values);
+}
+
+namespace {
+
+// "a, b" for all but the last item, in the list's own sense of the comma.
+TPhrase Commas(std::vector<TPhrase>& items, const char* context, const char* pattern) {
+  TPhrase head = std::move(items.front());
+  for (size_t i = 1; i + 1 < items.size(); ++i)
+    head = TPhrase::InContext(context, pattern, {std::move(head), std::move(items[i])});
+  return head;
+}
+
+} // namespace
+
+TPhrase ListPhrase(std::vector<TPhrase> items) {
+  if (items.empty()) return {};
+  if (items.size() == 1) return std::move(items.front());
+  TPhrase last = std::move(items.back());
+  // TRANSLATORS: joins the names of a list (Steam's genres on a card, the
+  // settings there are, the folders looked in): "Action, RPG, Indie". Your
+  // language's list comma ("、" in Chinese and Japanese, "، " in Arabic).
+  TPhrase head = Commas(items, VX_C("a list of names", "%1$s, %2$s"));
+  // TRANSLATORS: joins the last name of a list to the others ("Action, RPG,
+  // Indie"): in English the same comma; Arabic and Thai write "and" here.
+  return TPhrase::InContext(VX_C("the last of a list of names", "%1$s, %2$s"), {std::move(head), std::move(last)});
+}
+
+TPhrase EitherPhrase(std::vector<TPhrase> items) {
+  if (items.empty()) return {};
+  if (items.size() == 1) return std::move(items.front());
+  TPhrase last = std::move(items.back());
+  // TRANSLATORS: joins the choices of a list but the last ("'unplayed',
+  // 'stale' or 'uniform'", "Action, RPG or Indie"): your language's list
+  // comma in a list of choices ("、" in Chinese and Japanese).
+  TPhrase head = Commas(items, VX_C("a list of choices", "%1$s, %2$s"));
+  // TRANSLATORS: the last choice of a list, or one of two: "Action or RPG",
+  // "'verified' or 'playable'", "~/.steam/steam or ~/.local/share/Steam".
+  return TPhrase(VX_N("%s or %s"), {std::move(head), std::move(last)});
 }
 
 std::string CatalogFolder() {
@@ -383,19 +454,58 @@ std::string SystemUiLanguage() {
 #endif
 }
 
-std::string LocalNumber(long long n) {
-  const std::string code = LanguageInUse();
-  const std::string_view language = std::string_view(code).substr(0, code.find('_'));
-  std::string_view group = ",";
-  if (language == "de" || language == "es" || language == "pt" || language == "tr" || language == "it") group = ".";
-  else if (language == "fr" || language == "ru" || language == "pl" || language == "uk") group = "\u00A0";
+std::string LocalNumber(long long n) { return LocalNumber(n, LanguageInUse()); }
+
+namespace {
+
+// How a language writes a number, by CLDR 42 (ICU 72 and Babel agree): its
+// group separator, whether a four-digit number is grouped (CLDR's
+// minimumGroupingDigits 2 leaves "1234" whole) and whether its default
+// digits are the Arabic-Indic ones (U+0660 to U+0669).
+struct TNumberForm {
+  std::string_view Group = ",";
+  bool GroupsFour = true;
+  bool ArabicDigits = false;
+};
+
+TNumberForm NumberForm(std::string_view code) {
+  const std::string_view language = code.substr(0, code.find('_'));
+  const auto in = [&](std::initializer_list<std::string_view> languages) {
+    return std::find(languages.begin(), languages.end(), language) != languages.end();
+  };
+  constexpr std::string_view NoBreak = "\u00A0", NarrowNoBreak = "\u202F";
+  // Spain's Spanish and Latin America's write numbers apart (es_419:
+  // "1,234"), as do Portugal's Portuguese and Brazil's (pt_BR: "1.234").
+  if (code == "es" || code == "es_ES") return {".", false};
+  if (language == "es") return {",", true};
+  if (code == "pt_BR") return {".", true};
+  if (language == "pt") return {NoBreak, false};
+  if (in({"pl", "bg"})) return {NoBreak, false};
+  if (language == "fr") return {NarrowNoBreak, true};
+  if (language == "ar") return {"\u066C", true, true}; // ARABIC THOUSANDS SEPARATOR
+  if (in({"de", "tr", "it", "nl", "da", "el", "ro", "id", "vi"})) return {".", true};
+  if (in({"ru", "uk", "cs", "fi", "hu", "nb", "sv"})) return {NoBreak, true};
+  return {}; // English, Japanese, Korean, Chinese, Thai
+}
+
+} // namespace
+
+std::string LocalNumber(long long n, std::string_view code) {
+  const TNumberForm form = NumberForm(code);
   const bool negative = n < 0;
   unsigned long long v = negative ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
   const std::string digits = std::to_string(v);
+  const bool grouped = digits.size() > 4 || (digits.size() == 4 && form.GroupsFour);
   std::string out = negative ? "-" : "";
   for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += group;
-    out += digits[i];
+    if (grouped && i > 0 && (digits.size() - i) % 3 == 0) out += form.Group;
+    if (!form.ArabicDigits) {
+      out += digits[i];
+      continue;
+    }
+    // U+0660 + d in UTF-8.
+    out += '\xD9';
+    out += char(0xA0 + (digits[i] - '0'));
   }
   return out;
 }

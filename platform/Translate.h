@@ -1,7 +1,7 @@
 #pragma once
 // The window's words in the player's language, from gettext catalogs
 // ("vorlamix.mo", one a language, in <folder>/<code>/LC_MESSAGES/). Every text
-// the window shows goes through Tr or TrN; the console's lines do not (they
+// the window shows goes through Tr, TrN or TrC; the console's lines do not (they
 // are a log, in English). Until UseLanguage finds a catalog, and for any text
 // a catalog lacks, the English text itself is used.
 //
@@ -52,6 +52,15 @@ const char* TrN(const char* one, const char* many, unsigned long n);
 // Marks a text with plural forms, both its forms, as the two arguments they
 // stand for (SayN's `one` and `many`).
 #define VX_NN(one, many) one, many
+// The text in one of its senses, where the same English says two things
+// (the comma of a list of names and that of a list of choices, which Arabic
+// and Thai write apart): the catalog's entry with that msgctxt, looked up as
+// gettext's pgettext does, by `context` "\x04" `english`. The English text
+// when the catalog has none.
+const char* TrC(const char* context, const char* english);
+// Marks a text with its context, as the two arguments they stand for
+// (TPhrase::InContext's `context` and `pattern`).
+#define VX_C(context, text) context, text
 
 // Fills a pattern's places: "%s" and "%d" take the values in order, "%1$s"
 // (and "%2$d", ...) the one numbered, so a language may put them in its own
@@ -76,6 +85,8 @@ struct TPhrase {
   TPhrase(const char* one, const char* many, unsigned long count, std::vector<TPhrase> values)
       : Pattern(one), Many(many), Count(count), Values(std::move(values)) {}
   static TPhrase Given(std::string english, std::string shown);
+  // A pattern looked up in its context (TrC), marked with VX_C.
+  static TPhrase InContext(const char* context, const char* pattern, std::vector<TPhrase> values);
   // A count: digits in the log, LocalNumber in the window (the language's
   // when it is drawn).
   static TPhrase Number(long long n);
@@ -86,11 +97,20 @@ struct TPhrase {
 
   const char* Pattern = nullptr; // null: a plain value
   const char* Many = nullptr;    // the plural form, chosen by Count
+  const char* Context = nullptr; // the pattern's msgctxt, if it has one
   unsigned long Count = 0;
   std::string Plain, PlainShown;
   std::optional<long long> Digits; // a count, written when shown
   std::vector<TPhrase> Values;
 };
+
+// Words put together as the language writes a list: the names of a list
+// ("a, b, c": Steam's genres on a card, the settings there are) and the
+// choices of one ("a, b or c": the words a setting takes, the folders looked
+// in). Each item keeps its own English and window text; none, one and two
+// items are "", the item, and "a or b".
+TPhrase ListPhrase(std::vector<TPhrase> items);
+TPhrase EitherPhrase(std::vector<TPhrase> items);
 
 // The catalogs' folder for an installed program: <program folder>/locale
 // (or one folder up, for a build's tests), else
@@ -110,9 +130,16 @@ std::vector<std::string> ChildEnvironment();
 // environment's variables say it.
 std::string SystemUiLanguage();
 
-// A number as the language writes it: "12,345" in English, "12.345" in
-// German, "12 345" in French, Russian, Polish and Ukrainian.
+// A number as the language in use writes it, by CLDR's rules: its group
+// separator ("12,345" in English, "12.345" in German, "12 345" with a
+// no-break space in Russian, a narrow one in French), its minimum grouping
+// digits (Spanish, Polish, Bulgarian and Portugal's Portuguese leave a
+// four-digit number whole: "1234", "12 345") and its digits (Arabic's own,
+// "١٬٢٣٤"). Counts are never negative; a negative number gets "-".
 std::string LocalNumber(long long n);
+// The same for a language by its catalog's code ("es_419", "pt" for
+// Portugal's), whatever language is in use.
+std::string LocalNumber(long long n, std::string_view code);
 // A day as the language writes it: "2026-12-17" in English, "17.12.2026" in
 // German, "2026年12月17日" in Japanese. The form is the catalog's.
 std::string LocalDate(int year, unsigned month, unsigned day);

@@ -9,7 +9,9 @@
 #include "games/Settings.h"
 #include "games/Scan.h"
 #include "platform/FileSys.h"
+#include "platform/Graphics.h"
 #include "platform/System.h"
+#include "platform/Translate.h"
 #include "steamlib/AppInfo.h"
 #include "tests/MainLoopHarness.h"
 #include "tests/support/AppInfoWriter.h"
@@ -389,6 +391,65 @@ TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheListAndSayWhy) {
   EXPECT_EQ(legend, 0) << "no dimmed row, no legend";
 }
 
+// The players filter's words and the list's marks reach the window through
+// the catalog, as every other text there: in the pseudo-language (where
+// every text the catalog gives is changed) and in German (the real
+// catalog), each is drawn as the catalog has it and its English nowhere.
+TEST_F(Filters, ThePlayersWordsAndTheListsMarksAreDrawnInThePlayersLanguage) {
+  AddFive();
+  {
+    // Newest first: 50 (added to Steam by the player), 40, 30, 20, 10.
+    const std::lock_guard guard(GameListLock);
+    GameList[1]->NotInstalled = 1;
+    GameList[2]->TitleCard = 1;
+  }
+  TestSettings.Pick.Filters.Players = {TPlayers::Coop, TPlayers::SplitScreen};
+  ShowGameList = 1;
+  GameListHighlight = -1;
+  const std::string folder = CatalogFolder();
+  ASSERT_TRUE(HasCatalog("de", folder)) << folder;
+  const auto either = [] { return Fill(Tr("%s or %s"), {Tr("co-op"), Tr("split screen")}); };
+  const struct {
+    const char* What;
+    std::function<std::string()> Drawn; // as the catalog in use has it
+    std::vector<const char*> Words;     // the catalog's entries it is made of
+    bool Whole;                         // the whole text drawn, or its end
+  } rows[] = {
+      {"a non-Steam game's mark", [] { return "\xC2\xB7 " + std::string(Tr("non-Steam")); }, {"non-Steam"}, true},
+      {"a game not installed", [] { return "\xC2\xB7 " + std::string(Tr("not installed")); }, {"not installed"}, true},
+      {"a game with no picture", [] { return "\xC2\xB7 " + std::string(Tr("no picture")); }, {"no picture"}, true},
+      {"a row the players filter leaves out", [&] { return "\xC2\xB7 " + Fill(Tr("not %s"), {either()}); },
+       {"not %s", "co-op", "split screen"}, true},
+      {"the line over the list", [&] { return " \xC2\xB7 " + either(); }, {"co-op", "split screen"}, false},
+  };
+  for (const std::string_view code : {PseudoLanguage, std::string_view("de")}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(UseLanguage(code, folder));
+    RunFrame(TestSettings);
+    RecordDrawnTexts(true);
+    RunFrame(TestSettings);
+    const std::vector<TDrawnText> texts = TakeDrawnTexts();
+    RecordDrawnTexts(false);
+    for (const auto& row : rows) {
+      for (const char* word : row.Words)
+        EXPECT_STRNE(Tr(word), word) << row.What << ": the catalog has no translation of \"" << word << "\"";
+      const std::string drawn = row.Drawn();
+      const bool found = std::any_of(texts.begin(), texts.end(), [&](const TDrawnText& t) {
+        return row.Whole ? t.Text == drawn : t.Text.ends_with(drawn);
+      });
+      std::string all;
+      for (const TDrawnText& t : texts) all += "\n  " + t.Text;
+      EXPECT_TRUE(found) << row.What << ": \"" << drawn << "\" was not drawn; drawn:" << all;
+    }
+    for (const TDrawnText& t : texts)
+      for (const char* english : {"non-Steam", "not installed", "no picture", "co-op", "split screen"})
+        EXPECT_EQ(t.Text.find(english), std::string::npos) << "English \"" << english << "\" drawn in " << t.Text;
+  }
+  ASSERT_TRUE(UseLanguage("en", ""));
+  TestSettings.Pick = {};
+  ShowGameList = 0;
+}
+
 TEST_F(Filters, GamesOutsideTheFiltersAreDimmedInTheStrip) {
   AddFive();
   {
@@ -436,8 +497,9 @@ TEST_F(Filters, TheSettingsFileKeepsThemAndPassesOverWhatItCannotTake) {
                       ": '101' is no whole number from 0 to 100"),
             std::string::npos)
       << said;
-  EXPECT_NE(said.find("'great' is not known (verified or playable)"), std::string::npos) << said;
-  EXPECT_NE(said.find("Settings: genre: 'Shooter' is no Steam genre (Racing is used; Steam genres: Action, Strategy, "),
+  EXPECT_NE(said.find("'great' is not known ('verified' or 'playable')"), std::string::npos) << said;
+  EXPECT_NE(said.find("Settings: genre: 'Shooter' is no Steam genre ('Racing' is used; Steam genres: 'Action', "
+                      "'Strategy', "),
             std::string::npos)
       << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;

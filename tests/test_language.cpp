@@ -217,7 +217,7 @@ TEST(Translate, ThePseudoLanguageLengthensAndBracketsEveryText) {
 }
 
 TEST(Translate, ALanguageWithoutACatalogIsEnglish) {
-  EXPECT_FALSE(UseLanguage("it", VX_LOCALE_DIR));
+  EXPECT_FALSE(UseLanguage("eo", VX_LOCALE_DIR)) << "Steam has no Esperanto, nor a catalog here";
   EXPECT_EQ(LanguageInUse(), "en");
   EXPECT_STREQ(Tr("Back"), "Back");
   EXPECT_FALSE(UseLanguage("de", "/nonexistent"));
@@ -513,18 +513,18 @@ TEST(Translate, ANoticeIsLoggedInEnglishAndShownInThePlayersLanguage) {
   ASSERT_TRUE(UseLanguage("en", ""));
   ClearNotices();
   testing::internal::CaptureStdout();
-  Say(VX_N("Too many app manifests: %d skipped"), {"3"});
+  Say(VX_N("The Steam store is busy: asking again in %d s"), {"30"});
   SayN(VX_NN("The filters leave out %d non-Steam game: Steam keeps no data on them",
              "The filters leave out %d non-Steam games: Steam keeps no data on them"),
        5, {"5"});
   const std::string printed = testing::internal::GetCapturedStdout();
-  EXPECT_NE(printed.find("Too many app manifests: 3 skipped"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("The Steam store is busy: asking again in 30 s"), std::string::npos) << printed;
   EXPECT_NE(printed.find("The filters leave out 5 non-Steam games: Steam keeps no data on them"), std::string::npos);
   ASSERT_TRUE(UseLanguage("de", VX_LOCALE_DIR));
   std::vector<TNotice> notices = Notices();
   ASSERT_EQ(notices.size(), 2u);
-  EXPECT_EQ(notices[0].Text, "Too many app manifests: 3 skipped") << "the log's text stays";
-  EXPECT_EQ(notices[0].Shown(), "Zu viele App-Manifeste: 3 übersprungen");
+  EXPECT_EQ(notices[0].Text, "The Steam store is busy: asking again in 30 s") << "the log's text stays";
+  EXPECT_EQ(notices[0].Shown(), "Der Steam-Shop ist ausgelastet: neue Anfrage in 30 s");
   EXPECT_EQ(notices[1].Shown(), "Die Filter lassen 5 Nicht-Steam-Spiele aus: Steam hat keine Daten dazu");
   ASSERT_TRUE(UseLanguage("ru", VX_LOCALE_DIR));
   EXPECT_EQ(Notices()[1].Shown(), "Фильтры исключают 5 сторонних игр: у Steam нет данных о них") << "the third form";
@@ -591,56 +591,172 @@ TEST(Translate, APhraseOfPhrasesIsEnglishInTheLogAndWholeInTheWindow) {
 }
 
 // What is wrong with a line of vorlamix.conf is said in the window in the
-// player's language, the reason too, while the log keeps the English; the
-// words the file takes stay as the file has them.
-TEST(Translate, ASettingsLinePassedOverIsSaidWholeInThePlayersLanguage) {
+// player's language, with the catalog's sentence, while the log keeps the
+// English; the words the file takes stay quoted as the file must have them,
+// never translated: "confirm = да" is answered with 'yes' and 'no', not
+// with "да" and "нет" (the words a translated "yes" would give).
+TEST(Translate, ASettingsLinePassedOverIsSaidInThePlayersLanguageWithTheWordsTheFileTakes) {
   const struct {
     const char* Line;
-    const char* English; // the reason, in the log
-    const char* German;  // the reason, in the window
-    const char* Russian;
+    const char* English;               // the reason, in the log
+    std::vector<const char*> Written;  // in the window too, each quoted as here
+    std::vector<const char*> Sentence; // English words of the sentence, gone from the window
   } cases[] = {
-      {"deck = great", "'great' is not known (verified or playable)", "'great' ist unbekannt (verified or playable)",
-       "'great' — неизвестное значение (verified or playable)"},
-      {"deck = verfied", "'verfied' is not known: did you mean verified? (verified or playable)",
-       "'verfied' ist unbekannt: war verified gemeint? (verified or playable)",
-       "'verfied' — неизвестное значение: может быть, verified? (verified or playable)"},
-      {"min-review = 101", "'101' is no whole number from 0 to 100", "'101' ist keine ganze Zahl von 0 bis 100",
-       "'101' — не целое число от 0 до 100"},
-      {"confirm = maybe", "'maybe' is neither yes nor no (yes, no, true, false, on, off, 1, 0)",
-       "'maybe' ist weder ja noch nein (yes, no, true, false, on, off, 1, 0)",
-       "'maybe' — ни да, ни нет (yes, no, true, false, on, off, 1, 0)"},
-      {"plyers = coop", "'plyers' is no setting: did you mean players?", "'plyers' ist keine Einstellung: war players gemeint?",
-       "'plyers' — не настройка: может быть, players?"},
-      {"genre = Racing, Shooter, Puzzle", "genre: 'Shooter', 'Puzzle' are no Steam genres (Racing is used; Steam genres: ",
-       "genre: 'Shooter', 'Puzzle' sind keine Steam-Genres (Racing wird verwendet; Steam-Genres: ",
-       "genre: 'Shooter', 'Puzzle' — не жанры Steam (используется Racing; жанры Steam: "},
-      {"players = coop, solo", "players: 'solo' is no players word (coop is used; players words: ",
-       "players: 'solo' ist kein Spieler-Wort (coop wird verwendet; Spieler-Wörter: ",
-       "players: 'solo' — не слово для игроков (используется coop; слова для игроков: "},
+      {"confirm = да", "'да' is neither 'yes' nor 'no' ('yes', 'no', 'true', 'false', 'on', 'off', '1' or '0')",
+       {"'да'", "'yes'", "'no'", "'true'", "'false'", "'on'", "'off'", "'1'", "'0'"},
+       {"neither", " nor "}},
+      {"deck = verfied", "'verfied' is not known: did you mean 'verified'? ('verified' or 'playable')",
+       {"'verfied'", "'verified'", "'playable'"},
+       {"not known", "did you mean"}},
+      {"controller = great", "'great' is not known ('full' or 'partial')", {"'great'", "'full'", "'partial'"}, {"not known"}},
+      {"sort = size", "'size' is not known ('newest', 'name' or 'played')", {"'size'", "'newest'", "'name'", "'played'"},
+       {"not known"}},
+      {"min-review = 101", "'101' is no whole number from 0 to 100", {"'101'"}, {"whole number"}},
+      {"plyers = coop", "'plyers' is no setting: did you mean 'players'?", {"'plyers'", "'players'"},
+       {"no setting", "did you mean"}},
+      {"players = coop, solo",
+       "players: 'solo' is no players word ('coop' is used; players words: 'single', 'multi', 'coop', 'split-screen', "
+       "'online', 'remote-play')",
+       {"'solo'", "'coop'", "'single'", "'multi'", "'split-screen'", "'online'", "'remote-play'"},
+       {"players word", "is used"}},
+      {"genre = Racing, Shooter, Puzzle", "genre: 'Shooter', 'Puzzle' are no Steam genres ('Racing' is used; Steam genres: ",
+       {"'Shooter'", "'Puzzle'", "'Racing'", "'Action'", "'Massively Multiplayer'", "'Early Access'"},
+       {"Steam genres", "are used", "is used"}},
   };
   ASSERT_TRUE(MakeFolders(UserConfigFolder()));
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line);
     ASSERT_TRUE(UseLanguage("en", ""));
     ASSERT_TRUE(ReplaceFile(SettingsFilePath(), std::string(c.Line) + "\n"));
     ClearNotices();
     testing::internal::CaptureStdout();
     (void)LoadSettings();
     const std::string printed = testing::internal::GetCapturedStdout();
-    ASSERT_EQ(Notices().size(), 1u) << c.Line;
+    ASSERT_EQ(Notices().size(), 1u);
     const TNotice notice = Notices()[0];
     EXPECT_NE(printed.find(c.English), std::string::npos) << printed;
     EXPECT_NE(notice.Text.find(c.English), std::string::npos) << notice.Text;
-    ASSERT_TRUE(UseLanguage("de", VX_LOCALE_DIR));
-    const std::string german = notice.Shown();
-    EXPECT_EQ(german.rfind("Einstellungen: ", 0), 0u) << german;
-    EXPECT_NE(german.find(c.German), std::string::npos) << german;
+    for (const char* code : {"de", "ru"}) {
+      ASSERT_TRUE(UseLanguage(code, VX_LOCALE_DIR)) << code;
+      const std::string shown = notice.Shown();
+      EXPECT_FALSE(shown.starts_with("Settings: ")) << code << ": " << shown;
+      for (const char* english : c.Sentence)
+        EXPECT_EQ(shown.find(english), std::string::npos) << code << ": the catalog's sentence, not \"" << english
+                                                          << "\": " << shown;
+      for (const char* word : c.Written)
+        EXPECT_NE(shown.find(word), std::string::npos) << code << ": " << word << " as written, in: " << shown;
+    }
+    // The player's own word once: no allowed word was translated into it.
     ASSERT_TRUE(UseLanguage("ru", VX_LOCALE_DIR));
-    EXPECT_NE(notice.Shown().find(c.Russian), std::string::npos) << notice.Shown();
+    const std::string russian = notice.Shown();
+    EXPECT_EQ(russian.find(c.Written.front(), russian.find(c.Written.front()) + 1), std::string::npos) << russian;
   }
   std::filesystem::remove(SettingsFilePath());
   ASSERT_TRUE(UseLanguage("en", ""));
   ClearNotices();
+}
+
+// One English text in two senses, each in its msgctxt: the catalog made by
+// msgfmt from tests/fixtures/contexts/xx.po, read by glibc's gettext (its
+// own layout) and by the reader of our own (the Windows installer's name
+// for it), each finding every sense by its context and the text without one
+// apart; a context the catalog lacks is the English. The list patterns are
+// looked up in their senses too, the log keeping the English.
+TEST(Translate, ATextInAContextIsFoundByItsContextAloneByGettextAndOurOwnReader) {
+  const test::TTempDir folder;
+  const std::string mo = test::ReadWholeFile(VX_CONTEXTS_MO);
+  ASSERT_FALSE(mo.empty()) << VX_CONTEXTS_MO;
+  folder.Write("xx/LC_MESSAGES/vorlamix.mo", mo);
+  folder.Write("vorlamix-yy.mo", mo);
+  const TPhrase choices = EitherPhrase({TPhrase("'a'"), TPhrase("'b'"), TPhrase("'c'"), TPhrase("'d'")});
+  const TPhrase names = ListPhrase({TPhrase(VX_N("Action"), {}), TPhrase("RPG"), TPhrase("Indie"), TPhrase("MMO")});
+  for (const char* code : {"xx", "yy"}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(UseLanguage(code, folder.Path().string()));
+    EXPECT_STREQ(TrC("a button", "Back"), "back, the button");
+    EXPECT_STREQ(TrC("a status", "Back"), "back, the status");
+    EXPECT_STREQ(Tr("Back"), "back without a context");
+    EXPECT_STREQ(TrC("a heading", "Back"), "Back") << "no entry in that context: the English, not the key";
+    EXPECT_STREQ(TrC("a button", "Forward"), "Forward");
+    EXPECT_STREQ(Tr("a button\x04" "Back"), "back, the button") << "the key is context \\x04 text, as gettext's";
+    EXPECT_EQ(choices.Shown(), "'d' OR 'a' / 'b' / 'c'") << "the choices' comma, the pair's order the catalog's";
+    EXPECT_EQ(names.Shown(), "ACTION + RPG + Indie & MMO") << "the names' comma, and their last one's";
+    EXPECT_EQ(choices.English(), "'a', 'b', 'c' or 'd'");
+    EXPECT_EQ(names.English(), "Action, RPG, Indie, MMO");
+  }
+  ASSERT_TRUE(UseLanguage("qps", ""));
+  EXPECT_EQ(std::string(TrC("a button", "Back")), Tr("Back")) << "the pseudo-language makes it from the English";
+  ASSERT_TRUE(UseLanguage("en", ""));
+  EXPECT_STREQ(TrC("a button", "Back"), "Back");
+  EXPECT_EQ(EitherPhrase({TPhrase("x"), TPhrase("y")}).Shown(), "x or y");
+  EXPECT_EQ(EitherPhrase({TPhrase("x")}).Shown(), "x");
+  EXPECT_TRUE(ListPhrase({}).Empty());
+}
+
+// A number in every language there is a catalog for, as CLDR writes it.
+// The separators are Babel's (Debian's python3-babel 2.10, CLDR 41:
+// format_decimal(n, locale=...)); the minimum grouping digits and Arabic's
+// default digits, which that Babel does not apply, are ICU 72's (CLDR 42:
+// NumberFormatter::withLocale(...).formatInt(n)), whose separators agree
+// with Babel's. CLDR's "ar" writes the Arabic-Indic digits (its default
+// numbering system "arab") with U+066C ARABIC THOUSANDS SEPARATOR.
+TEST(Translate, NumbersFollowCldrInEveryLanguage) {
+  constexpr const char* NoBreak = "\u00A0";
+  const struct {
+    const char* Code;
+    std::string Four, Five, Seven; // 1234, 12345, 1234567
+  } cases[] = {
+      {"en", "1,234", "12,345", "1,234,567"},
+      {"de", "1.234", "12.345", "1.234.567"},
+      {"fr", "1\u202F234", "12\u202F345", "1\u202F234\u202F567"},
+      {"es", "1234", "12.345", "1.234.567"},
+      {"es_419", "1,234", "12,345", "1,234,567"},
+      {"pt_BR", "1.234", "12.345", "1.234.567"},
+      {"ru", std::string("1") + NoBreak + "234", std::string("12") + NoBreak + "345",
+       std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"uk", std::string("1") + NoBreak + "234", std::string("12") + NoBreak + "345",
+       std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"pl", "1234", std::string("12") + NoBreak + "345", std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"tr", "1.234", "12.345", "1.234.567"},
+      {"ja", "1,234", "12,345", "1,234,567"},
+      {"ko", "1,234", "12,345", "1,234,567"},
+      {"zh_CN", "1,234", "12,345", "1,234,567"},
+      {"zh_TW", "1,234", "12,345", "1,234,567"},
+      {"it", "1.234", "12.345", "1.234.567"},
+      {"nl", "1.234", "12.345", "1.234.567"},
+      {"cs", std::string("1") + NoBreak + "234", std::string("12") + NoBreak + "345",
+       std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"da", "1.234", "12.345", "1.234.567"},
+      {"fi", std::string("1") + NoBreak + "234", std::string("12") + NoBreak + "345",
+       std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"el", "1.234", "12.345", "1.234.567"},
+      {"hu", std::string("1") + NoBreak + "234", std::string("12") + NoBreak + "345",
+       std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"nb", std::string("1") + NoBreak + "234", std::string("12") + NoBreak + "345",
+       std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"ro", "1.234", "12.345", "1.234.567"},
+      {"sv", std::string("1") + NoBreak + "234", std::string("12") + NoBreak + "345",
+       std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"bg", "1234", std::string("12") + NoBreak + "345", std::string("1") + NoBreak + "234" + NoBreak + "567"},
+      {"id", "1.234", "12.345", "1.234.567"},
+      {"vi", "1.234", "12.345", "1.234.567"},
+      {"th", "1,234", "12,345", "1,234,567"},
+      {"ar", "\u0661\u066C\u0662\u0663\u0664", "\u0661\u0662\u066C\u0663\u0664\u0665",
+       "\u0661\u066C\u0662\u0663\u0664\u066C\u0665\u0666\u0667"},
+      {"pt", "1234", std::string("12") + NoBreak + "345", std::string("1") + NoBreak + "234" + NoBreak + "567"},
+  };
+  std::set<std::string> codes;
+  for (const auto& c : cases) {
+    codes.insert(c.Code);
+    EXPECT_EQ(LocalNumber(1234, c.Code), c.Four) << c.Code;
+    EXPECT_EQ(LocalNumber(12345, c.Code), c.Five) << c.Code;
+    EXPECT_EQ(LocalNumber(1234567, c.Code), c.Seven) << c.Code;
+    EXPECT_EQ(LocalNumber(999, c.Code), c.Code == std::string("ar") ? "\u0669\u0669\u0669" : "999") << c.Code;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(VX_PO_DIR)) {
+    if (entry.path().extension() != ".po") continue;
+    EXPECT_TRUE(codes.count(entry.path().stem().string())) << entry.path().stem() << ": its numbers are not in the table";
+  }
 }
 
 TEST(Translate, DatesAreWrittenAsTheLanguageWritesThem) {

@@ -194,12 +194,13 @@ TEST(Options, SettingsLinesAreReadForgivinglyAndANearMissNamesWhatWasMeant) {
   };
   const auto unchanged = [](const TSettings& s) { return s.Pick.Filters.Players.empty() && !s.Offline; };
   const TCase cases[] = {
-      {"plyers = coop", "'plyers' is no setting: did you mean players?", unchanged},
-      {"controller = ful", "'ful' is not known: did you mean full? (full or partial)", unchanged},
-      {"deck = verfied", "'verfied' is not known: did you mean verified?", unchanged},
-      {"players = cop", "players: 'cop' is no players word: did you mean coop?", unchanged},
-      {"colour = blue", "'colour' is no setting (settings: prefer,", unchanged},
-      {"deck = great", "'great' is not known (verified or playable)", unchanged},
+      {"plyers = coop", "'plyers' is no setting: did you mean 'players'?", unchanged},
+      {"controller = ful", "'ful' is not known: did you mean 'full'? ('full' or 'partial')", unchanged},
+      {"deck = verfied", "'verfied' is not known: did you mean 'verified'?", unchanged},
+      {"players = cop", "players: 'cop' is no players word: did you mean 'coop'?", unchanged},
+      {"colour = blue", "'colour' is no setting (settings: 'prefer', 'collection',", unchanged},
+      {"deck = great", "'great' is not known ('verified' or 'playable')", unchanged},
+      {"prefer = often", "'often' is not known ('unplayed', 'stale' or 'uniform')", unchanged},
       {"Sort = name", "", [](const TSettings& s) { return s.Show.Sort == TListOrder::Name; }},
       {"OFFLINE = yes", "", [](const TSettings& s) { return s.Offline; }},
       {"players = Co-op, splitscreen, Split Screen, remote_play", "",
@@ -245,21 +246,22 @@ TEST(Options, AMistakeIsPassedOverAndSaidInTheWindowAndTheRestIsTaken) {
     std::string Said;
   };
   const TCase cases[] = {
-      {{"--deck", "great"}, "passed over \"--deck great\": 'great' is not known (verified or playable)"},
-      {{"--deck=verfied"}, "passed over \"--deck=verfied\": 'verfied' is not known: did you mean verified?"},
+      {{"--deck", "great"}, "passed over \"--deck great\": 'great' is not known ('verified' or 'playable')"},
+      {{"--deck=verfied"}, "passed over \"--deck=verfied\": 'verfied' is not known: did you mean 'verified'?"},
       // An unknown option's next word is taken as its value, and passed over with it.
       {{"--plyers", "coop"}, "passed over \"--plyers coop\": '--plyers' is no option: did you mean --players?"},
-      {{"--players", "cop"}, "passed over \"--players cop\": players: 'cop' is no players word: did you mean coop?"},
+      {{"--players", "cop"}, "passed over \"--players cop\": players: 'cop' is no players word: did you mean 'coop'?"},
       {{"--norepeat"}, "'--norepeat' is no option: did you mean --no-repeat?"},
       {{"--bogus"}, "passed over \"--bogus\": '--bogus' is no option (see --help)"},
       {{"--bogus=1"}, "passed over \"--bogus=1\": '--bogus' is no option (see --help)"},
       {{"-x"}, "'-x' is no option (see --help)"},
       {{"coop"}, "passed over \"coop\": 'coop' is no option (see --help)"},
-      {{"--no-confirm=later"}, "'later' is neither yes nor no"},
+      {{"--no-confirm=later"},
+       "'later' is neither 'yes' nor 'no' ('yes', 'no', 'true', 'false', 'on', 'off', '1' or '0')"},
       {{"--min-review", "120"}, "'120' is no whole number from 0 to 100"},
       {{"--language", "klingon"}, "'klingon' is no language there is a translation for"},
       {{"--genre", "RPG,Indie"}, "--genre takes one value at a time: give it once for each"},
-      {{"--sort", "nme"}, "did you mean name?"},
+      {{"--sort", "nme"}, "did you mean 'name'? ('newest', 'name' or 'played')"},
       {{"--steam-path"}, "passed over \"--steam-path\": --steam-path needs a value"},
   };
   for (const TCase& c : cases) {

@@ -116,6 +116,30 @@ TEST_F(ScriptsText, EveryScriptIsShapedByAFontThatHasItAndLosesNoCharacter) {
   }
 }
 
+// Numbers as each language writes them (LocalNumber): Arabic's own digits
+// and its thousands separator, French's narrow no-break space and the
+// no-break space of Russian and others, each drawn by a built-in font in the
+// title's chain and the list's, none a box.
+TEST_F(ScriptsText, EveryLanguagesNumbersAreDrawnByAFontThatHasThem) {
+  for (const auto& font : {Title, List}) {
+    SetImageFont(font);
+    for (const char* code : {"ar", "fr", "ru", "pl", "de", "en"}) {
+      const std::string number = LocalNumber(1234567, code);
+      SCOPED_TRACE(std::string(code) + ": " + number);
+      const std::vector<TTextRun> runs = TextRuns(number);
+      ASSERT_FALSE(runs.empty());
+      std::string text;
+      for (const TTextRun& run : runs) {
+        EXPECT_NE(run.Font, "box") << "\"" << run.Text << "\" has a character no font drew";
+        EXPECT_EQ(run.ShapedClusters, run.Clusters) << run.Text;
+        EXPECT_EQ(std::count(run.Glyphs.begin(), run.Glyphs.end(), 0u), 0) << run.Text;
+        text += run.Text;
+      }
+      EXPECT_EQ(text, number) << "nothing lost or doubled";
+    }
+  }
+}
+
 TEST_F(ScriptsText, EveryScriptLeavesInkInItsRowAndGrowsWithItsLength) {
   for (const auto& [font, size] : {std::pair{Title, 40}, std::pair{List, 16}}) {
     SetImageFont(font);
