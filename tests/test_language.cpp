@@ -334,6 +334,45 @@ TEST(Translate, EveryTextTheReviewFoundWrongNowDiffersFromTheWrongOne) {
   EXPECT_GE(rows, 65u) << "the review found some 65 entries wrong";
 }
 
+// The template tells translators what each short or ambiguous text means
+// where it is drawn: the texts a review found mistranslated for want of it
+// (a status read as "never chosen yet", a file read as "the last
+// elections", a level of support read as "a full controller") and every
+// genre, category and Deck rating, which must be Steam's own words.
+TEST(Translate, TheTemplateSaysWhatEveryAmbiguousTextMeans) {
+  std::ifstream in(std::string(VX_PO_DIR) + "/vorlamix.pot");
+  ASSERT_TRUE(in);
+  std::map<std::string, std::string> comments; // msgid -> its translator comment
+  std::string comment;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("#. ")) comment += line.substr(3) + " ";
+    else if (line.starts_with("msgid \"")) comments[Unescaped(line.substr(7, line.size() - 8))] += comment, comment.clear();
+    else if (line.empty()) comment.clear();
+  }
+  const struct {
+    const char* Msgid;
+    const char* Says; // a word the comment must hold
+  } cases[] = {
+      {"never picked", "never-pick list"},
+      {"The last picks %s cannot be read: not used", "file"},
+      {"The last picks %s could not be written: this pick is not remembered", "file"},
+      {"full controller", "level of support"},
+      {"partial controller", "level of support"},
+      {"Its page is open in Steam", "library"},
+      {"Names", "games list"},
+      {"controller", "controller support"},
+      {"Action", "Steam shows"},
+      {"Adventure", "Steam shows"},
+      {"Verified", "Steam shows"},
+      {"Co-op", "Steam shows"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(comments.count(c.Msgid)) << "the template has no \"" << c.Msgid << "\"";
+    EXPECT_NE(comments[c.Msgid].find(c.Says), std::string::npos)
+        << "\"" << c.Msgid << "\": its comment does not say \"" << c.Says << "\": " << comments[c.Msgid];
+  }
+}
+
 // Each catalog's plural rule gives the forms CLDR names for the counts that
 // tell the rules apart: 1, 2, 5, 21 (and 0, 11, 100 where a language differs
 // there), as the index of msgstr[N].
