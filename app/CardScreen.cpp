@@ -55,6 +55,10 @@ void DrawCardTop(TImage* picture, std::string_view name) {
   SetColor(255, 255, 255);
 }
 
+// The widest a line of facts under the card's picture may be, in pixels of
+// the 800-wide window.
+constexpr int CardLineWidth = 760;
+
 std::vector<std::string> CardLines(const TSteamApp& app) {
   std::vector<std::string> lines;
   const std::lock_guard guard(GameListLock);
@@ -150,11 +154,17 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
 
     DrawCardTop(picture.get(), app.AppName);
     float y = 300.0f;
+    // A game with many categories writes a long players line, longer still
+    // in some languages: each line keeps within the window, ending in "…".
     for (const std::string& line : lines) {
-      DrawText(line, float(400 - TextWidth(line) / 2), y);
+      const std::string shown = FitText(line, CardLineWidth);
+      DrawText(shown, float(400 - TextWidth(shown) / 2), y);
       y += 22.0f;
     }
-    if (!note.empty()) DrawText(note, float(400 - TextWidth(note) / 2), y + 10.0f);
+    if (!note.empty()) {
+      const std::string shown = FitText(note, CardLineWidth);
+      DrawText(shown, float(400 - TextWidth(shown) / 2), y + 10.0f);
+    }
     SetImageFont(TitleFont);
     // TRANSLATORS: the card's first button, with its key after it, on a row
     // with "Pick another" and "Back" (the three share 790 px, so some 12

@@ -275,9 +275,12 @@ void EndListSearch() { TypeAhead = {}; }
 void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::string& typed,
                    const TPickSettings& pick) {
   const char* const back = Tr("Back");
-  const int backX = RightAnchoredX(656, "Back", back);
+  // Anchored where its right edge is in English, and moved left as far as
+  // its key cap (the widest any input shows) needs to stay in the window.
+  const THint backHint{"Esc", TControl::PadB};
+  const int backX = std::min(RightAnchoredX(656, "Back", back), 790 - int(HintAfterWidth(back, backHint)));
   DrawTextButton(back, backX, 526, 6, true);
-  DrawHintAfter(back, backX, 526, {"Esc", TControl::PadB});
+  DrawHintAfter(back, backX, 526, backHint);
   // Back is Escape's: from the Notices view one screen back, to where the
   // view was opened.
   if (IsMouseOver(backX - 6, 520, back)) {
@@ -441,7 +444,7 @@ void RunListScreen(const std::vector<TControl>& controls, int wheel, const std::
                   // TRANSLATORS: a hint under the games list, after "A-Z": typing
                   // the start of a name jumps to it.
                   {{"A-Z", std::nullopt}, Tr("Search")}},
-                 float(ListX), 552.0f);
+                 float(ListX), 552.0f, float(backX - 16));
     SetColor(255, 255, 255);
   }
   if (const uint32_t since = Millisecs() - TypeAhead.LastMs; TypeAhead.Active(Millisecs())) {

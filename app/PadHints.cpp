@@ -246,17 +246,45 @@ float HintAfterWidth(std::string_view text, const THint& hint) {
   return float(TextWidth(text)) + (glyph > 0 ? 12.0f + glyph : 0.0f);
 }
 
-void DrawHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y) {
+namespace {
+
+// Lays the line out from x, drawing it when `draw`; returns where it ends.
+float LayHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y, bool draw) {
   const THintStyle style = HintStyle();
+  float end = x;
   for (const auto& [hint, text] : items) {
     if (style == THintStyle::None || (style == THintStyle::Pad && !hint.Pad) || (style == THintStyle::Keys && hint.Key.empty()))
       continue;
     const float height = float(TextHeight("Ag"));
-    x += DrawHint(hint, x, y + height / 2, std::max(18.0f, height)) + (text.empty() ? 4.0f : 6.0f);
+    const float size = std::max(18.0f, height);
+    const float glyph = draw ? DrawHint(hint, x, y + height / 2, size)
+                        : style == THintStyle::Pad ? PadButtonWidth(*hint.Pad, size)
+                                                   : KeyCapWidth(KeyCapLabel(hint.Key), size);
+    end = x + glyph;
+    x += glyph + (text.empty() ? 4.0f : 6.0f);
     if (text.empty()) continue; // a second input for the next item's action
-    DrawText(text, x, y);
-    x += float(TextWidth(text)) + 18.0f;
+    if (draw) DrawText(text, x, y);
+    end = x + float(TextWidth(text));
+    x = end + 18.0f;
   }
+  return end;
+}
+
+} // namespace
+
+void DrawHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y, float right) {
+  // Longer words (or the pad's wider buttons) take a smaller size of the
+  // font, down to 11 px, so the line ends before what stands at its right.
+  const std::shared_ptr<TFont> font = GetImageFont();
+  const int height = TextHeight("Ag");
+  for (int px = 15; px >= 11 && LayHintLine(items, x, y, false) > right; --px) {
+    const std::shared_ptr<TFont> smaller = ResizedFont(font, px);
+    if (!smaller) break;
+    SetImageFont(smaller);
+    if (TextHeight("Ag") >= height) SetImageFont(font); // not smaller than the font given
+  }
+  LayHintLine(items, x, y, true);
+  SetImageFont(font);
 }
 
 } // namespace vorlamix

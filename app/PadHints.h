@@ -48,8 +48,9 @@ float HintAfterWidth(std::string_view text, const THint& hint);
 // ("Entf" for Del in German); other labels (letters) as they are.
 std::string KeyCapLabel(std::string_view key);
 // A line of hints, each followed by what it does, from (x, y) in the current
-// font; an item with no hint for the input in use is left out.
-void DrawHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y);
+// font; an item with no hint for the input in use is left out. A line that
+// would reach past `right` is drawn in a smaller size of the font.
+void DrawHintLine(const std::vector<std::pair<THint, std::string>>& items, float x, float y, float right = 790.0f);
 
 // The button's glyph, `size` px across, its left edge at x, its middle at
 // centreY: a disc with the label in the colours of the pad in use (the

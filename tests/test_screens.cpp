@@ -299,6 +299,14 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
     shots[LanguageInUse()][shotsOf + " " + screen] = texts;
   };
   NeverPick.insert(49);
+  // Every game with the most Steam says of a game: five genres and every way
+  // it is played, the card's longest lines.
+  {
+    const std::lock_guard guard(GameListLock);
+    for (TAppId id = 1; id <= 50; ++id)
+      PickData.Facts[id] = {.Type = "game", .DeckCategory = 2, .Genres = {1, 25, 23, 3, 28}, .ReviewPercentage = 87,
+                            .Categories = std::vector<int>{2, 1, 49, 36, 9, 38, 24, 37, 39, 47, 48, 27, 44}};
+  }
   const auto frame = [] {
     RunFrame(TestSettings);
     RecordDrawnTexts(true);
@@ -319,9 +327,17 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
     ResizeWindow(width, height);
     ASSERT_TRUE(UseLanguage(language, VX_LOCALE_DIR)) << language;
     ASSERT_EQ(LanguageIsRightToLeft(), language == MirroredPseudoLanguage || language == "ar") << language;
-    for (const bool pad : {false, true}) {
+    // Each screen as the mouse, the keys and the pad show it (the hints and
+    // the list's legend name the input last used): each run uses its input
+    // first, so none shows what the run before it left.
+    for (const char* input : {"mouse", "keys", "pad"}) {
+      const bool pad = std::string_view(input) == "pad";
       PadFirst = pad;
-      shotsOf = std::to_string(width) + "x" + std::to_string(height) + (pad ? " pad" : " keys");
+      shotsOf = std::to_string(width) + "x" + std::to_string(height) + " " + input;
+      if (pad) {
+        ASSERT_TRUE(AttachVirtualGamepad());
+        RunFrame(TestSettings); // the pad is taken up
+      }
       for (const int screen : {0, 1, 2}) {
         ShowGameList = screen == 0 ? 0 : 1;
         NoticesViewShown = screen == 2;
@@ -332,15 +348,24 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
                        {"deck = great", "~/.config/vorlamix/vorlamix.conf",
                         TPhrase(VX_N("%1$s is not known: did you mean %2$s? (%3$s)"),
                                 {"'great'", "verified", "verified or playable"})}));
+        // A wheel step of none, Up (at the top of each screen's list), the
+        // pad's d-pad up: the input is taken up, nothing moves.
+        if (pad) PressVirtualPadButton(TControl::PadUp);
+        else if (std::string_view(input) == "keys") PostKey(TControl::Up);
+        else PostWheel(0);
         const std::vector<TDrawnText> texts = frame();
+        const THintStyle style = HintStyle();
+        EXPECT_EQ(style, pad ? THintStyle::Pad : std::string_view(input) == "keys" ? THintStyle::Keys : THintStyle::None)
+            << language << ", " << input << ": the hints name another input";
         keep(screen == 0 ? "menu" : screen == 1 ? "list" : "notices", texts);
         EXPECT_GT(texts.size(), 3u);
         if (language == PseudoLanguage)
           for (const std::string& text : Untranslated(texts))
-            ADD_FAILURE() << (pad ? "pad" : "keys") << ", screen " << screen << ": not through the catalog: " << text;
+            ADD_FAILURE() << input << ", screen " << screen << ": not through the catalog: " << text;
         for (const std::string& fault : LayoutFaults(texts))
-          ADD_FAILURE() << language << (pad ? ", pad" : ", keys") << ", screen " << screen << ": " << fault;
+          ADD_FAILURE() << language << ", " << input << ", screen " << screen << ": " << fault;
       }
+      if (pad) DetachVirtualGamepad();
     }
     // No Steam found: the menu says where it looked, in the strip's room.
     {
@@ -437,6 +462,8 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
   NeverPick.clear();
   PadFirst = false;
   ShowGameList = 0;
+  const std::lock_guard guard(GameListLock);
+  PickData.Facts.clear();
 }
 
 // In every language a button acts when clicked where its words are drawn:
