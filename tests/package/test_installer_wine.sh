@@ -60,8 +60,10 @@ said=$(run "$programs/vorlamix.exe" --version | tr -d '\r')
 [[ $said == "Vorlamix $version" ]] || fail "the installed program says '$said' to --version"
 # The catalogs beside it are found: an unknown language is answered with them.
 languages=$(timeout 120 wine "$programs/vorlamix.exe" --language xx 2>&1 </dev/null | tr -d '\r' || true)
-[[ $languages == *"de, es, es_419, fr, ja, ko, pl, pt_BR, ru, tr, uk, zh_CN, zh_TW, en"* ]] ||
-  fail "the installed program does not find its catalogs: '$languages'"
+# Every language Steam speaks, each as it must be written.
+for code in ar bg cs da de el es es_419 fi fr hu id it ja ko nb nl pl pt pt_BR ro ru sv th tr uk vi zh_CN zh_TW; do
+  [[ $languages == *"'$code'"* ]] || fail "the installed program does not find its catalog $code: '$languages'"
+done
 
 # The user's settings, made before the uninstall, outlive it.
 mkdir -p "$settings"
