@@ -37,6 +37,29 @@ size_t FittingCut(std::string_view text, std::string_view tail, int maxWidth, si
 
 constexpr std::string_view Ellipsis = "\xE2\x80\xA6";
 
+// Each line is put in display order alone, so an isolate (a name or a path
+// in a right-to-left sentence: U+2066..U+2068 up to U+2069) that a break
+// cuts is closed at the end of its line and opened again on the next: the
+// cut name keeps its own direction on both.
+void BalanceIsolates(std::vector<std::string>& lines) {
+  constexpr std::string_view Pdi = "\xE2\x81\xA9";
+  std::vector<std::string_view> open; // the initiators still open, outermost first
+  for (std::string& line : lines) {
+    std::string reopened;
+    for (const std::string_view initiator : open) reopened += initiator;
+    for (size_t at = 0; at + 2 < line.size(); ++at) {
+      if (line[at] != '\xE2' || line[at + 1] != '\x81') continue;
+      const char last = line[at + 2];
+      if (last == '\xA6' || last == '\xA7' || last == '\xA8')
+        open.push_back(last == '\xA6' ? "\xE2\x81\xA6" : last == '\xA7' ? "\xE2\x81\xA7" : "\xE2\x81\xA8");
+      else if (last == '\xA9' && !open.empty())
+        open.pop_back();
+    }
+    line = reopened + line;
+    for (size_t i = 0; i < open.size(); ++i) line += Pdi;
+  }
+}
+
 } // namespace
 
 std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLines,
@@ -87,6 +110,7 @@ std::vector<std::string> WrapText(std::string_view text, int maxWidth, int maxLi
     lines.emplace_back(trim(rest.substr(0, cut)));
     rest = trim(rest.substr(cut));
   }
+  if (lines.size() > 1 && text.find("\xE2\x81") != std::string_view::npos) BalanceIsolates(lines);
   return lines;
 }
 

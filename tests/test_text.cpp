@@ -1,5 +1,6 @@
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#include "platform/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,45 @@ TEST(Text, LinesEndAtLineFeedZeroByteOrEndAndDropCarriageReturns) {
   EXPECT_EQ(Lines("x\ry\r\n"), (V{"xy"}));
   EXPECT_EQ(Lines(""), V{});
   EXPECT_EQ(Lines("\n"), (V{""}));
+}
+
+} // namespace
+} // namespace vorlamix
+
+namespace vorlamix {
+namespace {
+
+// A name or a path isolated inside a right-to-left sentence keeps its own
+// direction on every line a wrap cuts it onto: each line closes the
+// isolates it leaves open and the next opens them again, so every line is
+// balanced (lines are put in display order one by one).
+TEST(Text, AWrapCuttingAnIsolateClosesItAndOpensItAgain) {
+  const std::string fsi = "\xE2\x81\xA8", pdi = "\xE2\x81\xA9";
+  // One pixel a byte, the controls none.
+  const auto width = [](std::string_view piece) {
+    int w = 0;
+    for (size_t i = 0; i < piece.size(); ++i) w += piece.compare(i, 3, "\xE2\x81\xA8") && piece.compare(i, 3, "\xE2\x81\xA9");
+    return w;
+  };
+  const std::string text = "settings passed over " + fsi + "/tmp/a long/path/to vorlamix.conf" + pdi + " here";
+  const std::vector<std::string> lines = WrapText(text, 14, 8, width);
+  ASSERT_GT(lines.size(), 3u);
+  std::string joined;
+  for (const std::string& line : lines) {
+    int depth = 0;
+    for (size_t at = 0; (at = line.find("\xE2\x81", at)) != std::string::npos; at += 3) {
+      depth += line.compare(at, 3, fsi) == 0 ? 1 : line.compare(at, 3, pdi) == 0 ? -1 : 0;
+      EXPECT_GE(depth, 0) << line;
+    }
+    EXPECT_EQ(depth, 0) << "unbalanced: " << line;
+    joined += line + " ";
+  }
+  // Without its reopened controls the text reads as it was.
+  std::string plain = Replace(Replace(joined, fsi, ""), pdi, "");
+  EXPECT_EQ(Replace(plain, " ", ""), Replace(Replace(Replace(text, fsi, ""), pdi, ""), " ", ""));
+  // A text without isolates is left as it was cut.
+  for (const std::string& line : WrapText("one two three four five six", 9, 8, width))
+    EXPECT_EQ(line.find("\xE2\x81"), std::string::npos) << line;
 }
 
 } // namespace
