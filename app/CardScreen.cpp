@@ -59,6 +59,29 @@ void DrawCardTop(TImage* picture, std::string_view name) {
 // the 800-wide window.
 constexpr int CardLineWidth = 760;
 
+namespace {
+
+int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+std::string AchievementsLine(const TAchievementCount& count, int64_t nowUnix) {
+  const std::string unlocked = LocalNumber(count.Unlocked), total = LocalNumber(count.Total);
+  if (count.CachedAt <= 0 || nowUnix - count.CachedAt <= AchievementsFreshSeconds)
+    // TRANSLATORS: a line of the game's card: %1$d of the game's %2$d Steam
+    // achievements are unlocked ("Achievements: 12 of 40").
+    return Fill(Tr("Achievements: %1$d of %2$d"), {unlocked, total});
+  const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(count.CachedAt)));
+  const std::chrono::year_month_day date(day);
+  // TRANSLATORS: as "Achievements: %1$d of %2$d", from a count Steam cached
+  // long ago: %3$s is the day it was cached (a date). Steam writes its
+  // counts in batches, so the count is said as of that day, not as now.
+  return Fill(Tr("Achievements: %1$d of %2$d (as of %3$s)"),
+              {unlocked, total, LocalDate(int(date.year()), unsigned(date.month()), unsigned(date.day()))});
+}
+
 std::vector<std::string> CardLines(const TSteamApp& app) {
   std::vector<std::string> lines;
   const std::lock_guard guard(GameListLock);
@@ -84,6 +107,9 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
       // reviews that are positive.
       lines.push_back(Fill(Tr("Reviews: %d %% positive"), {LocalNumber(percent)}));
   }
+  if (const auto count = PickData.Achievements.find(app.AppID);
+      !app.NonSteam && count != PickData.Achievements.end() && count->second.Total > 0)
+    lines.push_back(AchievementsLine(count->second, NowSeconds()));
   const auto play = PickData.Plays.find(app.AppID);
   if (play != PickData.Plays.end() && play->second.PlaytimeMinutes > 0) {
     const int64_t minutes = play->second.PlaytimeMinutes, hours = minutes / 60;

@@ -4,7 +4,9 @@
 // hit-tested here with the keys that act on them.
 #include "app/PadHints.h"
 #include "games/Launch.h"
+#include "steamlib/Achievements.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,9 +34,14 @@ void DrawCardPicture(TImage* picture);
 // set, in white.
 void DrawCardTop(TImage* picture, std::string_view name);
 // What the --confirm card says of the game, a line each: not installed,
-// genres by Steam's names, the Deck rating in words, the reviews, the hours
-// played, when it was last played.
+// genres by Steam's names, the Deck rating in words, the reviews, the
+// achievements unlocked, the hours played, when it was last played.
 std::vector<std::string> CardLines(const TSteamApp& app);
+// The card's line of a game's achievements at `nowUnix` seconds:
+// "Achievements: 12 of 40", and "(as of 2026-11-02)" after it when Steam
+// cached the count more than AchievementsFreshSeconds (30 days) before.
+inline constexpr int64_t AchievementsFreshSeconds = int64_t{30} * 24 * 3600;
+std::string AchievementsLine(const TAchievementCount& count, int64_t nowUnix);
 // What the window says when Steam would not show the game's page.
 TPhrase PageFailed(const TSteamApp& app, const TPhrase& why);
 

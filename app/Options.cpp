@@ -51,6 +51,11 @@ constexpr const char* Usage =
     "                     'multi' (any multiplayer), 'coop', 'split-screen' (one\n"
     "                     screen, shared), 'online' or 'remote-play' (Remote Play\n"
     "                     Together): --players split-screen --controller full\n"
+    "  --achievements WHICH\n"
+    "                     pick only games with Steam achievements not all\n"
+    "                     unlocked ('unfinished'), by the counts Steam keeps of\n"
+    "                     them: --achievements unfinished; 'any' (the default)\n"
+    "                     does not narrow the pick\n"
     "  --no-repeat        never pick one of the last 10 games picked while others\n"
     "                     remain (kept in last-picks.txt in the settings folder)\n"
     "  --sort ORDER       the games list by 'name' (without case and accents),\n"
@@ -76,12 +81,13 @@ constexpr const char* Usage =
     "every game is still shown, those outside them dimmed in the list. A game\n"
     "must pass each filter given. Games added to Steam by hand have no such\n"
     "data and are left out by a filter, as are games Steam gives no categories\n"
-    "by --players.\n"
+    "by --players and games Steam has no achievement count for by\n"
+    "--achievements.\n"
     "\n"
     "The options can be kept in vorlamix.conf in the settings folder\n"
     "(%1$s) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
     "'controller = full', 'genre = RPG, Indie', 'min-review = 80',\n"
-    "'players = coop, split-screen',\n"
+    "'players = coop, split-screen', 'achievements = unfinished',\n"
     "'no-repeat = yes', 'sort = name', 'fullscreen = yes', 'confirm = yes' and\n"
     "'not-installed = yes';\n"
     "the command line has the last word. The music's on/off is kept there too\n"
@@ -134,6 +140,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
     for (const std::string& word : options.Players)
       if (const auto who = ParsePlayers(word)) filters.Players.push_back(*who);
   }
+  if (const auto achievements = ParseAchievementsFilter(options.Achievements)) filters.Achievements = *achievements;
   settings.Offline = options.Offline.value_or(settings.Offline);
   pick.NoRepeat = options.NoRepeat.value_or(pick.NoRepeat);
   pick.Confirm = options.Confirm.value_or(pick.Confirm);
@@ -161,7 +168,7 @@ namespace {
 
 constexpr const char* OptionNames =
     "--steam-path, --store, --frames, --screenshot, --offline, --online, --language, --prefer, --collection, "
-    "--deck, --controller, --genre, --min-review, --players, --no-repeat, --repeat, --sort, --fullscreen, "
+    "--deck, --controller, --genre, --min-review, --players, --achievements, --no-repeat, --repeat, --sort, --fullscreen, "
     "--no-fullscreen, --confirm, --no-confirm, --not-installed, --installed-only, --help, --version";
 
 // The options with a value that vorlamix.conf takes too, and its name there.
@@ -170,7 +177,7 @@ constexpr std::pair<const char*, const char*> SettingOptions[] = {
     {"--steam-path", "steam-path"}, {"--prefer", "prefer"},         {"--collection", "collection"},
     {"--deck", "deck"},             {"--controller", "controller"}, {"--genre", "genre"},
     {"--min-review", "min-review"}, {"--players", "players"},       {"--sort", "sort"},
-    {"--language", "language"},
+    {"--language", "language"},     {"--achievements", "achievements"},
 };
 
 // A player's mistake on the command line: the words as given are passed
@@ -313,6 +320,9 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     } else if (arg == "--players") {
       if (!ParsePlayers(value)) passOverValue();
       else options.Players.push_back(value);
+    } else if (arg == "--achievements") {
+      if (!ParseAchievementsFilter(value)) passOverValue();
+      else options.Achievements = value;
     } else if (arg == "--sort") {
       if (!ParseListOrder(value)) passOverValue();
       else options.Sort = value;

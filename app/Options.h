@@ -21,6 +21,7 @@ struct TOptions {
   std::vector<std::string> Genres;       // --genre NAME, once for each
   std::optional<int> MinReview;          // --min-review N
   std::vector<std::string> Players;      // --players WHO, once for each
+  std::string Achievements;              // --achievements unfinished|any ("" when not given)
   std::optional<bool> NoRepeat;          // --no-repeat / --repeat
   std::string Sort;                      // --sort name|newest ("" when not given)
   std::optional<bool> Fullscreen;        // --fullscreen / --no-fullscreen

@@ -122,6 +122,13 @@ std::optional<TControllerFilter> ParseControllerFilter(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<TAchievementsFilter> ParseAchievementsFilter(std::string_view text) {
+  const std::string word = WordKey(text);
+  if (word == "unfinished") return TAchievementsFilter::Unfinished;
+  if (word == "any") return TAchievementsFilter::Any;
+  return std::nullopt;
+}
+
 std::optional<int> ParseMinReview(std::string_view text) {
   int n = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -135,6 +142,21 @@ const TAppCommon* FactsOf(const TSteamApp& app) {
   if (app.NonSteam) return nullptr;
   const auto found = PickData.Facts.find(app.AppID);
   return found == PickData.Facts.end() ? nullptr : &found->second;
+}
+
+// Steam's achievement count of a Steam game, when it has one.
+const TAchievementCount* AchievementsOf(const TSteamApp& app) {
+  if (app.NonSteam) return nullptr;
+  const auto found = PickData.Achievements.find(app.AppID);
+  return found == PickData.Achievements.end() ? nullptr : &found->second;
+}
+
+// Whether --achievements leaves the game out: no count, no achievements, or
+// all of them unlocked.
+bool FailsAchievements(const TSteamApp& app, const TPickFilters& filters) {
+  if (filters.Achievements != TAchievementsFilter::Unfinished) return false;
+  const TAchievementCount* count = AchievementsOf(app);
+  return !count || count->Total == 0 || count->AllUnlocked;
 }
 
 // Whether one filter leaves out a game Steam has data on.
@@ -168,6 +190,7 @@ constexpr TPickLeftOut FilterKinds[] = {TPickLeftOut::Deck, TPickLeftOut::Contro
 
 bool Narrows(const TPickFilters& filters, TPickLeftOut which) {
   switch (which) {
+  case TPickLeftOut::Achievements: return filters.Achievements != TAchievementsFilter::Any;
   case TPickLeftOut::Deck: return filters.Deck != TDeckFilter::Any;
   case TPickLeftOut::Controller: return filters.Controller != TControllerFilter::Any;
   case TPickLeftOut::Genre: return !filters.Genres.empty();
@@ -245,6 +268,11 @@ TPhrase FilterPhrase(const TPickFilters& filters, TPickLeftOut which) {
     for (const TPlayers who : filters.Players) words.emplace_back(PlayersWord(who), std::vector<TPhrase>{});
     return EitherPhrase(std::move(words));
   }
+  case TPickLeftOut::Achievements:
+    // TRANSLATORS: the achievements filter, in the line over the list
+    // ("Picking from 9 of 60 · achievements left"): only games with Steam
+    // achievements the player has not all unlocked yet.
+    return TPhrase(VX_N("achievements left"), {});
   default: return {};
   }
 }
@@ -276,15 +304,22 @@ const char* DeckRatingWord(int category) {
 
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters) {
   if (!filters.Active()) return TPickLeftOut::None;
+  // appinfo's data is needed by its filters alone; Steam keeps achievement
+  // counts apart from it.
+  const bool factsNeeded = std::any_of(std::begin(FilterKinds), std::end(FilterKinds),
+                                       [&](TPickLeftOut which) { return Narrows(filters, which); });
   const TAppCommon* facts = FactsOf(app);
-  if (!facts) return TPickLeftOut::NoData;
-  for (const TPickLeftOut which : FilterKinds)
-    if (Fails(*facts, filters, which)) return which;
+  if (app.NonSteam || (!facts && factsNeeded)) return TPickLeftOut::NoData;
+  if (facts)
+    for (const TPickLeftOut which : FilterKinds)
+      if (Fails(*facts, filters, which)) return which;
+  if (FailsAchievements(app, filters)) return TPickLeftOut::Achievements;
   return TPickLeftOut::None;
 }
 
 bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut which) {
   if (!Narrows(filters, which)) return false;
+  if (which == TPickLeftOut::Achievements) return FailsAchievements(app, filters);
   const TAppCommon* facts = FactsOf(app);
   return !facts || Fails(*facts, filters, which);
 }
@@ -335,6 +370,18 @@ std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters) {
                              // TRANSLATORS: why a row of the games list is dimmed: Steam's data
                              // does not say how the game is played, and the players filter is on.
                              : std::string(Tr("players unknown"));
+  case TPickLeftOut::Achievements: {
+    const TAchievementCount* count = AchievementsOf(app);
+    // TRANSLATORS: why a row of the games list is dimmed: Steam keeps no
+    // achievement count for the game, and the achievements filter is on.
+    if (!count) return Tr("achievements unknown");
+    // TRANSLATORS: why a row of the games list is dimmed: the game has no
+    // Steam achievements, and the achievements filter is on.
+    if (count->Total == 0) return Tr("no achievements");
+    // TRANSLATORS: why a row of the games list is dimmed: the player has
+    // unlocked all of the game's Steam achievements.
+    return Tr("achievements done");
+  }
   // TRANSLATORS: why a row of the games list is dimmed, when no filter
   // names itself.
   default: return Tr("filtered out");
@@ -345,7 +392,8 @@ const char* AsWritten(const char* english) { return english; }
 
 std::vector<std::string> FilterWords(const TPickSettings& settings, TWords tr) {
   std::vector<std::string> words;
-  for (const TPickLeftOut which : {TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck, TPickLeftOut::Genre, TPickLeftOut::Review})
+  for (const TPickLeftOut which : {TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck, TPickLeftOut::Genre,
+                                   TPickLeftOut::Review, TPickLeftOut::Achievements})
     if (Narrows(settings.Filters, which)) words.push_back(FilterWord(settings.Filters, which, tr));
   if (!settings.Collection.empty()) {
     // TRANSLATORS: in the line over the games list: the pick is among the
@@ -390,7 +438,8 @@ TPhrase MostLeavingOut(const TPickSettings& settings) {
   const auto consider = [&](int out, TPhrase what) {
     if (out > mostOut) mostOut = out, most = std::move(what);
   };
-  for (const TPickLeftOut which : FilterKinds) {
+  for (const TPickLeftOut which : {TPickLeftOut::Deck, TPickLeftOut::Controller, TPickLeftOut::Genre, TPickLeftOut::Review,
+                                   TPickLeftOut::Players, TPickLeftOut::Achievements}) {
     if (!Narrows(settings.Filters, which)) continue;
     const int out = static_cast<int>(std::count_if(GameList.begin(), GameList.end(), [&](const auto& app) {
       return LeftOutBy(*app, settings.Filters, which);
@@ -406,7 +455,10 @@ TPhrase MostLeavingOut(const TPickSettings& settings) {
                        // TRANSLATORS: as "the Deck filter (%s)" ("the review filter (reviews 80 %+)").
                        : which == TPickLeftOut::Review     ? VX_N("the review filter (%s)")
                        // TRANSLATORS: as "the Deck filter (%s)" ("the players filter (co-op)").
-                                                           : VX_N("the players filter (%s)");
+                       : which == TPickLeftOut::Players    ? VX_N("the players filter (%s)")
+                       // TRANSLATORS: as "the Deck filter (%s)" ("the achievements filter
+                       // (achievements left)").
+                                                           : VX_N("the achievements filter (%s)");
     consider(out, TPhrase(name, {FilterPhrase(settings.Filters, which)}));
   }
   consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),
@@ -502,6 +554,23 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
       said = true;
       Say(TPhrase(VX_NN("The players filter leaves out %d Steam game whose categories Steam's app data does not give",
                         "The players filter leaves out %d Steam games whose categories Steam's app data does not give"),
+                  unknown, {TPhrase::Number(static_cast<long long>(unknown))}));
+    }
+  }
+  if (settings.Filters.Achievements != TAchievementsFilter::Any) {
+    // Said once too: Steam games Steam keeps no achievement count for (no
+    // counts file at all leaves out every one).
+    static bool said = false;
+    const auto unknown = static_cast<size_t>(std::count_if(GameList.begin(), GameList.end(), [](const auto& app) {
+      return !app->NonSteam && !PickData.Achievements.count(app->AppID);
+    }));
+    if (unknown > 0 && !said) {
+      said = true;
+      // TRANSLATORS: a notice, once, when the achievements filter is on:
+      // %d Steam games for which Steam's file of achievement counts has no
+      // count (or there is no such file), which the filter leaves out.
+      Say(TPhrase(VX_NN("The achievements filter leaves out %d Steam game Steam has no achievement count for",
+                        "The achievements filter leaves out %d Steam games Steam has no achievement counts for"),
                   unknown, {TPhrase::Number(static_cast<long long>(unknown))}));
     }
   }

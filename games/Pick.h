@@ -1,7 +1,7 @@
 #pragma once
 // What the random pick may choose and how likely each game is: the player's
-// never-pick list, one Steam collection, and a lean towards games not played
-// (or not played for long). Without any of them every game is as likely as
+// never-pick list, one Steam collection, the filters, and a lean towards
+// games not played (or not played for long). Without any of them every game is as likely as
 // any other.
 #include "games/PlayerLists.h"
 #include "games/Players.h"
@@ -32,15 +32,19 @@ enum class TPrefer { Uniform, Unplayed, Stale };
 // better grades too: playable admits verified, partial admits full.
 enum class TDeckFilter { Any, Playable, Verified };
 enum class TControllerFilter { Any, Partial, Full };
+// On Steam's achievement counts (achievement_progress.json): unfinished
+// takes games with achievements, not all of them unlocked.
+enum class TAchievementsFilter { Any, Unfinished };
 struct TPickFilters {
   TDeckFilter Deck = TDeckFilter::Any;
   TControllerFilter Controller = TControllerFilter::Any;
   std::vector<int> Genres; // Steam genre ids: a game with any of them passes (none: every game)
   int MinReview = -1;      // 0 to 100; -1: none
   std::vector<TPlayers> Players; // a game played in any of these ways passes (none: every game)
+  TAchievementsFilter Achievements = TAchievementsFilter::Any;
   bool Active() const {
     return Deck != TDeckFilter::Any || Controller != TControllerFilter::Any || !Genres.empty() || MinReview >= 0 ||
-           !Players.empty();
+           !Players.empty() || Achievements != TAchievementsFilter::Any;
   }
 };
 
@@ -64,6 +68,7 @@ struct TPickData {
   std::map<uint32_t, TPlayRecord> Plays;
   std::optional<std::set<uint32_t>> Collection; // the chosen collection's games, when it was found
   std::map<uint32_t, TAppCommon> Facts;         // appinfo's data on each Steam game listed, when it could be read
+  TAchievementCounts Achievements;              // Steam's counts by app id (none without its file)
 };
 extern TPickData PickData;
 
@@ -76,11 +81,12 @@ inline constexpr int MaxStaleMonths = 24;
 int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& settings);
 // Whether the filters admit the game. Games the player added to Steam, and
 // games appinfo says nothing of, have no data: an active filter leaves them
-// out, and so does the players filter a game appinfo gives no categories.
+// out, and so does the players filter a game appinfo gives no categories,
+// and the achievements filter a game Steam has no achievement count for.
 bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 
 // What leaves a game out of the pick.
-enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Review, Players, NeverPick, Collection };
+enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Review, Players, Achievements, NeverPick, Collection };
 // The first filter that leaves the game out (NoData: Steam has none on it),
 // or None. Under GameListLock (it reads PickData).
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters);
@@ -91,10 +97,11 @@ bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut w
 const char* DeckRatingWord(int category);
 // Why a dimmed row of the list is dimmed, in a word or two, in the window's
 // language: "never picked", "partial controller", "not co-op", "Deck:
-// Unsupported". Under GameListLock.
+// Unsupported", "achievements done". Under GameListLock.
 std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters);
 // What the pick is narrowed by, each in a word or two: "split screen",
-// "full controller", "Deck verified", "reviews 80 %+", "RPG or Indie".
+// "full controller", "Deck verified", "reviews 80 %+", "RPG or Indie",
+// "achievements left".
 // How a text is put: as written (the log's lines), or Tr (the window's).
 using TWords = const char* (*)(const char* english);
 const char* AsWritten(const char* english);
@@ -129,6 +136,7 @@ const char* GenreLabel(int id);
 // The words compared without case ("Verified" is "verified").
 std::optional<TDeckFilter> ParseDeckFilter(std::string_view word);             // "verified", "playable"
 std::optional<TControllerFilter> ParseControllerFilter(std::string_view word); // "full", "partial"
+std::optional<TAchievementsFilter> ParseAchievementsFilter(std::string_view word); // "unfinished", "any"
 // A whole number from 0 to 100.
 std::optional<int> ParseMinReview(std::string_view text);
 // The genre names known here, for --help and error lines: "Action, Strategy, ...".

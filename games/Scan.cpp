@@ -145,6 +145,23 @@ struct TLeftOut {
 void UsePlayerData(const TSteamUserData& user, const TPickSettings& pick) {
   TPickData data;
   data.Plays = user.Plays;
+  // Steam's achievement counts: a file that cannot be read gives none, as
+  // no file does; the pick is then as it would be without it.
+  if (user.AchievementsUnreadable)
+    // TRANSLATORS: a notice: Steam's file of the player's achievement
+    // counts (its name, never translated) is damaged or too large.
+    Say(TPhrase(VX_N("Steam's achievement counts (achievement_progress.json) cannot be read: no achievement counts from it"), {}));
+  if (user.Achievements) {
+    data.Achievements = user.Achievements->Counts;
+    if (const size_t odd = user.Achievements->PassedOver; odd > 0)
+      // TRANSLATORS: a notice: %d entries of Steam's file of achievement
+      // counts (its name, never translated) hold no counts that could be
+      // true (a wrong type, more unlocked than there are): those games have
+      // no count.
+      Say(TPhrase(VX_NN("Steam's achievement counts (achievement_progress.json): %d entry passed over, it holds no counts",
+                        "Steam's achievement counts (achievement_progress.json): %d entries passed over, they hold no counts"),
+                  odd, {TPhrase::Number(static_cast<long long>(odd))}));
+  }
   std::string wanted = pick.Collection;
   if (!wanted.empty() && user.Collections && !user.Collections->Static.count(wanted) &&
       !user.Collections->Dynamic.count(wanted)) {

@@ -31,6 +31,7 @@ constexpr const char* SettingsFileHeader =
     "# genre = RPG, Indie      only games of these Steam genres (--genre)\n"
     "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
     "# players = coop, split-screen   only games played so: single, multi, coop, split-screen, online, remote-play (--players)\n"
+    "# achievements = unfinished   only games with Steam achievements not all unlocked, or any (--achievements)\n"
     "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
     "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
@@ -183,7 +184,7 @@ std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
 constexpr const char* SwitchWords = "yes, no, true, false, on, off, 1, 0";
 
 constexpr const char* SettingNames =
-    "prefer, collection, deck, controller, genre, players, min-review, no-repeat, confirm, not-installed, offline, "
+    "prefer, collection, deck, controller, genre, players, achievements, min-review, no-repeat, confirm, not-installed, offline, "
     "sort, fullscreen, muted, steam-path, language";
 
 // A value none of `allowed` (the words the file takes, "full, partial"),
@@ -237,6 +238,7 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
   if (key == "prefer") return oneOf(ParsePrefer, pick.Prefer, "unplayed, stale, uniform");
   if (key == "deck") return oneOf(ParseDeckFilter, filters.Deck, "verified, playable");
   if (key == "controller") return oneOf(ParseControllerFilter, filters.Controller, "full, partial");
+  if (key == "achievements") return oneOf(ParseAchievementsFilter, filters.Achievements, "unfinished, any");
   if (key == "sort") return oneOf(ParseListOrder, show.Sort, "newest, name, played");
   if (key == "min-review") {
     const auto percent = ParseMinReview(value);

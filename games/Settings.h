@@ -51,7 +51,8 @@ inline constexpr size_t MaxPlayerFileBytes = size_t{4} << 20;
 
 // The defaults with what vorlamix.conf sets over them: "prefer =
 // unplayed|stale|uniform", "collection = NAME", "deck = verified|playable",
-// "controller = full|partial", "genre = NAME" and "players = WHO" (one line
+// "controller = full|partial", "achievements = unfinished|any", "genre =
+// NAME" and "players = WHO" (one line
 // each, or names split by commas), "min-review = N", "no-repeat", "confirm", "not-installed",
 // "offline", "fullscreen" and "muted" (each yes or no), "sort = name|newest". Names are read
 // without case, words as --genre's are (case, spaces and dashes aside). A later line

@@ -133,6 +133,17 @@ TSteamUserData ReadSteamUserData(std::string_view steamPath) {
     if (!data.Collections) Print("Steam's collections file cannot be read: no hidden games or collections from it");
   }
   if (const auto text = ReadSmallFile(config + "\\localconfig.vdf", MaxLocalConfigBytes)) data.Plays = ParsePlayRecords(*text);
+  const std::string achievements = config + "\\librarycache\\achievement_progress.json";
+  if (FileType(achievements) != 0) {
+    if (const auto json = ReadSmallFile(achievements, MaxAchievementFileBytes)) {
+      try {
+        data.Achievements = ParseAchievementProgress(*json);
+      } catch (const std::exception&) { // a value of an unexpected type deep inside
+        data.Achievements.reset();
+      }
+    }
+    data.AchievementsUnreadable = !data.Achievements;
+  }
   return data;
 }
 

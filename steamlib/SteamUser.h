@@ -2,8 +2,12 @@
 // The signed-in player's own Steam data: which account (config/
 // loginusers.vdf), its collections and hidden games (userdata/<account>/
 // config/cloudstorage/cloud-storage-namespace-1.json) and when each game was
-// last played (userdata/<account>/config/localconfig.vdf). Missing or
-// damaged data means no preferences from Steam, never an error.
+// last played (userdata/<account>/config/localconfig.vdf), and its
+// achievement counts (userdata/<account>/config/librarycache/
+// achievement_progress.json). Missing or damaged data means no preferences
+// from Steam, never an error.
+#include "steamlib/Achievements.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -39,6 +43,10 @@ struct TSteamUserData {
   std::string Account; // "" when none was found
   std::optional<TCollections> Collections;
   std::map<uint32_t, TPlayRecord> Plays;
+  // Nothing when the account has no such file, or it cannot be read
+  // (AchievementsUnreadable).
+  std::optional<TAchievementProgress> Achievements;
+  bool AchievementsUnreadable = false;
 };
 TSteamUserData ReadSteamUserData(std::string_view steamPath);
 
