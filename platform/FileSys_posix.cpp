@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -128,8 +129,12 @@ bool MoveFileAside(std::string_view from, std::string_view to) {
 TFileLock::TFileLock(std::string_view path) : Path(NativePath(path)) {
   // The holder removes the file as it lets go: a lock taken on a file since
   // removed (or replaced) is no lock, and is taken again on the file now
-  // there.
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // there. Each such round was lost to another copy, and a copy that others
+  // keep beating may lose many in a row (four copies toggling at once on a
+  // busy machine lose over a hundred): the bound is time, 30 s as on
+  // Windows, not a count of rounds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     const int fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd < 0) return;
     bool locked = false;
