@@ -28,7 +28,7 @@ using test::AddRecord;
 using test::Record;
 
 const std::string Fixtures = VX_FIXTURES "/steamuser/";
-constexpr uint32_t Account = 76561198000000000ULL - 76561197960265728ULL;
+constexpr uint32_t Account = test::FixtureAccount;
 
 std::string Pair(const std::string& id, const std::string& counts) { return "[" + id + "," + counts + "]"; }
 std::string File(const std::string& pairs) { return "{\"version\":3,\"mapCache\":[" + pairs + "]}"; }

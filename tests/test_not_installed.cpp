@@ -24,7 +24,7 @@ namespace vorlamix {
 namespace {
 
 const std::string Fixtures = VX_FIXTURES "/steamuser/";
-constexpr uint32_t Account = 76561198000000000ULL - 76561197960265728ULL;
+constexpr uint32_t Account = test::FixtureAccount;
 
 // A Steam folder as today's client leaves it: two games installed (620 and
 // 220); the library's other apps known by their pictures, the account's

@@ -24,7 +24,7 @@ using test::AddRecord;
 using test::Record;
 
 const std::string Fixtures = VX_FIXTURES "/steamuser/";
-constexpr uint32_t Account = 76561198000000000ULL - 76561197960265728ULL;
+constexpr uint32_t Account = test::FixtureAccount;
 
 TEST(SteamUser, TheMostRecentAccountOrTheOnlyOne) {
   const test::TTempDir dir;

@@ -4,6 +4,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestServer.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -12,6 +13,11 @@
 #include <string>
 
 namespace vorlamix::test {
+
+// The account of the fixtures' loginusers.vdf (SteamID 76561198000000000):
+// its userdata folder's number, the SteamID less the individual accounts'
+// base.
+inline constexpr uint32_t FixtureAccount = 76561198000000000ULL - 76561197960265728ULL;
 
 // "AppState" manifest text with an app id and a name.
 std::string Manifest(const std::string& appId, const std::string& name);
