@@ -63,10 +63,41 @@ constexpr std::pair<int, const char*> Genres[] = {
     {37, VX_N("Free to Play")},
     // TRANSLATORS: a Steam genre: use the name Steam shows in your language.
     {70, VX_N("Early Access")},
-    {50, "Accounting"}, {51, "Animation & Modeling"}, {52, "Audio Production"}, {53, "Design & Illustration"},
-    {54, "Education"}, {55, "Photo Editing"}, {56, "Software Training"}, {57, "Utilities"},
-    {58, "Video Production"}, {59, "Web Publishing"}, {60, "Game Development"}, {71, "Sexual Content"},
-    {72, "Nudity"}, {73, "Violent"}, {74, "Gore"}, {81, "Documentary"}, {84, "Tutorial"}};
+    // TRANSLATORS: a Steam genre of software, or one of its content
+    // descriptors, on the game's card: use the name Steam shows.
+    {50, VX_N("Accounting")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {51, VX_N("Animation & Modeling")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {52, VX_N("Audio Production")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {53, VX_N("Design & Illustration")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {54, VX_N("Education")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {55, VX_N("Photo Editing")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {56, VX_N("Software Training")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {57, VX_N("Utilities")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {58, VX_N("Video Production")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {59, VX_N("Web Publishing")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {60, VX_N("Game Development")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {71, VX_N("Sexual Content")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {72, VX_N("Nudity")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {73, VX_N("Violent")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {74, VX_N("Gore")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {81, VX_N("Documentary")},
+    // TRANSLATORS: as "Accounting": a Steam genre on the card; use the name Steam shows.
+    {84, VX_N("Tutorial")}};
 constexpr size_t GameGenres = 12;
 
 } // namespace

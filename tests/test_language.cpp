@@ -1,5 +1,6 @@
 #include "games/Language.h"
 #include "games/Notices.h"
+#include "games/Pick.h"
 #include "games/Settings.h"
 #include "platform/FileSys.h"
 #include "platform/MoCatalog.h"
@@ -370,6 +371,26 @@ TEST(Translate, TheTemplateSaysWhatEveryAmbiguousTextMeans) {
     ASSERT_TRUE(comments.count(c.Msgid)) << "the template has no \"" << c.Msgid << "\"";
     EXPECT_NE(comments[c.Msgid].find(c.Says), std::string::npos)
         << "\"" << c.Msgid << "\": its comment does not say \"" << c.Says << "\": " << comments[c.Msgid];
+  }
+}
+
+// Every genre Steam names that the card can show, the software genres and
+// the content descriptors too, has its translation in every catalog: a
+// German card never says "Violent".
+TEST(Translate, EveryGenreTheCardShowsIsInEveryCatalog) {
+  size_t genres = 0;
+  for (int id = 0; id < 256; ++id) genres += *GenreLabel(id) != '\0';
+  ASSERT_GE(genres, 29u);
+  for (const auto& entry : std::filesystem::directory_iterator(VX_PO_DIR)) {
+    if (entry.path().extension() != ".po") continue;
+    const std::string code = entry.path().stem().string();
+    const auto catalog = TMoCatalog::Load(std::string(VX_LOCALE_DIR) + "/" + code + "/LC_MESSAGES/vorlamix.mo");
+    ASSERT_TRUE(catalog) << code;
+    for (int id = 0; id < 256; ++id) {
+      const char* genre = GenreLabel(id);
+      if (!*genre) continue;
+      EXPECT_TRUE(catalog->Find(genre)) << code << " has no \"" << genre << "\" (genre " << id << ")";
+    }
   }
 }
 

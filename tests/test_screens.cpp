@@ -299,13 +299,13 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
     shots[LanguageInUse()][shotsOf + " " + screen] = texts;
   };
   NeverPick.insert(49);
-  // Every game with the most Steam says of a game: five genres and every way
-  // it is played, the card's longest lines, and achievements counted long
-  // ago (the line with its day).
+  // Every game with the most Steam says of a game: six genres (a content
+  // descriptor among them) and every way it is played, the card's longest
+  // lines, and achievements counted long ago (the line with its day).
   {
     const std::lock_guard guard(GameListLock);
     for (TAppId id = 1; id <= 50; ++id) {
-      PickData.Facts[id] = {.Type = "game", .DeckCategory = 2, .Genres = {1, 25, 23, 3, 28}, .ReviewPercentage = 87,
+      PickData.Facts[id] = {.Type = "game", .DeckCategory = 2, .Genres = {1, 25, 23, 3, 28, 73}, .ReviewPercentage = 87,
                             .Categories = std::vector<int>{2, 1, 49, 36, 9, 38, 24, 37, 39, 47, 48, 27, 44}};
       PickData.Achievements[id] = {.Unlocked = 1234, .Total = 5678, .CachedAt = 1700000000};
     }
