@@ -37,7 +37,7 @@ bool ReadKey(TReader& r, const TFormat& format, std::string_view* key) {
 }
 
 // Where the walk stands: the sections whose values are taken.
-enum TPath { Elsewhere, Root, AppInfo, Common, DeckCompatibility, GenreList, CategoryList, LocalizedNames };
+enum TPath { Elsewhere, Root, AppInfo, Common, DeckCompatibility, GenreList, StoreTagList, CategoryList, LocalizedNames };
 
 // Set before any scan thread starts, read by them alone after.
 std::string LocalizedNameLanguage;
@@ -69,6 +69,10 @@ void TakeValue(TPath path, std::string_view key, std::optional<int> number, std:
   case GenreList:
     // A real app names a handful; a list past this is no real one.
     if (number && *number > 0 && common->Genres.size() < 64) common->Genres.push_back(*number);
+    break;
+  case StoreTagList:
+    // Steam keeps an app's 20 most voted; a list past this is no real one.
+    if (number && *number > 0 && common->StoreTags.size() < 64) common->StoreTags.push_back(*number);
     break;
   case LocalizedNames:
     if (!LocalizedNameLanguage.empty() && EqualNoCase(key, LocalizedNameLanguage) && !text.empty())
@@ -105,6 +109,7 @@ TWalk WalkSection(TReader& r, const TFormat& format, int depth, TPath path, TApp
       else if (path == AppInfo && EqualNoCase(key, "common")) inner = Common;
       else if (path == Common && EqualNoCase(key, "steam_deck_compatibility")) inner = DeckCompatibility;
       else if (path == Common && EqualNoCase(key, "genres")) inner = GenreList;
+      else if (path == Common && EqualNoCase(key, "store_tags")) inner = StoreTagList;
       else if (path == Common && EqualNoCase(key, "name_localized")) inner = LocalizedNames;
       else if (path == Common && EqualNoCase(key, "category")) {
         // Only common/category itself: common/steam_deck_compatibility/category

@@ -27,6 +27,9 @@ struct TAppCommon {
   std::string ControllerSupport;
   // genres: Steam's genre ids (1 Action, 2 Strategy, 3 RPG, ...), in the order written.
   std::vector<int> Genres;
+  // store_tags: the store's tag ids (1716 Roguelike, 3871 2D, ...), most
+  // voted first, as written; at most 64.
+  std::vector<int> StoreTags;
   // review_percentage, 0 to 100; -1 when missing.
   int ReviewPercentage = -1;
   // category: Steam's store category ids (2 Single-player, 9 Co-op, 44 Remote

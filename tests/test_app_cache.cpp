@@ -148,6 +148,7 @@ std::vector<test::TAppInfoEntry> Described() {
     if (i % 2) app.DeckCategory = int(i % 4);
     if (i % 3) app.ControllerSupport = i % 2 ? "full" : "Partial";
     if (i % 4 != 2) app.Genres = {int(1 + i % 5), 23};
+    if (i % 3 != 1) app.StoreTags = {1716, int(492 + i), 3871};
     if (i % 5) app.ReviewPercentage = int(i * 2);
     if (i % 6 != 5) app.Categories = std::vector<int>(i % 3, 0);
     if (app.Categories)
@@ -180,6 +181,8 @@ TEST(AppCache, TheSameDataReadsTheSameFromTheSingleFileAndFromShards) {
   ASSERT_EQ(single.Commons->size(), apps.size());
   EXPECT_EQ(single.Commons->at(10).Name, "Игра 0");
   EXPECT_EQ(single.Commons->at(10 + 37).Genres, (std::vector<int>{2, 23}));
+  EXPECT_EQ(single.Commons->at(10).StoreTags, (std::vector<int>{1716, 492, 3871})) << "most voted first, as written";
+  EXPECT_TRUE(single.Commons->at(10 + 37).StoreTags.empty());
 
   const struct {
     const char* What;

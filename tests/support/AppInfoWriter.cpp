@@ -73,6 +73,11 @@ std::string KeyValues(const TAppInfoEntry& app, TKeys& keys) {
     for (size_t i = 0; i < app.Genres.size(); ++i) number(std::to_string(i), app.Genres[i]);
     kv.push_back(0x08);
   }
+  if (!app.StoreTags.empty()) {
+    section("store_tags");
+    for (size_t i = 0; i < app.StoreTags.size(); ++i) number(std::to_string(i), app.StoreTags[i]);
+    kv.push_back(0x08);
+  }
   if (app.Categories) {
     section("category");
     for (const int id : *app.Categories) number("category_" + std::to_string(id), 1);

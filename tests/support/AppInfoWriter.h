@@ -23,6 +23,7 @@ struct TAppInfoEntry {
   std::optional<int> DeckCategory;
   std::string ControllerSupport;
   std::vector<int> Genres;
+  std::vector<int> StoreTags; // common/store_tags, "0", "1", ... in this order
   std::optional<int> ReviewPercentage;
   // common/category: "category_N" set to 1 for each id, after the Deck's
   // section (whose "category" key the indexed format shares). An empty list
