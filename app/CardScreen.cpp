@@ -6,6 +6,7 @@
 #include "app/ZoomScreen.h"
 #include "games/Notices.h"
 #include "games/Pick.h"
+#include "games/Places.h"
 #include "games/SteamApp.h"
 #include "games/TitleCard.h"
 #include "platform/Graphics.h"
@@ -27,6 +28,9 @@ namespace {
 // TRANSLATORS: a button on the game's card, centred under its lines: opens
 // the game's page in the Steam library. Some 20 characters at most.
 constexpr const char* ShowInSteamLabel = VX_N("Show in Steam");
+
+// Between the facts that share a line of the card.
+const std::string Dot = " \xC2\xB7 ";
 
 } // namespace
 
@@ -88,6 +92,7 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
   // TRANSLATORS: a line of the game's card: the game is in the player's
   // Steam library but not installed (Install then asks Steam to).
   if (app.NotInstalled) lines.push_back(Tr("Not installed"));
+  if (std::string place = PlaceLine(app); !place.empty()) lines.push_back(std::move(place));
   if (app.NonSteam) {
     // TRANSLATORS: a line of the card of a game the player added to Steam
     // (a non-Steam game), in place of Steam's data on it.
@@ -101,33 +106,38 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
       if (std::string players = PlayersLine(*categories); !players.empty()) lines.push_back(std::move(players));
     // TRANSLATORS: a line of the game's card: its Steam Deck rating (%s,
     // "Verified"), as Steam names the Deck.
-    lines.push_back(Fill(Tr("Steam Deck: %s"), {Tr(DeckRatingWord(facts->second.DeckCategory))}));
+    std::string deck = Fill(Tr("Steam Deck: %s"), {Tr(DeckRatingWord(facts->second.DeckCategory))});
     if (const int percent = facts->second.ReviewPercentage; percent >= 0)
-      // TRANSLATORS: a line of the game's card: the share of its Steam
-      // reviews that are positive.
-      lines.push_back(Fill(Tr("Reviews: %d %% positive"), {LocalNumber(percent)}));
+      // TRANSLATORS: on the game's card, after its Deck rating and a "·":
+      // the share of its Steam reviews that are positive.
+      deck += Dot + Fill(Tr("Reviews: %d %% positive"), {LocalNumber(percent)});
+    lines.push_back(std::move(deck));
   }
   if (const auto count = PickData.Achievements.find(app.AppID);
       !app.NonSteam && count != PickData.Achievements.end() && count->second.Total > 0)
     lines.push_back(AchievementsLine(count->second, NowSeconds()));
+  // The time played and the day last played share a line.
+  std::string played;
   const auto play = PickData.Plays.find(app.AppID);
   if (play != PickData.Plays.end() && play->second.PlaytimeMinutes > 0) {
     const int64_t minutes = play->second.PlaytimeMinutes, hours = minutes / 60;
     // TRANSLATORS: a line of the game's card: the player's time in the game.
-    lines.push_back(hours == 0 ? Fill(TrN("Played %d minute", "Played %d minutes", (unsigned long)minutes),
-                                      {LocalNumber(minutes)})
-                               // TRANSLATORS: as "Played %d minute", in whole hours.
-                               : Fill(TrN("Played %d hour", "Played %d hours", (unsigned long)hours), {LocalNumber(hours)}));
+    played = hours == 0 ? Fill(TrN("Played %d minute", "Played %d minutes", (unsigned long)minutes), {LocalNumber(minutes)})
+                        // TRANSLATORS: as "Played %d minute", in whole hours.
+                        : Fill(TrN("Played %d hour", "Played %d hours", (unsigned long)hours), {LocalNumber(hours)});
   }
   if (play != PickData.Plays.end() && play->second.LastPlayed > 0) {
     const auto day = std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds(std::chrono::seconds(play->second.LastPlayed)));
     const std::chrono::year_month_day date(day);
-    // TRANSLATORS: a line of the game's card: %s is the day (a date).
-    lines.push_back(Fill(Tr("Last played %s"), {LocalDate(int(date.year()), unsigned(date.month()), unsigned(date.day()))}));
+    // TRANSLATORS: on the game's card, after the time played and a "·" (or
+    // alone): %s is the day (a date).
+    played += (played.empty() ? "" : Dot) +
+              Fill(Tr("Last played %s"), {LocalDate(int(date.year()), unsigned(date.month()), unsigned(date.day()))});
   } else if (play == PickData.Plays.end() || play->second.PlaytimeMinutes == 0) {
     // TRANSLATORS: a line of the game's card: the player has not played it.
-    lines.push_back(Tr("Never played"));
+    played = Tr("Never played");
   }
+  lines.push_back(std::move(played));
   return lines;
 }
 
@@ -182,10 +192,12 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     float y = 300.0f;
     // A game with many categories writes a long players line, longer still
     // in some languages: each line keeps within the window, ending in "…".
+    // Eight lines and more stand closer, clear of Show in Steam at 470.
+    const float pitch = lines.size() > 7 ? 20.0f : 22.0f;
     for (const std::string& line : lines) {
       const std::string shown = FitText(line, CardLineWidth);
       DrawText(shown, float(400 - TextWidth(shown) / 2), y);
-      y += 22.0f;
+      y += pitch;
     }
     if (!note.empty()) {
       const std::string shown = FitText(note, CardLineWidth);

@@ -56,6 +56,10 @@ constexpr const char* Usage =
     "                     unlocked ('unfinished'), by the counts Steam keeps of\n"
     "                     them: --achievements unfinished; 'any' (the default)\n"
     "                     does not narrow the pick\n"
+    "  --library WHERE    pick only games installed in one Steam library folder:\n"
+    "                     its full path, or 'sd' for the libraries on an SD card\n"
+    "                     or other removable storage (on a Steam Deck, under\n"
+    "                     /run/media): --library sd\n"
     "  --no-repeat        never pick one of the last 10 games picked while others\n"
     "                     remain (kept in last-picks.txt in the settings folder)\n"
     "  --sort ORDER       the games list by 'name' (without case and accents),\n"
@@ -87,7 +91,7 @@ constexpr const char* Usage =
     "The options can be kept in vorlamix.conf in the settings folder\n"
     "(%1$s) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
     "'controller = full', 'genre = RPG, Indie', 'min-review = 80',\n"
-    "'players = coop, split-screen', 'achievements = unfinished',\n"
+    "'players = coop, split-screen', 'achievements = unfinished', 'library = sd',\n"
     "'no-repeat = yes', 'sort = name', 'fullscreen = yes', 'confirm = yes' and\n"
     "'not-installed = yes';\n"
     "the command line has the last word. The music's on/off is kept there too\n"
@@ -141,6 +145,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
       if (const auto who = ParsePlayers(word)) filters.Players.push_back(*who);
   }
   if (const auto achievements = ParseAchievementsFilter(options.Achievements)) filters.Achievements = *achievements;
+  if (const auto library = ParseLibraryFilter(options.Library)) filters.Library = *library;
   settings.Offline = options.Offline.value_or(settings.Offline);
   pick.NoRepeat = options.NoRepeat.value_or(pick.NoRepeat);
   pick.Confirm = options.Confirm.value_or(pick.Confirm);
@@ -168,7 +173,7 @@ namespace {
 
 constexpr const char* OptionNames =
     "--steam-path, --store, --frames, --screenshot, --offline, --online, --language, --prefer, --collection, "
-    "--deck, --controller, --genre, --min-review, --players, --achievements, --no-repeat, --repeat, --sort, --fullscreen, "
+    "--deck, --controller, --genre, --min-review, --players, --achievements, --library, --no-repeat, --repeat, --sort, --fullscreen, "
     "--no-fullscreen, --confirm, --no-confirm, --not-installed, --installed-only, --help, --version";
 
 // The options with a value that vorlamix.conf takes too, and its name there.
@@ -177,7 +182,7 @@ constexpr std::pair<const char*, const char*> SettingOptions[] = {
     {"--steam-path", "steam-path"}, {"--prefer", "prefer"},         {"--collection", "collection"},
     {"--deck", "deck"},             {"--controller", "controller"}, {"--genre", "genre"},
     {"--min-review", "min-review"}, {"--players", "players"},       {"--sort", "sort"},
-    {"--language", "language"},     {"--achievements", "achievements"},
+    {"--language", "language"},     {"--achievements", "achievements"}, {"--library", "library"},
 };
 
 // A player's mistake on the command line: the words as given are passed
@@ -323,6 +328,9 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     } else if (arg == "--achievements") {
       if (!ParseAchievementsFilter(value)) passOverValue();
       else options.Achievements = value;
+    } else if (arg == "--library") {
+      if (!ParseLibraryFilter(value)) passOverValue();
+      else options.Library = value;
     } else if (arg == "--sort") {
       if (!ParseListOrder(value)) passOverValue();
       else options.Sort = value;

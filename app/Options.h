@@ -22,6 +22,7 @@ struct TOptions {
   std::optional<int> MinReview;          // --min-review N
   std::vector<std::string> Players;      // --players WHO, once for each
   std::string Achievements;              // --achievements unfinished|any ("" when not given)
+  std::string Library;                   // --library sd|PATH ("" when not given)
   std::optional<bool> NoRepeat;          // --no-repeat / --repeat
   std::string Sort;                      // --sort name|newest ("" when not given)
   std::optional<bool> Fullscreen;        // --fullscreen / --no-fullscreen

@@ -160,6 +160,15 @@ std::optional<TAchievementsFilter> ParseAchievementsFilter(std::string_view text
   return std::nullopt;
 }
 
+std::optional<std::string> ParseLibraryFilter(std::string_view text) {
+  if (WordKey(text) == LibrarySdWord && text.find_first_of("/\\") == std::string_view::npos) return LibrarySdWord;
+  const std::string path = HomeExpanded(text);
+  // A full path: "/..." or "D:\..." (a relative one would mean the folder
+  // Vorlamix was started in, never a library's).
+  if (path.starts_with('/') || path.starts_with('\\') || (path.size() > 2 && path[1] == ':')) return path;
+  return std::nullopt;
+}
+
 std::optional<int> ParseMinReview(std::string_view text) {
   int n = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -188,6 +197,16 @@ bool FailsAchievements(const TSteamApp& app, const TPickFilters& filters) {
   if (filters.Achievements != TAchievementsFilter::Unfinished) return false;
   const TAchievementCount* count = AchievementsOf(app);
   return !count || count->Total == 0 || count->AllUnlocked;
+}
+
+// Whether --library leaves the game out: a game in none of the libraries it
+// takes, or in none at all (not installed, or added to Steam by the player).
+bool FailsLibrary(const TSteamApp& app, const TPickFilters& filters) {
+  if (filters.Library.empty()) return false;
+  if (app.NonSteam) return true;
+  const auto found = PickData.LibraryOf.find(app.AppID);
+  return found == PickData.LibraryOf.end() || found->second >= PickData.Libraries.size() ||
+         !PickData.Libraries[found->second].Chosen;
 }
 
 // Whether one filter leaves out a game Steam has data on.
@@ -221,6 +240,7 @@ constexpr TPickLeftOut FilterKinds[] = {TPickLeftOut::Deck, TPickLeftOut::Contro
 
 bool Narrows(const TPickFilters& filters, TPickLeftOut which) {
   switch (which) {
+  case TPickLeftOut::Library: return !filters.Library.empty();
   case TPickLeftOut::Achievements: return filters.Achievements != TAchievementsFilter::Any;
   case TPickLeftOut::Deck: return filters.Deck != TDeckFilter::Any;
   case TPickLeftOut::Controller: return filters.Controller != TControllerFilter::Any;
@@ -299,6 +319,14 @@ TPhrase FilterPhrase(const TPickFilters& filters, TPickLeftOut which) {
     for (const TPlayers who : filters.Players) words.emplace_back(PlayersWord(who), std::vector<TPhrase>{});
     return EitherPhrase(std::move(words));
   }
+  case TPickLeftOut::Library:
+    // TRANSLATORS: the library filter, in the line over the list
+    // ("Picking from 9 of 60 · on the SD card"): only games installed on
+    // removable storage (the Steam Deck's SD card, a USB stick).
+    if (filters.Library == LibrarySdWord) return TPhrase(VX_N("on the SD card"), {});
+    // TRANSLATORS: the library filter, as "on the SD card": only games
+    // installed in one Steam library folder (%s, its path).
+    return TPhrase(VX_N("in %s"), {ShownPath(filters.Library)});
   case TPickLeftOut::Achievements:
     // TRANSLATORS: the achievements filter, in the line over the list
     // ("Picking from 9 of 60 · achievements left"): only games with Steam
@@ -345,12 +373,24 @@ TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters)
     for (const TPickLeftOut which : FilterKinds)
       if (Fails(*facts, filters, which)) return which;
   if (FailsAchievements(app, filters)) return TPickLeftOut::Achievements;
+  if (FailsLibrary(app, filters)) return TPickLeftOut::Library;
   return TPickLeftOut::None;
+}
+
+size_t ChooseLibraries(std::vector<TLibraryPlace>& libraries, std::string_view filter) {
+  size_t chosen = 0;
+  const bool sd = filter == LibrarySdWord;
+  for (TLibraryPlace& place : libraries) {
+    place.Chosen = filter.empty() || (sd ? place.Removable : SameFolder(place.Path, filter));
+    chosen += place.Chosen;
+  }
+  return chosen;
 }
 
 bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut which) {
   if (!Narrows(filters, which)) return false;
   if (which == TPickLeftOut::Achievements) return FailsAchievements(app, filters);
+  if (which == TPickLeftOut::Library) return FailsLibrary(app, filters);
   const TAppCommon* facts = FactsOf(app);
   return !facts || Fails(*facts, filters, which);
 }
@@ -413,6 +453,14 @@ std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters) {
     // unlocked all of the game's Steam achievements.
     return Tr("achievements done");
   }
+  case TPickLeftOut::Library:
+    // TRANSLATORS: why a row of the games list is dimmed: the game is not
+    // installed on removable storage (the SD card), and the library filter
+    // asks for it.
+    if (filters.Library == LibrarySdWord) return Tr("not on the SD card");
+    // TRANSLATORS: why a row of the games list is dimmed: the game is not
+    // installed in the Steam library folder the library filter names.
+    return Tr("not in that library");
   // TRANSLATORS: why a row of the games list is dimmed, when no filter
   // names itself.
   default: return Tr("filtered out");
@@ -424,7 +472,7 @@ const char* AsWritten(const char* english) { return english; }
 std::vector<std::string> FilterWords(const TPickSettings& settings, TWords tr) {
   std::vector<std::string> words;
   for (const TPickLeftOut which : {TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck, TPickLeftOut::Genre,
-                                   TPickLeftOut::Review, TPickLeftOut::Achievements})
+                                   TPickLeftOut::Review, TPickLeftOut::Achievements, TPickLeftOut::Library})
     if (Narrows(settings.Filters, which)) words.push_back(FilterWord(settings.Filters, which, tr));
   if (!settings.Collection.empty()) {
     // TRANSLATORS: in the line over the games list: the pick is among the
@@ -470,7 +518,7 @@ TPhrase MostLeavingOut(const TPickSettings& settings) {
     if (out > mostOut) mostOut = out, most = std::move(what);
   };
   for (const TPickLeftOut which : {TPickLeftOut::Deck, TPickLeftOut::Controller, TPickLeftOut::Genre, TPickLeftOut::Review,
-                                   TPickLeftOut::Players, TPickLeftOut::Achievements}) {
+                                   TPickLeftOut::Players, TPickLeftOut::Achievements, TPickLeftOut::Library}) {
     if (!Narrows(settings.Filters, which)) continue;
     const int out = static_cast<int>(std::count_if(GameList.begin(), GameList.end(), [&](const auto& app) {
       return LeftOutBy(*app, settings.Filters, which);
@@ -489,7 +537,9 @@ TPhrase MostLeavingOut(const TPickSettings& settings) {
                        : which == TPickLeftOut::Players    ? VX_N("the players filter (%s)")
                        // TRANSLATORS: as "the Deck filter (%s)" ("the achievements filter
                        // (achievements left)").
-                                                           : VX_N("the achievements filter (%s)");
+                       : which == TPickLeftOut::Achievements ? VX_N("the achievements filter (%s)")
+                       // TRANSLATORS: as "the Deck filter (%s)" ("the library filter (on the SD card)").
+                                                           : VX_N("the library filter (%s)");
     consider(out, TPhrase(name, {FilterPhrase(settings.Filters, which)}));
   }
   consider(static_cast<int>(std::count_if(GameList.begin(), GameList.end(),

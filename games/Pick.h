@@ -42,9 +42,12 @@ struct TPickFilters {
   int MinReview = -1;      // 0 to 100; -1: none
   std::vector<TPlayers> Players; // a game played in any of these ways passes (none: every game)
   TAchievementsFilter Achievements = TAchievementsFilter::Any;
+  // Where a game is installed: "" any library; "sd" (LibrarySdWord) the
+  // libraries on removable storage; else one library folder, as written.
+  std::string Library;
   bool Active() const {
     return Deck != TDeckFilter::Any || Controller != TControllerFilter::Any || !Genres.empty() || MinReview >= 0 ||
-           !Players.empty() || Achievements != TAchievementsFilter::Any;
+           !Players.empty() || Achievements != TAchievementsFilter::Any || !Library.empty();
   }
 };
 
@@ -62,6 +65,15 @@ struct TPickSettings {
 // option, once (the flag is then cleared).
 extern std::atomic<bool> MentionDeckFilter;
 
+// One of Steam's library folders, as the scan found it.
+struct TLibraryPlace {
+  std::string Path;       // as libraryfolders.vdf writes it (the Steam folder's own first)
+  bool Removable = false; // on an SD card or a USB stick (OnRemovableStorage)
+  bool Chosen = false;    // the --library filter takes its games
+};
+// The word --library takes for the libraries on removable storage.
+inline constexpr const char* LibrarySdWord = "sd";
+
 // What the last scan learned of the player's data. The scan replaces it
 // under GameListLock before any game joins the list.
 struct TPickData {
@@ -69,7 +81,13 @@ struct TPickData {
   std::optional<std::set<uint32_t>> Collection; // the chosen collection's games, when it was found
   std::map<uint32_t, TAppCommon> Facts;         // appinfo's data on each Steam game listed, when it could be read
   TAchievementCounts Achievements;              // Steam's counts by app id (none without its file)
+  std::vector<TLibraryPlace> Libraries;         // every library folder listed, with a game in it or not
+  std::map<uint32_t, size_t> LibraryOf;         // an installed Steam game's place in Libraries
 };
+// Marks the libraries `filter` (--library's value) takes: every one for "",
+// those on removable storage for "sd", else the one at that path. How many
+// it takes.
+size_t ChooseLibraries(std::vector<TLibraryPlace>& libraries, std::string_view filter);
 extern TPickData PickData;
 
 // Weights, shown in --help: unplayed prefers games never played 4 to 1;
@@ -86,7 +104,7 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& setti
 bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 
 // What leaves a game out of the pick.
-enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Review, Players, Achievements, NeverPick, Collection };
+enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Review, Players, Achievements, Library, NeverPick, Collection };
 // The first filter that leaves the game out (NoData: Steam has none on it),
 // or None. Under GameListLock (it reads PickData).
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters);
@@ -137,6 +155,9 @@ const char* GenreLabel(int id);
 std::optional<TDeckFilter> ParseDeckFilter(std::string_view word);             // "verified", "playable"
 std::optional<TControllerFilter> ParseControllerFilter(std::string_view word); // "full", "partial"
 std::optional<TAchievementsFilter> ParseAchievementsFilter(std::string_view word); // "unfinished", "any"
+// --library's value: "sd" (any case) or a folder's full path ("~/" taken as
+// the home folder), as the filter keeps it; nothing for anything else.
+std::optional<std::string> ParseLibraryFilter(std::string_view text);
 // A whole number from 0 to 100.
 std::optional<int> ParseMinReview(std::string_view text);
 // The genre names known here, for --help and error lines: "Action, Strategy, ...".

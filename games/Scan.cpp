@@ -3,6 +3,7 @@
 #include "games/HeaderPicture.h"
 #include "games/Notices.h"
 #include "games/Pick.h"
+#include "games/Places.h"
 #include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
@@ -523,6 +524,11 @@ void CreateSteamList(const TPickSettings& pick) {
         facts.insert(*found);
     const std::lock_guard guard(GameListLock);
     PickData.Facts = std::move(facts);
+  }
+  {
+    std::vector<std::pair<std::string, TAppId>> where;
+    for (size_t i = 0; i < manifests.size(); ++i) where.emplace_back(paths[i], manifests[i].AppId);
+    UseLibraryPlaces({LibraryFolders.begin(), LibraryFolders.begin() + LibraryFolderCount}, where, pick.Filters);
   }
   const TStoreReport store =
       CreateGames(games, SteamPath, user.Account, [](const std::string& news) { StatusText.Set(news); });

@@ -32,6 +32,7 @@ constexpr const char* SettingsFileHeader =
     "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
     "# players = coop, split-screen   only games played so: single, multi, coop, split-screen, online, remote-play (--players)\n"
     "# achievements = unfinished   only games with Steam achievements not all unlocked, or any (--achievements)\n"
+    "# library = sd            only games on the SD card (removable storage), or in one library folder: its path (--library)\n"
     "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
     "# not-installed = yes     games of your library that are not installed join the pick (--not-installed)\n"
@@ -184,7 +185,7 @@ std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
 constexpr const char* SwitchWords = "yes, no, true, false, on, off, 1, 0";
 
 constexpr const char* SettingNames =
-    "prefer, collection, deck, controller, genre, players, achievements, min-review, no-repeat, confirm, not-installed, offline, "
+    "prefer, collection, deck, controller, genre, players, achievements, library, min-review, no-repeat, confirm, not-installed, offline, "
     "sort, fullscreen, muted, steam-path, language";
 
 // A value none of `allowed` (the words the file takes, "full, partial"),
@@ -261,6 +262,16 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
     settings.Language = std::string(value);
     settings.LanguageFrom = "vorlamix.conf";
     return {};
+  }
+  if (key == "library") {
+    if (const auto library = ParseLibraryFilter(value)) {
+      filters.Library = *library;
+      return {};
+    }
+    // TRANSLATORS: the value of a "library =" line (or --library) is
+    // neither %2$s (the SD card; typed as it is) nor a folder's full path:
+    // %1$s is the value written, quoted.
+    return PassedOver(TPhrase(VX_N("%1$s is neither %2$s nor a folder's full path"), {Quoted(value), Written(LibrarySdWord)}));
   }
   if (key == "steam-path") {
     // TRANSLATORS: a "steam-path =" line with nothing after it.

@@ -19,6 +19,19 @@ std::string ShownPath(std::string_view path);
 // 0: nothing there, 1: a file, 2: a folder.
 int FileType(std::string_view path);
 
+// Whether the folder is on removable storage, an SD card or a USB stick, as
+// the system mounts them: on Linux below /run/media (the Steam Deck's SD
+// card, udisks2 on most desktops) or /media (Debian's and Ubuntu's
+// automounter), on macOS below /Volumes, on Windows a drive the system calls
+// removable. Judged by the path alone, not by asking the device.
+bool OnRemovableStorage(std::string_view path);
+// "~" and "~/..." as the shell takes them, with the home folder in place of
+// the "~" (POSIX; elsewhere, and any other path, as it is).
+std::string HomeExpanded(std::string_view path);
+// Whether two paths name the same folder: the same after NativePath (trailing
+// separators aside; on Windows without case), or, where both exist, one
+// folder reached by two ways (a link).
+bool SameFolder(std::string_view a, std::string_view b);
 // A directory listing that yields every name, "." and ".." included, in the
 // order the file system gives them.
 class TDirectory {

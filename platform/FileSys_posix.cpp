@@ -60,6 +60,33 @@ std::string NativePath(std::string_view path) {
   return out;
 }
 
+bool OnRemovableStorage(std::string_view path) {
+  const std::string native = NativePath(path);
+  for (const std::string_view root : {"/run/media/", "/media/", "/Volumes/"})
+    if (native.size() > root.size() && native.starts_with(root)) return true;
+  return false;
+}
+
+std::string HomeExpanded(std::string_view path) {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/' || !(path == "~" || path.starts_with("~/"))) return std::string(path);
+  return std::string(home) + std::string(path.substr(1));
+}
+
+bool SameFolder(std::string_view a, std::string_view b) {
+  const auto plain = [](std::string_view path) {
+    std::string native = NativePath(path);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    return native;
+  };
+  const std::string first = plain(a), second = plain(b);
+  if (first.empty() || second.empty()) return false;
+  if (first == second) return true;
+  struct stat one {}, two {};
+  return stat(first.c_str(), &one) == 0 && stat(second.c_str(), &two) == 0 && S_ISDIR(one.st_mode) &&
+         one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
 int FileType(std::string_view path) {
   if (path.empty()) return 0;
   struct stat info {};

@@ -210,6 +210,33 @@ bool IsOwnProgram(std::string_view path) {
   return target && target == FileIdentity(self);
 }
 
+bool OnRemovableStorage(std::string_view path) {
+  // "D:\..." alone: a share (\\server\...) is no removable drive.
+  if (path.size() < 2 || path[1] != ':') return false;
+  const std::wstring root = Wide(std::string(path.substr(0, 2)) + "\\");
+  return GetDriveTypeW(root.c_str()) == DRIVE_REMOVABLE;
+}
+
+std::string HomeExpanded(std::string_view path) { return std::string(path); }
+
+bool SameFolder(std::string_view a, std::string_view b) {
+  const auto plain = [](std::string_view path) {
+    std::string text;
+    for (const char c : path) {
+      const char d = c == '/' ? '\\' : (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+      if (d == '\\' && !text.empty() && text.back() == '\\') continue;
+      text.push_back(d);
+    }
+    while (text.size() > 3 && text.back() == '\\') text.pop_back();
+    return text;
+  };
+  const std::string first = plain(a), second = plain(b);
+  if (first.empty() || second.empty()) return false;
+  if (first == second) return true;
+  const auto one = FileIdentity(Wide(a)), two = FileIdentity(Wide(b));
+  return one && one == two;
+}
+
 bool IsLink(std::string_view path) {
   if (path.empty()) return false;
   const auto attributes = OwnAttributes(path);

@@ -775,9 +775,8 @@ TEST_F(Confirm, TheCardSaysHoursReviewsDeckGenresAndHowItIsPlayed) {
   };
   EXPECT_EQ(CardLines(*game(2)), (std::vector<std::string>{"Action, Violent",
                                                            "Single-player \u00B7 Online Co-op \u00B7 Remote Play Together",
-                                                           "Steam Deck: Verified",
-                                                           "Reviews: 87 % positive", "Played 20 hours",
-                                                           "Last played 2025-12-06"}));
+                                                           "Steam Deck: Verified \u00B7 Reviews: 87 % positive",
+                                                           "Played 20 hours \u00B7 Last played 2025-12-06"}));
   EXPECT_EQ(CardLines(*game(3)), (std::vector<std::string>{"Played 45 minutes"}));
   EXPECT_EQ(CardLines(*game(1)), (std::vector<std::string>{"Never played"}));
   const std::lock_guard guard(GameListLock);
