@@ -165,12 +165,13 @@ TCardRow LayOutCardRow(std::span<const TCardRowButton> buttons) {
 // The chosen game's card: its banner, its name, what is known of it, and
 // three actions. Waits for one of them, a frame at a time.
 TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anotherLeft, std::optional<THandOver>& page,
-                            bool announce) {
+                            bool announce, const std::string& pickedFrom) {
   if (announce) Print("Shown: " + app.AppName + "(" + app.IdText() + ")");
   TTitleCards cards;
   std::vector<std::string> decodeLines;
   const std::shared_ptr<TImage> picture = app.AppHeaderImage ? app.AppHeaderImage->Decode(cards, decodeLines) : nullptr;
-  const std::vector<std::string> lines = CardLines(app);
+  std::vector<std::string> lines = CardLines(app);
+  if (!pickedFrom.empty()) lines.insert(lines.begin(), pickedFrom);
   NewScreen();
   for (;;) {
     PollSystem();
@@ -194,9 +195,13 @@ TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anothe
     // in some languages: each line keeps within the window, ending in "…".
     // Eight lines and more stand closer, clear of Show in Steam at 470.
     const float pitch = lines.size() > 7 ? 20.0f : 22.0f;
-    for (const std::string& line : lines) {
-      const std::string shown = FitText(line, CardLineWidth);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      // What the pick was made from in the gold of the "Picking from" line.
+      const bool gold = i == 0 && !pickedFrom.empty();
+      if (gold) SetColor(255, 200, 60);
+      const std::string shown = FitText(lines[i], CardLineWidth);
       DrawText(shown, float(400 - TextWidth(shown) / 2), y);
+      if (gold) SetColor(255, 255, 255);
       y += pitch;
     }
     if (!note.empty()) {

@@ -23,9 +23,11 @@ enum class TCardChoice { Play, Another, Back, ShowInSteam };
 // `note`: a line under what is known (the page handed to Steam, or why not);
 // `anotherLeft`: Pick another can still pick; `page`: the game's page handed
 // to Steam from this card, said in `note` if the opener turns it down;
-// `announce`: "Shown:" in the log (not again for the same card).
+// `announce`: "Shown:" in the log (not again for the same card);
+// `pickedFrom`: what a random pick was made from (PickedFromLine), the
+// card's first line, in gold ("" for none).
 TCardChoice ShowConfirmCard(const TSteamApp& app, std::string& note, bool anotherLeft, std::optional<THandOver>& page,
-                            bool announce);
+                            bool announce, const std::string& pickedFrom = {});
 // The chosen game's picture as wide as a store banner at most (and 215 px
 // high), centred under its name; the wait after a hand-over shows it too.
 void DrawCardPicture(TImage* picture);

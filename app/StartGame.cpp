@@ -62,10 +62,13 @@ int ChooseGame(std::shared_ptr<TSteamApp> app, const TPickSettings& pick, bool p
   TZoomEnd zoom = TZoomEnd::Ran;
   PlayZoomAnimation(*app, &zoom, true);
   bool announce = true; // "Shown:" once a card shows, not again after Show in Steam
+  // A random pick's card says what it was made from; a game chosen in the
+  // list is the player's own choice.
+  const std::string pickedFrom = picked ? PickedFromLine(pick, Tr) : std::string();
   for (;;) {
     shown.insert(app->AppID);
     const TCardChoice choice =
-        zoom == TZoomEnd::Back ? TCardChoice::Back : ShowConfirmCard(*app, note, anotherLeft, page, announce);
+        zoom == TZoomEnd::Back ? TCardChoice::Back : ShowConfirmCard(*app, note, anotherLeft, page, announce, pickedFrom);
     announce = true;
     switch (choice) {
     case TCardChoice::Play:

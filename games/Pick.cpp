@@ -510,6 +510,29 @@ std::string PickingFromLine(const TPickSettings& settings, TWords tr) {
   return line;
 }
 
+std::string PickedFromLine(const TPickSettings& settings, TWords tr) {
+  TPickCount count;
+  {
+    const std::lock_guard guard(GameListLock);
+    count = CountPickable(settings);
+  }
+  if (count.Listed == 0 || count.Pickable == count.Listed) return {};
+  std::string words;
+  for (const std::string& word : FilterWords(settings, tr)) words += (words.empty() ? "" : " \xC2\xB7 ") + word;
+  const TPhrase picked =
+      words.empty()
+          // TRANSLATORS: a line of the game's card after a random pick: it
+          // was one of %1$d games the pick could take, of %2$d listed (the
+          // others left out by the never-pick list).
+          ? TPhrase(VX_N("One of %1$d from %2$d"), {TPhrase::Number(count.Pickable), TPhrase::Number(count.Listed)})
+          // TRANSLATORS: as "One of %1$d from %2$d", with what narrowed the
+          // pick (%3$s, the words of the "Picking from" line, each after a
+          // "·": "One of 48 from 1,032: Roguelike · co-op").
+          : TPhrase(VX_N("One of %1$d from %2$d: %3$s"),
+                    {TPhrase::Number(count.Pickable), TPhrase::Number(count.Listed), TPhrase(words)});
+  return tr == AsWritten ? picked.English() : picked.Shown();
+}
+
 TPhrase MostLeavingOut(const TPickSettings& settings) {
   const int listed = static_cast<int>(GameList.size());
   TPhrase most;

@@ -134,6 +134,11 @@ TPickCount CountPickable(const TPickSettings& settings);
 // "Picking from 9 of 60 · split screen · full controller", or "" when the
 // pick is over every game listed. Takes GameListLock.
 std::string PickingFromLine(const TPickSettings& settings, TWords tr = AsWritten);
+// The card's line of what a random pick was made from: "One of 48 from
+// 1,032: Roguelike · co-op · achievements left", in the words of the
+// "Picking from" line; "" when the pick was over every game listed. Takes
+// GameListLock.
+std::string PickedFromLine(const TPickSettings& settings, TWords tr = AsWritten);
 // When no game can be picked: the filter (or list) that leaves out the most,
 // with how many: "the players filter (split screen) leaves out 51 of 60".
 // Under GameListLock.

@@ -308,8 +308,17 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
       PickData.Facts[id] = {.Type = "game", .DeckCategory = 2, .Genres = {1, 25, 23, 3, 28, 73}, .ReviewPercentage = 87,
                             .Categories = std::vector<int>{2, 1, 49, 36, 9, 38, 24, 37, 39, 47, 48, 27, 44}};
       PickData.Achievements[id] = {.Unlocked = 1234, .Total = 5678, .CachedAt = 1700000000};
+      PickData.LibraryOf[id] = 2;
     }
+    // More than one library: the card says where the game is.
+    PickData.Libraries = {{.Path = "/home/player/.local/share/Steam"},
+                          {.Path = "/run/media/deck/SD", .Removable = true},
+                          {.Path = "/home/player/Games/SteamLibrary"}};
   }
+  // Filters every game passes: the "Picking from" line and the card's line
+  // of what the pick was made from say them.
+  TestSettings.Pick.Filters.Genres = {1, 25};
+  TestSettings.Pick.Filters.Achievements = TAchievementsFilter::Unfinished;
   const auto frame = [] {
     RunFrame(TestSettings);
     RecordDrawnTexts(true);
