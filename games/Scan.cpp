@@ -171,7 +171,7 @@ void UsePlayerData(const TSteamUserData& user, const TPickSettings& pick) {
     std::vector<std::string> alike;
     for (const auto& [name, members] : user.Collections->Static)
       if (Lower(name) == Lower(wanted)) alike.push_back(name);
-    for (const std::string& name : user.Collections->Dynamic)
+    for (const auto& [name, collection] : user.Collections->Dynamic)
       if (Lower(name) == Lower(wanted)) alike.push_back(name);
     if (alike.size() == 1) {
       Say(VX_N("No collection named \"%s\" in Steam; taking \"%s\""), {wanted, alike.front()});

@@ -86,15 +86,23 @@ std::optional<TCollections> ParseCollections(std::string_view text) {
     if (!inner || !inner->is_object()) continue;
     const nlohmann::json& value = *inner;
     std::set<uint32_t> ids = Ids(value.value("added", nlohmann::json::array()));
-    for (const uint32_t removed : Ids(value.value("removed", nlohmann::json::array()))) ids.erase(removed);
+    const std::set<uint32_t> removed = Ids(value.value("removed", nlohmann::json::array()));
+    const auto name = value.find("name");
+    if (key != "user-collections.hidden" && name != value.end() && name->is_string() && value.contains("filterSpec")) {
+      // Added and removed by hand stay apart: they apply on top of the filter.
+      TDynamicCollection& dynamic = collections.Dynamic[name->get<std::string>()];
+      dynamic.Filter = ParseFilterSpec(value, &dynamic.Why);
+      dynamic.Added = std::move(ids);
+      dynamic.Removed = removed;
+      continue;
+    }
+    for (const uint32_t id : removed) ids.erase(id);
     if (key == "user-collections.hidden") {
       collections.Hidden = std::move(ids);
       continue;
     }
-    const auto name = value.find("name");
     if (name == value.end() || !name->is_string()) continue;
-    if (value.contains("filterSpec")) collections.Dynamic.insert(name->get<std::string>());
-    else collections.Static[name->get<std::string>()] = std::move(ids);
+    collections.Static[name->get<std::string>()] = std::move(ids);
   }
   return collections;
 }

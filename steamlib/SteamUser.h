@@ -7,6 +7,7 @@
 // achievement_progress.json). Missing or damaged data means no preferences
 // from Steam, never an error.
 #include "steamlib/Achievements.h"
+#include "steamlib/FilterSpec.h"
 
 #include <cstdint>
 #include <map>
@@ -25,7 +26,7 @@ std::string SteamAccountFolder(std::string_view steamPath);
 struct TCollections {
   std::set<uint32_t> Hidden;
   std::map<std::string, std::set<uint32_t>> Static; // by the name the player gave
-  std::set<std::string> Dynamic;                    // names of collections made by a filter
+  std::map<std::string, TDynamicCollection> Dynamic; // made by a filter, by name
 };
 // The collections of a cloud-storage-namespace-1.json text, or nothing when
 // it is not such a file.

@@ -47,7 +47,9 @@ TEST(SteamUser, HiddenGamesAndCollections) {
   EXPECT_EQ(c->Hidden, (std::set<uint32_t>{440, 730})) << "added less removed";
   EXPECT_EQ(c->Static.at("Favourites"), (std::set<uint32_t>{620, 105600, 1145360}));
   EXPECT_EQ(c->Static.count("Old list"), 0u) << "a deleted entry counts as absent";
-  EXPECT_EQ(c->Dynamic, std::set<std::string>{"RPGs"});
+  ASSERT_EQ(c->Dynamic.size(), 1u);
+  ASSERT_EQ(c->Dynamic.count("RPGs"), 1u);
+  EXPECT_TRUE(c->Dynamic.at("RPGs").Filter) << c->Dynamic.at("RPGs").Why;
   EXPECT_EQ(c->Static.at("Odd values"), std::set<uint32_t>{42}) << "only app ids are taken";
   EXPECT_FALSE(ParseCollections(test::ReadWholeFile(Fixtures + "collections_malformed.json")));
   for (const char* odd : {"", "{}", "[1,2]", "[[\"user-collections.hidden\", 5]]", "null"})
