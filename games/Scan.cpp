@@ -1,5 +1,6 @@
 #include "games/Scan.h"
 
+#include "games/Collections.h"
 #include "games/HeaderPicture.h"
 #include "games/Notices.h"
 #include "games/Pick.h"
@@ -142,8 +143,10 @@ struct TLeftOut {
 };
 
 // Hands what the pick needs of the player's data over to it, before any game
-// of this scan joins the list.
-void UsePlayerData(const TSteamUserData& user, const TPickSettings& pick) {
+// of this scan joins the list. A dynamic collection chosen is given back, to
+// be judged once the games' data is known.
+std::optional<TDynamicCollection> UsePlayerData(const TSteamUserData& user, const TPickSettings& pick) {
+  std::optional<TDynamicCollection> dynamic;
   TPickData data;
   data.Plays = user.Plays;
   // Steam's achievement counts: a file that cannot be read gives none, as
@@ -180,14 +183,16 @@ void UsePlayerData(const TSteamUserData& user, const TPickSettings& pick) {
   }
   if (!wanted.empty()) {
     if (user.Collections && user.Collections->Static.count(wanted)) data.Collection = user.Collections->Static.at(wanted);
-    else if (user.Collections && user.Collections->Dynamic.count(wanted))
-      Say(VX_N("The collection \"%s\" is made by a filter, which Vorlamix cannot follow: picking among all games"),
-          {wanted});
-    else
+    else if (user.Collections && user.Collections->Dynamic.count(wanted)) {
+      dynamic = user.Collections->Dynamic.at(wanted);
+      SayDynamicCollection(wanted, *dynamic);
+      data.Collection.emplace(); // its games, once known
+    } else
       Say(VX_N("No collection named \"%s\" in Steam: picking among all games"), {wanted});
   }
   const std::lock_guard guard(GameListLock);
   PickData = std::move(data);
+  return dynamic;
 }
 
 // The games the player added to Steam, from the account's shortcuts.vdf;
@@ -454,7 +459,7 @@ void CreateSteamList(const TPickSettings& pick) {
   const bool dataUnknownWhenMissing = commons && !cache.Whole;
   TSteamUserData user = userFirst ? std::move(*userFirst) : ReadSteamUserData(SteamPath);
   const std::vector<TShortcut> shortcuts = ReadPlayerShortcuts(user);
-  UsePlayerData(user, pick);
+  const std::optional<TDynamicCollection> dynamic = UsePlayerData(user, pick);
   TLeftOut leftOut;
   std::vector<TGameToFetch> games;
   for (size_t i = 0; i < manifests.size(); ++i) {
@@ -516,6 +521,12 @@ void CreateSteamList(const TPickSettings& pick) {
                        .TitleCardAllowed = true, .NotInstalled = true});
     }
 
+  // A dynamic collection's games, by the same data.
+  if (dynamic) {
+    std::set<uint32_t> held = DynamicCollectionGames(*dynamic, games, commons ? &*commons : nullptr, user.Plays);
+    const std::lock_guard guard(GameListLock);
+    PickData.Collection = std::move(held);
+  }
   // What the filters read of each Steam game, before any of them joins.
   if (commons) {
     std::map<uint32_t, TAppCommon> facts;

@@ -553,8 +553,11 @@ TEST_F(Preferences, AScanLeavesHiddenGamesOutAndFindsTheCollection) {
   TestSettings.Pick.Collection = "RPGs";
   testing::internal::CaptureStdout();
   CreateSteamList(TestSettings.Pick);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("\"RPGs\" is made by a filter"), std::string::npos);
-  EXPECT_FALSE(PickData.Collection);
+  const std::string dynamic = testing::internal::GetCapturedStdout();
+  // A filter of no groups: every game Steam's library shows, so both listed.
+  ASSERT_TRUE(PickData.Collection) << dynamic;
+  EXPECT_EQ(*PickData.Collection, (std::set<uint32_t>{620, 105600})) << dynamic;
+  EXPECT_EQ(dynamic.find("\"RPGs\""), std::string::npos) << "nothing passed over, nothing said: " << dynamic;
   // A name in other letter case finds the one collection it can mean, and
   // says so.
   TestSettings.Pick.Collection = "FAVOURITES";
