@@ -388,17 +388,26 @@ void CreateSteamList(const TPickSettings& pick) {
     for (int i = 0; i < ManifestCount; ++i)
       if (const auto id = IdFromManifestName(ManifestFiles[static_cast<size_t>(i)])) named.insert(*id);
   std::optional<TAppCache> early;
+  // The player's own files (the achievement counts of a large library are
+  // a few MB of JSON) are read by the same thread after the cache.
+  std::optional<TSteamUserData> userEarly;
   std::thread reader;
   if (!named.empty()) {
     try {
       // One thread of its own: this one is busy with the manifests.
       // It ends its own work, never the program: whatever escapes the
-      // reading leaves `early` empty, and the cache is read again after.
-      reader = std::thread([&early, &named] {
+      // reading leaves `early` (or `userEarly`) empty, and it is read again
+      // after.
+      reader = std::thread([&early, &userEarly, &named] {
         try {
           early = ReadAppCache(SteamPath, named, 1);
         } catch (const std::exception&) {
           early.reset();
+        }
+        try {
+          userEarly = ReadSteamUserData(SteamPath);
+        } catch (const std::exception&) {
+          userEarly.reset();
         }
       });
     } catch (const std::system_error&) {
@@ -457,7 +466,9 @@ void CreateSteamList(const TPickSettings& pick) {
     commons = std::move(cache.Commons);
   }
   const bool dataUnknownWhenMissing = commons && !cache.Whole;
-  TSteamUserData user = userFirst ? std::move(*userFirst) : ReadSteamUserData(SteamPath);
+  TSteamUserData user = userFirst    ? std::move(*userFirst)
+                        : userEarly ? std::move(*userEarly)
+                                    : ReadSteamUserData(SteamPath);
   const std::vector<TShortcut> shortcuts = ReadPlayerShortcuts(user);
   const std::optional<TDynamicCollection> dynamic = UsePlayerData(user, pick);
   TLeftOut leftOut;
