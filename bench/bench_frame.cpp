@@ -5,7 +5,9 @@
 // picture cache: the time to a full strip, the peak resident memory, and
 // every frame's time while the strip scrolls through 10,000 games; the games
 // list's frame with 20 rows of Latin names, and with 20 of Chinese and
-// Japanese ones.
+// Japanese ones; the time to the first frame with the app cache benchmarks'
+// library of 5,000 games and the player's data.
+#include "bench/CacheLibrary.h"
 #include "bench/Memory.h"
 #include "app/Globals.h"
 #include "app/Options.h"
@@ -231,9 +233,12 @@ void ScrollThrough10000(benchmark::State& state) {
 }
 BENCHMARK(ScrollThrough10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-double SecondsToFirstFrame() {
+// `steam`: the Steam folder the program is given; a folder that is not
+// there means no scan at all.
+double SecondsToFirstFrame(const std::string& steam = "/nonexistent") {
   const std::string program = VX_VORLAMIX_BIN;
-  std::vector<std::string> args = {program, "--frames", "1", "--steam-path", "/nonexistent", "--store", "http://127.0.0.1:1"};
+  std::vector<std::string> args = {program, "--frames", "1", "--steam-path", steam, "--store", "http://127.0.0.1:1"};
+  if (steam != "/nonexistent") args.push_back("--offline");
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -262,6 +267,24 @@ void StartToFirstFrame(benchmark::State& state) {
   state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
 }
 BENCHMARK(StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The same with the library of AppCacheScanWithPlayerData in bench_scan
+// (5,000 installed games, an app cache of 50,000 with their store tags, the
+// account's collections and achievement counts), offline: the scan runs on
+// a thread of its own beside the first frame, which must not wait for it.
+void StartToFirstFrameWithPlayerData(benchmark::State& state) {
+  static const auto* library = bench::MakeCacheLibrary(false, true);
+  const std::string steam = *library / "Steam";
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double t = SecondsToFirstFrame(steam);
+    state.SetIterationTime(t);
+    times.push_back(t);
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
+}
+BENCHMARK(StartToFirstFrameWithPlayerData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
 } // namespace
 } // namespace vorlamix

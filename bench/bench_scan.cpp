@@ -1,6 +1,7 @@
 // A library scan of 2,000 installed games: the scan's own work (listing,
 // reading manifests, making records) without the network, and the whole scan
 // against a store on 127.0.0.1.
+#include "bench/CacheLibrary.h"
 #include "bench/Memory.h"
 #include "bench/Quiet.h"
 #include "bench/gen_keyvalues.h"
@@ -15,6 +16,7 @@
 #include "platform/Image.h"
 #include "steamlib/AppCache.h"
 #include "steamlib/AppInfo.h"
+#include "steamlib/SteamUser.h"
 #include "tests/support/AppInfoWriter.h"
 #include "tests/support/FakeSteam.h"
 
@@ -271,34 +273,41 @@ BENCHMARK(NotInstalledLibrary)
 // A library of 5,000 installed apps whose app cache holds 50,000 (some 56 MB,
 // one in seven a tool), written once as appinfo.vdf and once as 256 shards
 // (apps spread by id): the scan's own work offline with each form, and what
-// it adds to the peak resident memory.
+// it adds to the peak resident memory. With the player's data, every app of
+// the cache also carries 10 to 20 store tags (15 on average, some 7 MB more)
+// and the library has a signed-in account: its collections (hidden games, two
+// lists, one made by a filter) and Steam's achievement counts for each of the
+// 5,000 installed games.
 const test::TTempDir& CacheLibrary(bool shards) {
-  static const auto make = [](bool asShards) {
-    auto* d = new test::TTempDir;
-    std::vector<test::TAppInfoEntry> apps;
-    for (uint32_t i = 0; i < 50000; ++i)
-      apps.push_back({.AppId = 300000 + i * 3, .Type = i % 7 ? "Game" : "Tool", .Padding = 1000,
-                      .DeckCategory = int(i % 4), .ControllerSupport = "full", .Genres = {1, 23},
-                      .ReviewPercentage = int(i % 100), .Categories = std::vector<int>{2, 22, 28, 62}});
-    for (uint32_t i = 0; i < 5000; ++i) {
-      const uint32_t id = 300000 + i * 30;
-      d->Write("Steam/steamapps/appmanifest_" + std::to_string(id) + ".acf",
-               bench::TypicalManifest(int(id), "Game number " + std::to_string(i)));
-    }
-    if (asShards)
-      for (const auto& [name, bytes] : test::AppInfoShards(apps)) d->Write("Steam/appcache/appinfo/" + name, bytes);
-    else
-      d->Write("Steam/appcache/appinfo.vdf", test::AppInfoFile(0x07564429, apps));
-    return d;
-  };
-  static const auto* single = make(false);
-  static const auto* sharded = make(true);
+  static const auto* single = bench::MakeCacheLibrary(false, false);
+  static const auto* sharded = bench::MakeCacheLibrary(true, false);
   return shards ? *sharded : *single;
 }
 
-void AppCacheScan(benchmark::State& state) {
-  const bool shards = state.range(0) != 0;
-  const test::TTempDir& dir = CacheLibrary(shards);
+const test::TTempDir& PlayerDataLibrary(bool shards) {
+  static const auto* single = bench::MakeCacheLibrary(false, true);
+  static const auto* sharded = bench::MakeCacheLibrary(true, true);
+  return shards ? *sharded : *single;
+}
+
+// What the scan took of the store tags and achievement counts, for the
+// counters; -1 from a program that reads neither (these fields came later),
+// which this file builds against too, for the figures from before them.
+template <typename TData> double StoreTagsRead(const TData& data) {
+  if constexpr (requires { data.Facts.begin()->second.StoreTags; }) {
+    size_t tags = 0;
+    for (const auto& [id, common] : data.Facts) tags += common.StoreTags.size();
+    return double(tags);
+  } else {
+    return -1;
+  }
+}
+template <typename TData> double AchievementCountsRead(const TData& data) {
+  if constexpr (requires { data.Achievements; }) return double(data.Achievements.size());
+  else return -1;
+}
+
+void ScanOffline(benchmark::State& state, const test::TTempDir& dir) {
   StoreSettings.Offline = true;
   FreshCache();
   CreateScanGlobals();
@@ -310,26 +319,39 @@ void AppCacheScan(benchmark::State& state) {
     CreateSteamList(Settings.Pick);
   }
   state.counters["facts"] = double(PickData.Facts.size());
+  state.counters["store_tags"] = StoreTagsRead(PickData);
+  state.counters["achievement_counts"] = AchievementCountsRead(PickData);
   state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
   StoreSettings.Offline = false;
   TSteamApp::DeleteGameList();
 }
+
+void AppCacheScan(benchmark::State& state) { ScanOffline(state, CacheLibrary(state.range(0) != 0)); }
 BENCHMARK(AppCacheScan)->Arg(0)->Arg(1)->ArgNames({"shards"})->Unit(benchmark::kMillisecond);
+
+// The same with the player's data: the whole offline scan that store tags
+// and achievement counts must not make more than 10 % slower.
+// bench/compare-scan.sh runs it against another build, in turns.
+void AppCacheScanWithPlayerData(benchmark::State& state) { ScanOffline(state, PlayerDataLibrary(state.range(0) != 0)); }
+BENCHMARK(AppCacheScanWithPlayerData)->Arg(0)->Arg(1)->ArgNames({"shards"})->Unit(benchmark::kMillisecond);
 
 // The app cache's reading alone, for the 5,000 installed apps and for none:
 // with none wanted only the index (the single file's entry heads) is walked.
-void AppCacheRead(benchmark::State& state) {
-  const bool shards = state.range(0) != 0;
-  const std::string steam = CacheLibrary(shards) / "Steam";
+void ReadCache(benchmark::State& state, const test::TTempDir& dir, bool installedWanted) {
+  const std::string steam = dir / "Steam";
   std::set<uint32_t> wanted;
-  if (state.range(1) != 0)
-    for (uint32_t i = 0; i < 5000; ++i) wanted.insert(300000 + i * 30);
+  if (installedWanted)
+    for (uint32_t i = 0; i < bench::InstalledApps; ++i) wanted.insert(bench::InstalledApp(i));
   size_t found = 0;
   const long before = StatusKiB("VmRSS:");
   ResetPeakResident();
   for (auto _ : state) found = ReadAppCache(steam, wanted).Commons->size();
   state.counters["found"] = double(found);
   state.counters["extra_peak_rss_MiB"] = double(StatusKiB("VmHWM:") - before) / 1024.0;
+}
+
+void AppCacheRead(benchmark::State& state) {
+  ReadCache(state, CacheLibrary(state.range(0) != 0), state.range(1) != 0);
 }
 BENCHMARK(AppCacheRead)
     ->Args({0, 1})
@@ -338,6 +360,25 @@ BENCHMARK(AppCacheRead)
     ->Args({1, 0})
     ->ArgNames({"shards", "installed_wanted"})
     ->Unit(benchmark::kMillisecond);
+
+// The same cache with every app's store tags, for the 5,000 installed apps:
+// what the cache costs in AppCacheScanWithPlayerData.
+void AppCacheReadWithStoreTags(benchmark::State& state) { ReadCache(state, PlayerDataLibrary(state.range(0) != 0), true); }
+BENCHMARK(AppCacheReadWithStoreTags)->Arg(0)->Arg(1)->ArgNames({"shards"})->Unit(benchmark::kMillisecond);
+
+// The account's own files alone (loginusers.vdf, the collections and the
+// achievement counts) from the library of AppCacheScanWithPlayerData: the
+// scan reads them after the app cache, with nothing else running beside.
+void SteamUserDataRead(benchmark::State& state) {
+  const std::string steam = PlayerDataLibrary(false) / "Steam";
+  size_t hidden = 0;
+  for (auto _ : state) {
+    const TSteamUserData user = ReadSteamUserData(steam);
+    hidden = user.Collections ? user.Collections->Hidden.size() : 0;
+  }
+  state.counters["hidden"] = double(hidden);
+}
+BENCHMARK(SteamUserDataRead)->Unit(benchmark::kMillisecond);
 
 // The floor under that: the same file copied to nowhere, as cat to /dev/null
 // does it (128 KiB reads).
