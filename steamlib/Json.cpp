@@ -28,26 +28,46 @@ int NestingDepth(std::string_view text, int limit) {
   return deepest;
 }
 
+// Counts the values as a parse meets them, without building anything, and
+// stops the parse past a limit. (nlohmann's callback parser, the other way
+// to bound a parse, looks through an array's every element at the end of
+// each object in it: a list of a few thousand objects cost seconds.)
+class TBoundsCheck : public nlohmann::json::json_sax_t {
+public:
+  explicit TBoundsCheck(const TJsonLimits& limits) : Limits(limits) {}
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override { return Open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return --Depth, true; }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return --Depth, true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
+
+private:
+  bool Value() { return ++Values <= Limits.MaxValues; }
+  bool Open() { return Value() && ++Depth <= Limits.MaxDepth; }
+  const TJsonLimits& Limits;
+  size_t Values = 0;
+  int Depth = 0;
+};
+
 } // namespace
 
-// The parser's callback sees each value as it starts: past a limit it says
-// "drop this", so nothing more is built, and the parse is then refused.
-// Dropping keeps the parser's own work linear in the text, which the callers
-// bound by size.
+// Two passes, both linear in the text (which the callers bound by size): the
+// values counted first, then, within the limits, the value built.
 std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, const TJsonLimits& limits) {
   if (NestingDepth(text, limits.MaxDepth) > limits.MaxDepth) return std::nullopt;
-  bool over = false;
-  size_t values = 0;
-  const nlohmann::json::parser_callback_t limit = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
-    if (over) return false;
-    using E = nlohmann::json::parse_event_t;
-    if (event == E::object_start || event == E::array_start || event == E::value) {
-      if (depth > limits.MaxDepth || ++values > limits.MaxValues) over = true;
-    }
-    return !over;
-  };
-  nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), limit, false);
-  if (over || value.is_discarded()) return std::nullopt;
+  TBoundsCheck check(limits);
+  if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check, nlohmann::json::input_format_t::json, false))
+    return std::nullopt;
+  nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
   return value;
 }
 
