@@ -25,6 +25,8 @@ extern const uint8_t* const DejaVuSans;
 extern const size_t DejaVuSansSize;
 extern const uint8_t* const NotoSansThai;
 extern const size_t NotoSansThaiSize;
+extern const uint8_t* const StoreTags;
+extern const size_t StoreTagsSize;
 } // namespace assets
 
 void RegisterAssets() {
@@ -37,10 +39,15 @@ void RegisterAssets() {
   RegisterEmbedded("incbin/DroidSansFallback.ttf", {DroidFallback, DroidFallbackSize});
   RegisterEmbedded("incbin/DejaVuSans.ttf", {DejaVuSans, DejaVuSansSize});
   RegisterEmbedded("incbin/NotoSansThai-Regular.ttf", {NotoSansThai, NotoSansThaiSize});
+  RegisterEmbedded("incbin/store-tags.tsv", {assets::StoreTags, StoreTagsSize});
   // What a font lacks comes from these, in order: Latin, Greek, Cyrillic and
   // Hebrew; Chinese, Japanese and Korean; Arabic (and many symbols); Thai.
   SetFallbackFonts({"incbin::incbin/Arial.ttf", "incbin::incbin/DroidSansFallback.ttf",
                     "incbin::incbin/DejaVuSans.ttf", "incbin::incbin/NotoSansThai-Regular.ttf"});
+}
+
+std::string_view StoreTagsTsv() {
+  return {reinterpret_cast<const char*>(assets::StoreTags), assets::StoreTagsSize};
 }
 
 } // namespace vorlamix

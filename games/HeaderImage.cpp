@@ -11,6 +11,7 @@
 namespace vorlamix {
 
 std::string StoreBase = "https::store.steampowered.com";
+std::string ApiBase = "https::api.steampowered.com";
 
 // Only the answer's first line is read (it ends at a line feed or a zero
 // byte, as every line the program reads), as JSON, bounded like any text
@@ -39,11 +40,6 @@ std::optional<TImageSize> ProbeHeaderImage(std::span<const char> bytes) {
   return ProbeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, HeaderImageLimits);
 }
 
-namespace {
-
-// A GET of a stream address ("http::host/path", "https::host/path"); any
-// other address gets no answer, so nothing from the network can name a
-// local or an embedded file.
 THttpAnswer GetAddress(THttpClient& client, const std::string& address, size_t maxBytes) {
   if (address.starts_with("http::")) return client.Get(std::string_view(address).substr(6), false, maxBytes);
   if (address.starts_with("https::")) return client.Get(std::string_view(address).substr(7), true, maxBytes);
@@ -51,6 +47,8 @@ THttpAnswer GetAddress(THttpClient& client, const std::string& address, size_t m
   none.Error = "not a web address";
   return none;
 }
+
+namespace {
 
 // "host:port" of a stream address, "" for anything that is no web address.
 std::string WebHost(const std::string& address) {

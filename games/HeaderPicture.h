@@ -22,6 +22,7 @@ namespace vorlamix {
 
 class TBanner;
 class THttpClient;
+struct THttpAnswer;
 
 struct TStoreSettings {
   int Connections = 6;          // store requests at a time
@@ -76,6 +77,11 @@ private:
   // The ticker's line, in the player's language.
   void Say(const char* pattern, std::initializer_list<std::string_view> values);
 };
+
+// A GET of a stream address ("http::host/path", "https::host/path"); any
+// other address gets no answer, so nothing from the network can name a
+// local or an embedded file.
+THttpAnswer GetAddress(THttpClient& client, const std::string& address, size_t maxBytes);
 
 struct TStoreFetch {
   std::optional<TImageSize> Size; // the picture's, from its header; nothing without a picture

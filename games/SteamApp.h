@@ -140,6 +140,8 @@ extern std::atomic<int> ScanGamesTotal;
 // The store web API base in stream form: "https::store.steampowered.com" or,
 // for a local server, "http::127.0.0.1:8080".
 extern std::string StoreBase;
+// Steam's web API base in the same form: "https::api.steampowered.com".
+extern std::string ApiBase;
 
 // Header pictures are 460 x 215 to about 920 x 430; these caps stand well
 // above that.

@@ -126,6 +126,24 @@ std::string FoldedKey(std::string_view text) {
   return key;
 }
 
+std::string LetterDigitKey(std::string_view text) {
+  const std::string folded = FoldedKey(text);
+  std::string key;
+  key.reserve(folded.size());
+  for (size_t at = 0; at < folded.size();) {
+    const size_t start = at;
+    const uint32_t cp = NextCodepoint(folded, &at);
+    if (cp < 0x80) {
+      if ((cp >= 'a' && cp <= 'z') || (cp >= '0' && cp <= '9')) key.push_back(char(cp));
+      continue;
+    }
+    // Letters (Lu to Lo), marks (Mn to Me) and numbers (Nd to No).
+    const utf8proc_category_t category = utf8proc_category(utf8proc_int32_t(cp));
+    if (category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_NO) key.append(folded, start, at - start);
+  }
+  return key;
+}
+
 std::string FirstCharacterUpper(std::string_view text) {
   if (text.empty()) return {};
   size_t at = 0;

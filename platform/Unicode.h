@@ -42,6 +42,11 @@ size_t GraphemeCount(std::string_view text);
 // and default-ignorable characters dropped ("Pokémon", "POKEMON" and
 // "ｐｏｋｅｍｏｎ" alike), in every script.
 std::string FoldedKey(std::string_view text);
+// The folded form's letters, digits and the marks it keeps, nothing else: how
+// a word the player types is matched to a name in any script ("Co-op" is
+// "coop", "Rogue-lite" "roguelite", "ローグ・ライク" "ローグライク",
+// "Überleben" "uberleben"). For ASCII text, its letters and digits lower-cased.
+std::string LetterDigitKey(std::string_view text);
 // The first character of `text` in upper case ("a" -> "A", "ο" -> "Ο"); a
 // character without case as it is. "" for an empty text.
 std::string FirstCharacterUpper(std::string_view text);
