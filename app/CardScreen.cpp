@@ -8,6 +8,7 @@
 #include "games/Pick.h"
 #include "games/Places.h"
 #include "games/SteamApp.h"
+#include "games/StoreTags.h"
 #include "games/TitleCard.h"
 #include "platform/Graphics.h"
 #include "platform/Image.h"
@@ -59,6 +60,9 @@ void DrawCardTop(TImage* picture, std::string_view name) {
   SetColor(255, 255, 255);
 }
 
+// How many of a game's store tags its card names.
+constexpr size_t CardTags = 5;
+
 // The widest a line of facts under the card's picture may be, in pixels of
 // the 800-wide window.
 constexpr int CardLineWidth = 760;
@@ -102,6 +106,15 @@ std::vector<std::string> CardLines(const TSteamApp& app) {
     for (const int id : facts->second.Genres)
       if (*GenreLabel(id)) genres.emplace_back(GenreLabel(id), std::vector<TPhrase>{});
     if (!genres.empty()) lines.push_back(ListPhrase(std::move(genres)).Shown());
+    // The store's first few tags, the most voted first.
+    std::vector<TPhrase> tags;
+    for (const int id : facts->second.StoreTags)
+      if (std::string name = StoreTagName(id); !name.empty() && tags.size() < CardTags) tags.emplace_back(std::move(name));
+    if (!tags.empty())
+      // TRANSLATORS: a line of the game's card: the first of the store tags
+      // players gave the game (%s, "Roguelike, Deckbuilding, Pixel
+      // Graphics"); use the word Steam's store shows for its tags.
+      lines.push_back(Fill(Tr("Tags: %s"), {ListPhrase(std::move(tags)).Shown()}));
     if (const auto& categories = facts->second.Categories)
       if (std::string players = PlayersLine(*categories); !players.empty()) lines.push_back(std::move(players));
     // TRANSLATORS: a line of the game's card: its Steam Deck rating (%s,

@@ -44,6 +44,9 @@ constexpr const char* Usage =
     "                     Action, Strategy, RPG, Casual, Racing, Sports, Indie,\n"
     "                     Adventure, Simulation, Massively Multiplayer (MMO),\n"
     "                     Free to Play, Early Access\n"
+    "  --tag NAME         pick only games with this Steam store tag, named in\n"
+    "                     English or in your language; give it again for more\n"
+    "                     (any of them): --tag Roguelike --tag Cozy\n"
     "  --min-review N     pick only games at least N % of whose Steam reviews are\n"
     "                     positive: --min-review 80\n"
     "  --players WHO      pick only games played so, by Steam's own categories;\n"
@@ -90,7 +93,7 @@ constexpr const char* Usage =
     "\n"
     "The options can be kept in vorlamix.conf in the settings folder\n"
     "(%1$s) as lines 'prefer = unplayed', 'collection = NAME', 'deck = verified',\n"
-    "'controller = full', 'genre = RPG, Indie', 'min-review = 80',\n"
+    "'controller = full', 'genre = RPG, Indie', 'tag = Roguelike', 'min-review = 80',\n"
     "'players = coop, split-screen', 'achievements = unfinished', 'library = sd',\n"
     "'no-repeat = yes', 'sort = name', 'fullscreen = yes', 'confirm = yes' and\n"
     "'not-installed = yes';\n"
@@ -138,6 +141,7 @@ TSettings WithOptions(TSettings settings, const TOptions& options) {
     filters.Genres.clear();
     for (const std::string& name : options.Genres) filters.Genres.push_back(GenreId(name).value_or(0));
   }
+  if (!options.Tags.empty()) filters.TagWords = options.Tags;
   if (options.MinReview) filters.MinReview = *options.MinReview;
   if (!options.Players.empty()) {
     filters.Players.clear();
@@ -173,7 +177,7 @@ namespace {
 
 constexpr const char* OptionNames =
     "--steam-path, --store, --frames, --screenshot, --offline, --online, --language, --prefer, --collection, "
-    "--deck, --controller, --genre, --min-review, --players, --achievements, --library, --no-repeat, --repeat, --sort, --fullscreen, "
+    "--deck, --controller, --genre, --tag, --min-review, --players, --achievements, --library, --no-repeat, --repeat, --sort, --fullscreen, "
     "--no-fullscreen, --confirm, --no-confirm, --not-installed, --installed-only, --help, --version";
 
 // The options with a value that vorlamix.conf takes too, and its name there.
@@ -182,7 +186,7 @@ constexpr std::pair<const char*, const char*> SettingOptions[] = {
     {"--steam-path", "steam-path"}, {"--prefer", "prefer"},         {"--collection", "collection"},
     {"--deck", "deck"},             {"--controller", "controller"}, {"--genre", "genre"},
     {"--min-review", "min-review"}, {"--players", "players"},       {"--sort", "sort"},
-    {"--language", "language"},     {"--achievements", "achievements"}, {"--library", "library"},
+    {"--language", "language"},     {"--achievements", "achievements"}, {"--library", "library"}, {"--tag", "tag"},
 };
 
 // A player's mistake on the command line: the words as given are passed
@@ -322,6 +326,10 @@ TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
     } else if (arg == "--genre") {
       if (!GenreId(value)) passOverValue();
       else options.Genres.push_back(value);
+    } else if (arg == "--tag") {
+      // Named in English or the window's language, which is not chosen yet:
+      // the words are read once it is.
+      options.Tags.push_back(value);
     } else if (arg == "--players") {
       if (!ParsePlayers(value)) passOverValue();
       else options.Players.push_back(value);

@@ -19,6 +19,7 @@ struct TOptions {
   std::string Deck;                      // --deck verified|playable ("" when not given)
   std::string Controller;                // --controller full|partial ("" when not given)
   std::vector<std::string> Genres;       // --genre NAME, once for each
+  std::vector<std::string> Tags;         // --tag NAME, once for each
   std::optional<int> MinReview;          // --min-review N
   std::vector<std::string> Players;      // --players WHO, once for each
   std::string Achievements;              // --achievements unfinished|any ("" when not given)

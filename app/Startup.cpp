@@ -15,6 +15,7 @@
 #include "games/Notices.h"
 #include "games/Scan.h"
 #include "games/Settings.h"
+#include "games/StoreTags.h"
 #include "games/SteamApp.h"
 #include "platform/Text.h"
 #include "platform/TextFit.h"
@@ -71,6 +72,7 @@ bool Startup(const TOptions& options, TSettings& settings) {
   if (SteamPath.empty()) SteamPath = ReadRegistryValue(HKEY_CURRENT_USER_, SteamRegistryKey, "SteamPath", "", 0);
   if (SteamPath.empty()) SteamPath = DefaultSteamPath();
   ChooseWindowLanguage(settings);
+  ResolveTags(settings.Pick.Filters);
   StoreSettings.Offline = settings.Offline;
   if (!StoreSettings.Offline) CheckStoreCertificates(FindCaCertificates());
   ListOrder = settings.Show.Sort;

@@ -2,6 +2,7 @@
 #include "games/Pick.h"
 
 #include "games/Settings.h"
+#include "games/StoreTags.h"
 
 #include "games/Scan.h"
 #include "games/SteamApp.h"
@@ -120,6 +121,10 @@ bool Fails(const TAppCommon& facts, const TPickFilters& filters, TPickLeftOut wh
     return !filters.Genres.empty() && std::none_of(filters.Genres.begin(), filters.Genres.end(), [&](int genre) {
       return std::find(facts.Genres.begin(), facts.Genres.end(), genre) != facts.Genres.end();
     });
+  case TPickLeftOut::Tag:
+    return !filters.Tags.empty() && std::none_of(filters.Tags.begin(), filters.Tags.end(), [&](int tag) {
+      return std::find(facts.StoreTags.begin(), facts.StoreTags.end(), tag) != facts.StoreTags.end();
+    });
   case TPickLeftOut::Review:
     return filters.MinReview >= 0 && facts.ReviewPercentage < filters.MinReview;
   case TPickLeftOut::Players:
@@ -131,8 +136,8 @@ bool Fails(const TAppCommon& facts, const TPickFilters& filters, TPickLeftOut wh
   }
 }
 
-constexpr TPickLeftOut FilterKinds[] = {TPickLeftOut::Deck, TPickLeftOut::Controller, TPickLeftOut::Genre, TPickLeftOut::Review,
-                                    TPickLeftOut::Players};
+constexpr TPickLeftOut FilterKinds[] = {TPickLeftOut::Deck, TPickLeftOut::Controller, TPickLeftOut::Genre, TPickLeftOut::Tag,
+                                        TPickLeftOut::Review, TPickLeftOut::Players};
 
 bool Narrows(const TPickFilters& filters, TPickLeftOut which) {
   switch (which) {
@@ -141,6 +146,7 @@ bool Narrows(const TPickFilters& filters, TPickLeftOut which) {
   case TPickLeftOut::Deck: return filters.Deck != TDeckFilter::Any;
   case TPickLeftOut::Controller: return filters.Controller != TControllerFilter::Any;
   case TPickLeftOut::Genre: return !filters.Genres.empty();
+  case TPickLeftOut::Tag: return !filters.Tags.empty();
   case TPickLeftOut::Review: return filters.MinReview >= 0;
   case TPickLeftOut::Players: return !filters.Players.empty();
   default: return false;
@@ -204,6 +210,14 @@ TPhrase FilterPhrase(const TPickFilters& filters, TPickLeftOut which) {
     // Tr("") would be the catalog's header.
     for (const int id : filters.Genres)
       if (*GenreLabel(id)) names.emplace_back(GenreLabel(id), std::vector<TPhrase>{});
+    return EitherPhrase(std::move(names));
+  }
+  case TPickLeftOut::Tag: {
+    // The store's names, in the window's language once they are known.
+    std::vector<TPhrase> names;
+    for (const int id : filters.Tags)
+      if (const std::string english = StoreTagEnglishName(id); !english.empty())
+        names.push_back(TPhrase::Given(english, StoreTagName(id)));
     return EitherPhrase(std::move(names));
   }
   case TPickLeftOut::Review:
@@ -325,6 +339,12 @@ std::string LeftOutWord(const TSteamApp& app, const TPickFilters& filters) {
   // TRANSLATORS: why a row of the games list is dimmed: the game is none
   // of what the filter asks for (%s: "co-op", "Action or RPG").
   case TPickLeftOut::Genre: return Fill(Tr("not %s"), {FilterWord(filters, TPickLeftOut::Genre, Tr)});
+  case TPickLeftOut::Tag:
+    return facts->StoreTags.empty()
+               // TRANSLATORS: why a row of the games list is dimmed: Steam's
+               // data gives the game no store tags, and the tag filter is on.
+               ? std::string(Tr("no store tags"))
+               : Fill(Tr("not %s"), {FilterWord(filters, TPickLeftOut::Tag, Tr)});
   case TPickLeftOut::Review:
     // TRANSLATORS: why a row of the games list is dimmed: the game has no
     // Steam reviews, and the review filter is on.
@@ -367,8 +387,8 @@ const char* AsWritten(const char* english) { return english; }
 
 std::vector<std::string> FilterWords(const TPickSettings& settings, TWords tr) {
   std::vector<std::string> words;
-  for (const TPickLeftOut which : {TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck, TPickLeftOut::Genre,
-                                   TPickLeftOut::Review, TPickLeftOut::Achievements, TPickLeftOut::Library})
+  for (const TPickLeftOut which : {TPickLeftOut::Tag, TPickLeftOut::Players, TPickLeftOut::Controller, TPickLeftOut::Deck,
+                                   TPickLeftOut::Genre, TPickLeftOut::Review, TPickLeftOut::Achievements, TPickLeftOut::Library})
     if (Narrows(settings.Filters, which)) words.push_back(FilterWord(settings.Filters, which, tr));
   if (!settings.Collection.empty()) {
     // TRANSLATORS: in the line over the games list: the pick is among the
@@ -436,8 +456,9 @@ TPhrase MostLeavingOut(const TPickSettings& settings) {
   const auto consider = [&](int out, TPhrase what) {
     if (out > mostOut) mostOut = out, most = std::move(what);
   };
-  for (const TPickLeftOut which : {TPickLeftOut::Deck, TPickLeftOut::Controller, TPickLeftOut::Genre, TPickLeftOut::Review,
-                                   TPickLeftOut::Players, TPickLeftOut::Achievements, TPickLeftOut::Library}) {
+  for (const TPickLeftOut which : {TPickLeftOut::Deck, TPickLeftOut::Controller, TPickLeftOut::Genre, TPickLeftOut::Tag,
+                                   TPickLeftOut::Review, TPickLeftOut::Players, TPickLeftOut::Achievements,
+                                   TPickLeftOut::Library}) {
     if (!Narrows(settings.Filters, which)) continue;
     const int out = static_cast<int>(std::count_if(GameList.begin(), GameList.end(), [&](const auto& app) {
       return LeftOutBy(*app, settings.Filters, which);
@@ -450,6 +471,9 @@ TPhrase MostLeavingOut(const TPickSettings& settings) {
                        : which == TPickLeftOut::Controller ? VX_N("the controller filter (%s)")
                        // TRANSLATORS: as "the Deck filter (%s)" ("the genre filter (Action or RPG)").
                        : which == TPickLeftOut::Genre      ? VX_N("the genre filter (%s)")
+                       // TRANSLATORS: as "the Deck filter (%s)" ("the tag filter (Roguelike or Cozy)"):
+                       // the filter on the store's tags.
+                       : which == TPickLeftOut::Tag        ? VX_N("the tag filter (%s)")
                        // TRANSLATORS: as "the Deck filter (%s)" ("the review filter (reviews 80 %+)").
                        : which == TPickLeftOut::Review     ? VX_N("the review filter (%s)")
                        // TRANSLATORS: as "the Deck filter (%s)" ("the players filter (co-op)").

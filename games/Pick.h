@@ -39,6 +39,10 @@ struct TPickFilters {
   TDeckFilter Deck = TDeckFilter::Any;
   TControllerFilter Controller = TControllerFilter::Any;
   std::vector<int> Genres; // Steam genre ids: a game with any of them passes (none: every game)
+  // The store's tag ids: a game with any of them passes (none: every game).
+  // Made from TagWords by ResolveTags once the window's language is known.
+  std::vector<int> Tags;
+  std::vector<std::string> TagWords; // as given: "Roguelike", "Überleben"
   int MinReview = -1;      // 0 to 100; -1: none
   std::vector<TPlayers> Players; // a game played in any of these ways passes (none: every game)
   TAchievementsFilter Achievements = TAchievementsFilter::Any;
@@ -47,7 +51,7 @@ struct TPickFilters {
   std::string Library;
   bool Active() const {
     return Deck != TDeckFilter::Any || Controller != TControllerFilter::Any || !Genres.empty() || MinReview >= 0 ||
-           !Players.empty() || Achievements != TAchievementsFilter::Any || !Library.empty();
+           !Players.empty() || Achievements != TAchievementsFilter::Any || !Library.empty() || !Tags.empty();
   }
 };
 
@@ -104,7 +108,7 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& setti
 bool PassesFilters(const TSteamApp& app, const TPickFilters& filters);
 
 // What leaves a game out of the pick.
-enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Review, Players, Achievements, Library, NeverPick, Collection };
+enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Tag, Review, Players, Achievements, Library, NeverPick, Collection };
 // The first filter that leaves the game out (NoData: Steam has none on it),
 // or None. Under GameListLock (it reads PickData).
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters);

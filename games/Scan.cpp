@@ -6,8 +6,11 @@
 #include "games/Pick.h"
 #include "games/Places.h"
 #include "games/Settings.h"
+#include "games/StoreTags.h"
+#include "games/Language.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
+#include "platform/Stream.h"
 #include "platform/Text.h"
 #include "platform/Translate.h"
 #include "steamlib/AppCache.h"
@@ -554,6 +557,12 @@ void CreateSteamList(const TPickSettings& pick) {
   }
   const TStoreReport store =
       CreateGames(games, SteamPath, user.Account, [](const std::string& news) { StatusText.Set(news); });
+  // The store tags' names in the window's language, for the card and the
+  // filter's words: asked of the store once a month, after the games joined.
+  if (FileType(SteamPath) == 2) {
+    THttpClient client;
+    LoadStoreTagNames(SteamLanguageName(LanguageInUse()), StoreSettings.Offline, client);
+  }
   if (leftOut.Total() > 0) Print(leftOut.Line(static_cast<int>(manifests.size())));
   SayUnknownApps(leftOut.Unknown, cache);
   // Only a list with something beyond Steam's own games and pictures adds a

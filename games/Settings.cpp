@@ -32,6 +32,7 @@ constexpr const char* SettingsFileHeader =
     "# min-review = 80         only games with at least this % of positive reviews (--min-review)\n"
     "# players = coop, split-screen   only games played so: single, multi, coop, split-screen, online, remote-play (--players)\n"
     "# achievements = unfinished   only games with Steam achievements not all unlocked, or any (--achievements)\n"
+    "# tag = Roguelike, Cozy   only games with one of these Steam store tags, in English or your language (--tag)\n"
     "# library = sd            only games on the SD card (removable storage), or in one library folder: its path (--library)\n"
     "# no-repeat = yes         never one of the last 10 picks while others remain (--no-repeat)\n"
     "# confirm = yes           the chosen game waits for Play, Pick another or Back (--confirm)\n"
@@ -185,7 +186,7 @@ std::optional<int> GenreWord(std::string_view name) { return GenreId(name); }
 constexpr const char* SwitchWords = "yes, no, true, false, on, off, 1, 0";
 
 constexpr const char* SettingNames =
-    "prefer, collection, deck, controller, genre, players, achievements, library, min-review, no-repeat, confirm, not-installed, offline, "
+    "prefer, collection, deck, controller, genre, tag, players, achievements, library, min-review, no-repeat, confirm, not-installed, offline, "
     "sort, fullscreen, muted, steam-path, language";
 
 // A value none of `allowed` (the words the file takes, "full, partial"),
@@ -261,6 +262,12 @@ TTaken TakeLine(std::string_view key, std::string_view value, TSettings& setting
                                 {Quoted(value), Choices(LanguageCodes(ShippedCatalog))}));
     settings.Language = std::string(value);
     settings.LanguageFrom = "vorlamix.conf";
+    return {};
+  }
+  if (key == "tag") {
+    // Read once the window's language is known: a tag may be named in it.
+    for (const std::string& piece : Split(value, ','))
+      if (const std::string_view word = Trim(piece); !word.empty()) filters.TagWords.emplace_back(word);
     return {};
   }
   if (key == "library") {

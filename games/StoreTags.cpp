@@ -3,10 +3,14 @@
 #include "assets/Assets.h"
 #include "games/HeaderPicture.h"
 #include "games/Language.h"
+#include "games/Notices.h"
+#include "games/Pick.h"
+#include "games/Settings.h"
 #include "games/SteamApp.h"
 #include "platform/FileSys.h"
 #include "platform/Stream.h"
 #include "platform/Text.h"
+#include "platform/Translate.h"
 #include "platform/Unicode.h"
 #include "steamlib/Json.h"
 
@@ -298,11 +302,39 @@ TStoreTagNames& StoreTagNames() {
 }
 
 void LoadStoreTagNames(std::string_view steamLanguage, bool offline, THttpClient& client) {
-  StoreTagNames().Load(steamLanguage, offline, client, ApiBase, UserCacheFolder());
+  // A store of the player's own (--store: a local stand-in) answers the tag
+  // names too; Steam's store has them at its web API's own address.
+  const bool ownStore = StoreBase != "https::store.steampowered.com";
+  StoreTagNames().Load(steamLanguage, offline, client, ownStore ? StoreBase : ApiBase, UserCacheFolder());
 }
 
 std::string StoreTagName(int id) { return StoreTagNames().Name(id); }
 std::optional<int> StoreTagId(std::string_view name) { return StoreTagNames().Id(name); }
 std::string StoreTagNamesForNearest() { return StoreTagNames().NamesForNearest(); }
+
+void ResolveTags(TPickFilters& filters) {
+  filters.Tags.clear();
+  if (filters.TagWords.empty()) return;
+  // The names cached for the window's language, if any: nothing is asked of
+  // the store here, the scan does that.
+  THttpClient none;
+  StoreTagNames().Load(SteamLanguageName(LanguageInUse()), true, none, ApiBase, UserCacheFolder());
+  for (const std::string& word : filters.TagWords) {
+    if (const auto id = StoreTagId(word)) {
+      if (std::find(filters.Tags.begin(), filters.Tags.end(), *id) == filters.Tags.end()) filters.Tags.push_back(*id);
+      continue;
+    }
+    const std::string quoted = "'" + QuotedLine(word) + "'";
+    if (const std::string near = NearestWord(word, StoreTagNamesForNearest()); !near.empty())
+      // TRANSLATORS: a notice: a --tag or "tag =" word (%1$s, quoted as
+      // given) names none of the Steam store's tags; %2$s is the nearest
+      // tag's name, quoted.
+      SayAboutSettings(TPhrase(VX_N("%1$s is no Steam store tag: did you mean %2$s?"), {quoted, "'" + near + "'"}));
+    else
+      // TRANSLATORS: a notice: as "%1$s is no Steam store tag: did you mean
+      // %2$s?", with no tag's name near it.
+      SayAboutSettings(TPhrase(VX_N("%s is no Steam store tag"), {quoted}));
+  }
+}
 
 } // namespace vorlamix

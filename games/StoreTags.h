@@ -95,6 +95,13 @@ std::string StoreTagName(int id);
 std::optional<int> StoreTagId(std::string_view name);
 std::string StoreTagNamesForNearest();
 
+struct TPickFilters;
+// Turns the filters' TagWords into their Tags: each word an English name,
+// or one of the window's language as last cached, as StoreTagId reads it.
+// A word no tag has is said, as a settings notice, with the nearest name;
+// it narrows nothing. Once the window's language is chosen.
+void ResolveTags(TPickFilters& filters);
+
 // The cache file for a language in `cacheFolder`; "" for a language that is
 // not one of Steam's (nothing else ever names a file).
 std::string StoreTagCachePath(std::string_view cacheFolder, std::string_view steamLanguage);

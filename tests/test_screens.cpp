@@ -300,12 +300,14 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
   };
   NeverPick.insert(49);
   // Every game with the most Steam says of a game: six genres (a content
-  // descriptor among them) and every way it is played, the card's longest
-  // lines, and achievements counted long ago (the line with its day).
+  // descriptor among them), the store's longest tag names, every way it is
+  // played, the card's longest lines, and achievements counted long ago
+  // (the line with its day).
   {
     const std::lock_guard guard(GameListLock);
     for (TAppId id = 1; id <= 50; ++id) {
-      PickData.Facts[id] = {.Type = "game", .DeckCategory = 2, .Genres = {1, 25, 23, 3, 28, 73}, .ReviewPercentage = 87,
+      PickData.Facts[id] = {.Type = "game", .DeckCategory = 2, .Genres = {1, 25, 23, 3, 28, 73},
+                            .StoreTags = {1716, 8253, 14906, 4486, 1100689, 17770}, .ReviewPercentage = 87,
                             .Categories = std::vector<int>{2, 1, 49, 36, 9, 38, 24, 37, 39, 47, 48, 27, 44}};
       PickData.Achievements[id] = {.Unlocked = 1234, .Total = 5678, .CachedAt = 1700000000};
       PickData.LibraryOf[id] = 2;
@@ -318,6 +320,7 @@ TEST_F(Screens, EveryScreenFitsInEveryLanguage) {
   // Filters every game passes: the "Picking from" line and the card's line
   // of what the pick was made from say them.
   TestSettings.Pick.Filters.Genres = {1, 25};
+  TestSettings.Pick.Filters.Tags = {1716, 3959};
   TestSettings.Pick.Filters.Achievements = TAchievementsFilter::Unfinished;
   const auto frame = [] {
     RunFrame(TestSettings);
