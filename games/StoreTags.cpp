@@ -237,17 +237,30 @@ void TStoreTagNames::Load(std::string_view steamLanguage, bool offline, THttpCli
     if (!Asked.insert(language).second) return;
   }
   const std::string fallback = haveCache ? "the cached ones are shown" : "the English ones are shown";
+  // In the window too: the tags show in English, or as a month ago.
+  const auto tellWindow = [haveCache] {
+    if (haveCache)
+      // TRANSLATORS: a notice: the Steam store did not give the names of
+      // its tags in the window's language; those it gave last time show.
+      Notify(TPhrase(VX_N("The store did not give its tag names in your language: the names it gave before are shown"), {}));
+    else
+      // TRANSLATORS: a notice: the Steam store did not give the names of
+      // its tags (Roguelike, Cozy) in the window's language: they show in English.
+      Notify(TPhrase(VX_N("The store did not give its tag names in your language: they are shown in English"), {}));
+  };
   const THttpAnswer answer =
       GetAddress(client, std::string(apiBase) + "/IStoreService/GetTagList/v1/?language=" + language, MaxStoreTagAnswerBytes);
   if (answer.Status != 200) {
     const std::string why = answer.Status == 0 ? answer.Error : "HTTP " + std::to_string(answer.Status);
     Print("Tag names in " + language + " could not be fetched from the store (" + why + "); " + fallback);
+    tellWindow();
     return;
   }
   const std::string_view body(answer.Body.data(), answer.Body.size());
   std::optional<TTags> fetched = ParseStoreTagList(body);
   if (!fetched) {
     Print("Tag names in " + language + ": the store's answer is no tag list; " + fallback);
+    tellWindow();
     return;
   }
   const size_t count = fetched->size();

@@ -184,5 +184,29 @@ TEST_F(TagFilter, TheScanAsksTheStoreOnceForTheWindowsLanguage) {
   EXPECT_NE(test::ReadWholeFile(StoreTagCachePath(UserCacheFolder(), "german")).find("Überleben"), std::string::npos);
 }
 
+// A store that will not answer: the tags stay English, and the window says so.
+TEST_F(TagFilter, AStoreThatDoesNotAnswerLeavesTheEnglishNamesAndTheWindowSaysSo) {
+  test::TTestServer store([](const std::string&) -> std::optional<std::string> { return test::HttpResponse(503, ""); });
+  const test::TTempDir root;
+  root.Write("Steam/steamapps/appmanifest_10.acf", test::Manifest("10", "Ten"));
+  CreateScanGlobals();
+  SteamPath = root / "Steam";
+  StoreBase = "http::" + store.HostPort();
+  ClearNotices();
+  ASSERT_TRUE(UseLanguage("fr", VX_LOCALE_DIR));
+  testing::internal::CaptureStdout();
+  CreateSteamList(TestSettings.Pick);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  StoreBase = "https::store.steampowered.com";
+  EXPECT_EQ(StoreTagName(1662), "Survival");
+  EXPECT_NE(printed.find("Tag names in french could not be fetched from the store (HTTP 503); the English ones are shown"),
+            std::string::npos)
+      << printed;
+  const std::vector<TNotice> notices = Notices();
+  EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const TNotice& notice) {
+    return notice.Text == "The store did not give its tag names in your language: they are shown in English";
+  }));
+}
+
 } // namespace
 } // namespace vorlamix
