@@ -1,18 +1,30 @@
 #include "steamlib/Json.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vorlamix {
 
 namespace {
 
-// The deepest nesting of the text's arrays and objects, strings skipped; it
-// stops counting past `limit`. The parser keeps a stack entry per level, so
-// a text nested millions deep is refused here, before it is parsed at all.
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0, deepest = 0;
+// What a text's characters say of it before it is parsed, strings skipped:
+// its deepest nesting of arrays and objects, and how many values it holds
+// (the first; in an array, its first and each after a ','; in an object,
+// each after a ':'). The walk stops past either limit.
+struct TShape {
+  int Deepest = 0;
+  size_t Values = 1;
+};
+TShape ShapeOf(std::string_view text, const TJsonLimits& limits) {
+  TShape shape;
+  // Whether each open level is an array; no deeper than the limit is looked at.
+  std::vector<bool> arrays;
   bool inString = false;
-  for (size_t i = 0; i < text.size() && deepest <= limit; ++i) {
+  const auto firstElement = [&](size_t at) {
+    const size_t next = text.find_first_not_of(" \t\r\n", at + 1);
+    return next != std::string_view::npos && text[next] != ']';
+  };
+  for (size_t i = 0; i < text.size() && shape.Deepest <= limits.MaxDepth && shape.Values <= limits.MaxValues; ++i) {
     const char c = text[i];
     if (inString) {
       if (c == '\\') ++i;
@@ -20,52 +32,30 @@ int NestingDepth(std::string_view text, int limit) {
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      deepest = std::max(deepest, ++depth);
+      arrays.push_back(c == '[');
+      shape.Deepest = std::max(shape.Deepest, int(arrays.size()));
+      if (c == '[' && firstElement(i)) ++shape.Values;
     } else if (c == ']' || c == '}') {
-      --depth;
+      if (!arrays.empty()) arrays.pop_back();
+    } else if ((c == ',' && !arrays.empty() && arrays.back()) || (c == ':' && !arrays.empty() && !arrays.back())) {
+      ++shape.Values;
     }
   }
-  return deepest;
+  return shape;
 }
-
-// Counts the values as a parse meets them, without building anything, and
-// stops the parse past a limit. (nlohmann's callback parser, the other way
-// to bound a parse, looks through an array's every element at the end of
-// each object in it: a list of a few thousand objects cost seconds.)
-class TBoundsCheck : public nlohmann::json::json_sax_t {
-public:
-  explicit TBoundsCheck(const TJsonLimits& limits) : Limits(limits) {}
-  bool null() override { return Value(); }
-  bool boolean(bool) override { return Value(); }
-  bool number_integer(number_integer_t) override { return Value(); }
-  bool number_unsigned(number_unsigned_t) override { return Value(); }
-  bool number_float(number_float_t, const string_t&) override { return Value(); }
-  bool string(string_t&) override { return Value(); }
-  bool binary(binary_t&) override { return Value(); }
-  bool start_object(std::size_t) override { return Open(); }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return --Depth, true; }
-  bool start_array(std::size_t) override { return Open(); }
-  bool end_array() override { return --Depth, true; }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override { return false; }
-
-private:
-  bool Value() { return ++Values <= Limits.MaxValues; }
-  bool Open() { return Value() && ++Depth <= Limits.MaxDepth; }
-  const TJsonLimits& Limits;
-  size_t Values = 0;
-  int Depth = 0;
-};
 
 } // namespace
 
-// Two passes, both linear in the text (which the callers bound by size): the
-// values counted first, then, within the limits, the value built.
+// The limits are checked on the characters first: the parser keeps a stack
+// entry per level and builds every value, so a text nested millions deep or
+// made of millions of tiny values is refused before it is parsed at all.
+// Then one parse without a callback. (nlohmann's callback parser, the other
+// way to bound a parse, looks through the whole enclosing list at the end of
+// each object: a list of 100,000 objects cost it minutes.) Both steps are
+// linear in the text, which the callers bound by size.
 std::optional<nlohmann::json> ParseBoundedJson(std::string_view text, const TJsonLimits& limits) {
-  if (NestingDepth(text, limits.MaxDepth) > limits.MaxDepth) return std::nullopt;
-  TBoundsCheck check(limits);
-  if (!nlohmann::json::sax_parse(text.begin(), text.end(), &check, nlohmann::json::input_format_t::json, false))
-    return std::nullopt;
+  const TShape shape = ShapeOf(text, limits);
+  if (shape.Deepest > limits.MaxDepth || shape.Values > limits.MaxValues) return std::nullopt;
   nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (value.is_discarded()) return std::nullopt;
   return value;

@@ -149,6 +149,9 @@ TEST_F(TagFilter, TheNamesInThePlayersLanguageAreWordsAndShownEverywhere) {
     const std::lock_guard guard(GameListLock);
     EXPECT_NE(LeftOutWord(*Game(20), TestSettings.Pick.Filters).find("Überleben"), std::string::npos);
   }
+  // The card's line of what the pick was made from, in German.
+  EXPECT_EQ(PickedFromLine(TestSettings.Pick, Tr), "Gewählt aus 1 von 5: Überleben");
+  EXPECT_EQ(PickedFromLine(TestSettings.Pick), "One of 1 from 5: Survival");
   const std::vector<std::string> lines = CardLines(*Game(10));
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
     return line.find("Überleben, Roguelike") != std::string::npos && line.find("Indie") != std::string::npos;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes Steam's binary files for fixture libraries, as a current client does.
 
-  steam_files.py appinfo OUT ID:TYPE:NAME[|deck=N|controller=full|genres=1,3|review=N|categories=2,38]...
+  steam_files.py appinfo OUT ID:TYPE:NAME[|deck=N|controller=full|genres=1,3|tags=1716,492|review=N|categories=2,38]...
                                                  appcache/appinfo.vdf (format 0x29)
   steam_files.py shortcuts OUT ID:NAME:EXE...    userdata/<account>/config/shortcuts.vdf
 """
@@ -38,6 +38,11 @@ def appinfo(apps):
             kv += b"\x00" + key("genres")
             for i, genre in enumerate(facts["genres"].split(",")):
                 kv += b"\x01" + key(str(i)) + genre.encode() + b"\x00"
+            kv += b"\x08"
+        if "tags" in facts:
+            kv += b"\x00" + key("store_tags")
+            for i, tag in enumerate(facts["tags"].split(",")):
+                kv += b"\x02" + key(str(i)) + struct.pack("<I", int(tag))
             kv += b"\x08"
         if "categories" in facts:
             kv += b"\x00" + key("category")
