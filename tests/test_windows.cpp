@@ -140,6 +140,23 @@ TEST(WindowsLaunch, ACommandProcessorThatCannotStartSaysWhy) {
 
 // Steam keeps a manifest open for writing while it updates a game: reading it
 // must share that.
+// A library folder as the player types it and as Steam writes it: one
+// folder, whatever the case and separators; a fixed drive is no SD card.
+TEST(WindowsFiles, LibraryFoldersCompareAsWindowsNamesThem) {
+  const test::TTempDir dir;
+  const std::string library = Utf8Of(dir.Path() / "SteamLibrary");
+  std::filesystem::create_directories(dir.Path() / "SteamLibrary");
+  std::string typed = library;
+  std::replace(typed.begin(), typed.end(), '\\', '/');
+  std::transform(typed.begin(), typed.end(), typed.begin(), [](char c) { return char(c >= 'a' && c <= 'z' ? c - 32 : c); });
+  EXPECT_TRUE(SameFolder(library, typed + "/")) << library << " and " << typed;
+  EXPECT_TRUE(SameFolder("D:\\Games\\\\SteamLibrary", "d:/games/steamlibrary/"));
+  EXPECT_FALSE(SameFolder("D:\\Games", "D:\\Games2"));
+  EXPECT_FALSE(OnRemovableStorage(library)) << "Wine's drives are fixed";
+  EXPECT_FALSE(OnRemovableStorage("\\\\server\\share\\Games"));
+  EXPECT_EQ(HomeExpanded("~/Games"), "~/Games") << "no ~ on Windows";
+}
+
 TEST(WindowsFiles, AFileHeldOpenForWritingIsStillRead) {
   const test::TTempDir dir;
   const std::string path = dir.Write("appmanifest_7.acf", "\"AppState\"\n");
