@@ -86,6 +86,11 @@ std::shared_ptr<TFont> TFont::Load(std::vector<char> bytes, int pixelSize, bool 
 
 std::shared_ptr<TFont> TFont::Open(std::shared_ptr<const std::vector<char>> bytes, int pixelSize, bool smooth,
                                    std::string name) {
+  // HarfBuzz frees its languages at exit, from a handler it registers when
+  // it first makes one: made here, on the thread that opens the fonts and
+  // before any worker can shape, so that the handler runs after the statics
+  // made later (the strip's banner worker among them) have stopped.
+  [[maybe_unused]] static const hb_language_t language = hb_language_get_default();
   std::shared_ptr<TFont> font(new TFont());
   font->Bytes = std::move(bytes);
   font->Name = std::move(name);
