@@ -5,6 +5,7 @@
 #include "games/Notices.h"
 #include "games/Pick.h"
 #include "games/Settings.h"
+#include "games/SteamApp.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -218,7 +219,7 @@ TPhrase NoOption(const std::string& word) {
 } // namespace
 
 TParse ParseOptions(const std::vector<std::string>& args, TOptions& options) {
-  options.Store = "https::store.steampowered.com";
+  options.Store = DefaultStoreBase;
   for (size_t i = 0; i < args.size(); ++i) {
     // "--name=value" is "--name value", as GNU programs take it.
     std::string arg = args[i];

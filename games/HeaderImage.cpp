@@ -10,7 +10,7 @@
 
 namespace vorlamix {
 
-std::string StoreBase = "https::store.steampowered.com";
+std::string StoreBase = DefaultStoreBase;
 std::string ApiBase = "https::api.steampowered.com";
 
 // Only the answer's first line is read (it ends at a line feed or a zero

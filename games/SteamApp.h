@@ -137,8 +137,9 @@ extern TAppId LastChosenApp;
 extern std::atomic<int> ScanGamesDone;
 extern std::atomic<int> ScanGamesTotal;
 
-// The store web API base in stream form: "https::store.steampowered.com" or,
-// for a local server, "http::127.0.0.1:8080".
+// The store web API base in stream form: DefaultStoreBase or, for a local
+// server, "http::127.0.0.1:8080".
+inline constexpr const char* DefaultStoreBase = "https::store.steampowered.com";
 extern std::string StoreBase;
 // Steam's web API base in the same form: "https::api.steampowered.com".
 extern std::string ApiBase;

@@ -158,11 +158,6 @@ const std::vector<std::pair<int, std::string>>& StoreTagTable() { return English
 
 std::optional<TTags> ParseStoreTagList(std::string_view answer) {
   if (answer.size() > MaxStoreTagAnswerBytes) return std::nullopt;
-  // Given a callback, nlohmann's parser looks through an object's parent at
-  // the end of every object (for one it dropped): an array of n objects
-  // costs n * n steps, minutes for a hostile megabyte of "{},". Counting the
-  // braces first bounds that before anything is parsed.
-  if (size_t(std::count(answer.begin(), answer.end(), '{')) > MaxStoreTags + 16) return std::nullopt;
   // Each tag is an object and two values; room for a few more fields per tag
   // than Steam sends, so a list longer than MaxStoreTags stops the parse.
   TJsonLimits limits;
@@ -317,7 +312,7 @@ TStoreTagNames& StoreTagNames() {
 void LoadStoreTagNames(std::string_view steamLanguage, bool offline, THttpClient& client) {
   // A store of the player's own (--store: a local stand-in) answers the tag
   // names too; Steam's store has them at its web API's own address.
-  const bool ownStore = StoreBase != "https::store.steampowered.com";
+  const bool ownStore = StoreBase != DefaultStoreBase;
   StoreTagNames().Load(steamLanguage, offline, client, ownStore ? StoreBase : ApiBase, UserCacheFolder());
 }
 

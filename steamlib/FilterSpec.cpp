@@ -187,22 +187,22 @@ TFilterGroupKind GroupKind(size_t position) {
 
 std::optional<TFilterSpec> ParseFilterSpec(const nlohmann::json& value, std::string* why) {
   if (!value.is_object()) return NoFilter(why, "the collection is no object");
-  const auto spec = value.find("filterSpec");
-  if (spec == value.end()) return NoFilter(why, "the collection has no filter");
-  if (!spec->is_object()) return NoFilter(why, "its filter is no object");
+  const auto given = value.find("filterSpec");
+  if (given == value.end()) return NoFilter(why, "the collection has no filter");
+  if (!given->is_object()) return NoFilter(why, "its filter is no object");
   TFilterSpec filter;
-  const auto version = spec->find("nFormatVersion");
-  if (version == spec->end() || !version->is_number_integer())
+  const auto version = given->find("nFormatVersion");
+  if (version == given->end() || !version->is_number_integer())
     return NoFilter(why, "its filter has no format version number");
   if (*version != 2) return NoFilter(why, "its filter is of format version " + version->dump() + ", not 2");
-  if (const auto text = spec->find("strSearchText"); text != spec->end() && !text->is_null()) {
+  if (const auto text = given->find("strSearchText"); text != given->end() && !text->is_null()) {
     if (!text->is_string()) return NoFilter(why, "its search text is no text");
     filter.SearchText = text->get<std::string>();
     if (filter.SearchText.size() > MaxSearchTextBytes)
       return NoFilter(why, "its search text is longer than " + std::to_string(MaxSearchTextBytes) + " bytes");
   }
-  const auto groups = spec->find("filterGroups");
-  if (groups == spec->end() || groups->is_null()) return filter;
+  const auto groups = given->find("filterGroups");
+  if (groups == given->end() || groups->is_null()) return filter;
   if (!groups->is_array()) return NoFilter(why, "its filter groups are no list");
   if (groups->size() > MaxFilterGroups)
     return NoFilter(why, "its filter has " + std::to_string(groups->size()) + " groups, more than " +
