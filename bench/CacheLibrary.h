@@ -5,7 +5,7 @@
 // achievement counts.
 #include "bench/gen_keyvalues.h"
 #include "tests/support/AppInfoWriter.h"
-#include "tests/support/TempDir.h"
+#include "bench/RunFolder.h"
 
 #include <cstdint>
 #include <string>
@@ -106,7 +106,7 @@ inline std::string Collections() {
 // run: writing one takes a second or two. `shards`: the cache as 256 shards
 // (apps spread by id), else one appinfo.vdf (0x07564429).
 inline test::TTempDir* MakeCacheLibrary(bool shards, bool playerData) {
-  auto* d = new test::TTempDir;
+  auto* d = RunFolder();
   std::vector<test::TAppInfoEntry> apps;
   apps.reserve(CacheApps);
   for (uint32_t i = 0; i < CacheApps; ++i) {

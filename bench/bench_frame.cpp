@@ -136,7 +136,7 @@ const test::TTempDir& PictureLibrary(int games) {
   static std::map<int, test::TTempDir*> libraries;
   auto& library = libraries[games];
   if (library) return *library;
-  library = new test::TTempDir;
+  library = bench::RunFolder();
   const std::string picture = HeaderPicture(*library);
   for (int i = 0; i < games; ++i) {
     const std::string id = std::to_string(100000 + i);

@@ -47,7 +47,7 @@ constexpr int Games = 2000;
 
 const test::TTempDir& Library() {
   static const auto* dir = [] {
-    auto* d = new test::TTempDir;
+    auto* d = bench::RunFolder();
     for (int i = 0; i < Games; ++i)
       d->Write("Steam/steamapps/appmanifest_" + std::to_string(100000 + i) + ".acf",
                bench::TypicalManifest(100000 + i, "Game number " + std::to_string(i)));
@@ -59,7 +59,7 @@ const test::TTempDir& Library() {
 // Our picture cache lives in a folder of the benchmark's own, emptied before
 // each scan so that every scan asks the store.
 void FreshCache() {
-  static const auto* dir = new test::TTempDir;
+  static const auto* dir = bench::RunFolder();
   setenv("XDG_CACHE_HOME", dir->Path().c_str(), 1);
   std::filesystem::remove_all(UserCacheFolder());
 }
@@ -125,7 +125,7 @@ BENCHMARK(WholeScanAgainstLocalStore)->Unit(benchmark::kMillisecond)->Iterations
 // against the pool of six kept-open connections.
 const test::TTempDir& Library200() {
   static const auto* dir = [] {
-    auto* d = new test::TTempDir;
+    auto* d = bench::RunFolder();
     for (int i = 0; i < 200; ++i)
       d->Write("Steam/steamapps/appmanifest_" + std::to_string(100000 + i) + ".acf",
                bench::TypicalManifest(100000 + i, "Game number " + std::to_string(i)));
@@ -162,7 +162,7 @@ BENCHMARK(SlowStore)->Arg(0)->Arg(1)->ArgNames({"pool"})->Unit(benchmark::kMilli
 // sized PNGs), no store at all.
 void SteamCacheOnly(benchmark::State& state) {
   static const auto* dir = [] {
-    auto* d = new test::TTempDir;
+    auto* d = bench::RunFolder();
     const std::string picture = test::SolidPng(460, 40, 90, 160);
     for (int i = 0; i < 500; ++i) {
       d->Write("Steam/steamapps/appmanifest_" + std::to_string(100000 + i) + ".acf",
@@ -191,7 +191,7 @@ const std::string& AppInfoFile100MB() {
   static const auto* file = [] {
     std::vector<test::TAppInfoEntry> apps;
     for (uint32_t i = 0; i < 20000; ++i) apps.push_back({100000 + i, i % 7 ? "Game" : "Tool", 5000});
-    auto* dir = new test::TTempDir;
+    auto* dir = bench::RunFolder();
     dir->Write("appinfo.vdf", test::AppInfoFile(0x07564429, apps));
     return new std::string(*dir / "appinfo.vdf");
   }();
@@ -220,7 +220,7 @@ BENCHMARK(AppInfo100MB)->Unit(benchmark::kMillisecond);
 // adds to the peak resident memory.
 void NotInstalledLibrary(benchmark::State& state) {
   static const auto* dir = [] {
-    auto* d = new test::TTempDir;
+    auto* d = bench::RunFolder();
     const std::string picture = test::SolidPng(460, 40, 90, 160);
     std::vector<test::TAppInfoEntry> apps;
     for (uint32_t i = 0; i < 5000; ++i) {
