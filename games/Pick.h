@@ -114,6 +114,13 @@ enum class TPickLeftOut { None, NoData, Deck, Controller, Genre, Tag, Review, Pl
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters);
 // Whether that one filter alone leaves the game out.
 bool LeftOutBy(const TSteamApp& app, const TPickFilters& filters, TPickLeftOut which);
+// Whether that filter is set at all.
+bool Narrows(const TPickFilters& filters, TPickLeftOut which);
+// What the last scan found of a Steam game in Steam's app data, and its
+// achievement count: nothing for a game added to Steam by the player, or
+// one Steam has none for. Under GameListLock.
+const TAppCommon* FactsOf(const TSteamApp& app);
+const TAchievementCount* AchievementsOf(const TSteamApp& app);
 // Steam's Deck rating by its category: "Verified" (3), "Playable" (2),
 // "Unsupported" (1), "Unknown".
 const char* DeckRatingWord(int category);
