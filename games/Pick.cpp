@@ -147,7 +147,6 @@ bool Narrows(const TPickFilters& filters, TPickLeftOut which) {
   }
 }
 
-
 TPickLeftOut FilterLeavingOut(const TSteamApp& app, const TPickFilters& filters) {
   if (!filters.Active()) return TPickLeftOut::None;
   // appinfo's data is needed by its filters alone; Steam keeps achievement
@@ -186,7 +185,6 @@ bool PassesFilters(const TSteamApp& app, const TPickFilters& filters) {
   return FilterLeavingOut(app, filters) == TPickLeftOut::None;
 }
 
-
 TPickCount CountPickable(const TPickSettings& settings) {
   TPickCount count;
   const int64_t now = NowUnix();
@@ -196,7 +194,6 @@ TPickCount CountPickable(const TPickSettings& settings) {
   }
   return count;
 }
-
 
 int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& settings) {
   if (NeverPick.count(app.AppID)) return 0;
@@ -218,38 +215,12 @@ int PickWeight(const TSteamApp& app, int64_t nowUnix, const TPickSettings& setti
   return 1;
 }
 
-std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settings, const std::set<TAppId>& avoid) {
-  // What the player's files say when the pick is made holds, an edit made
-  // while the menu or a card showed included.
-  ReloadPlayerListsIfChanged();
-  const std::lock_guard guard(GameListLock);
-  const int count = static_cast<int>(GameList.size());
-  if (count == 0) return nullptr;
-  const bool filtered = settings.Filters.Active();
-  if (settings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !filtered &&
-      !settings.NoRepeat && avoid.empty()) {
-    // Every game alike: a number from 1 to the count names the game.
-    const int r = random.Range(1, count);
-    for (const auto& app : GameList)
-      if (app->AppNr == r) return app;
-    return nullptr;
-  }
-  const int64_t now = NowUnix();
-  std::vector<int> weights;
-  int total = 0, fresh = 0;
-  for (const auto& app : GameList) {
-    weights.push_back(avoid.count(app->AppID) ? 0 : PickWeight(*app, now, settings));
-    total += weights.back();
-    if (!settings.NoRepeat || std::find(RecentPicks.begin(), RecentPicks.end(), app->AppID) == RecentPicks.end())
-      fresh += weights.back();
-  }
-  // --no-repeat: the games picked last stay out while others remain.
-  if (settings.NoRepeat && fresh > 0 && fresh < total) {
-    for (size_t i = 0; i < weights.size(); ++i)
-      if (std::find(RecentPicks.begin(), RecentPicks.end(), GameList[i]->AppID) != RecentPicks.end()) weights[i] = 0;
-    total = fresh;
-  }
-  if (filtered) {
+namespace {
+
+// Said once each, when a pick is made: the games a filter leaves out only
+// because Steam keeps no data on them for it. Under GameListLock.
+void SayWhatTheFiltersCannotKnow(const TPickSettings& settings) {
+  if (settings.Filters.Active()) {
     // Said once: Steam keeps no Deck, controller, genre or review data on
     // games the player added to it.
     static bool said = false;
@@ -294,6 +265,41 @@ std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settin
                   unknown, {TPhrase::Number(static_cast<long long>(unknown))}));
     }
   }
+}
+
+} // namespace
+
+std::shared_ptr<TSteamApp> PickGame(TRandom& random, const TPickSettings& settings, const std::set<TAppId>& avoid) {
+  // What the player's files say when the pick is made holds, an edit made
+  // while the menu or a card showed included.
+  ReloadPlayerListsIfChanged();
+  const std::lock_guard guard(GameListLock);
+  const int count = static_cast<int>(GameList.size());
+  if (count == 0) return nullptr;
+  if (settings.Prefer == TPrefer::Uniform && NeverPick.empty() && !PickData.Collection && !settings.Filters.Active() &&
+      !settings.NoRepeat && avoid.empty()) {
+    // Every game alike: a number from 1 to the count names the game.
+    const int r = random.Range(1, count);
+    for (const auto& app : GameList)
+      if (app->AppNr == r) return app;
+    return nullptr;
+  }
+  const int64_t now = NowUnix();
+  std::vector<int> weights;
+  int total = 0, fresh = 0;
+  for (const auto& app : GameList) {
+    weights.push_back(avoid.count(app->AppID) ? 0 : PickWeight(*app, now, settings));
+    total += weights.back();
+    if (!settings.NoRepeat || std::find(RecentPicks.begin(), RecentPicks.end(), app->AppID) == RecentPicks.end())
+      fresh += weights.back();
+  }
+  // --no-repeat: the games picked last stay out while others remain.
+  if (settings.NoRepeat && fresh > 0 && fresh < total) {
+    for (size_t i = 0; i < weights.size(); ++i)
+      if (std::find(RecentPicks.begin(), RecentPicks.end(), GameList[i]->AppID) != RecentPicks.end()) weights[i] = 0;
+    total = fresh;
+  }
+  SayWhatTheFiltersCannotKnow(settings);
   if (total == 0 && !avoid.empty()) return nullptr; // the card says so itself
   if (total == 0) {
     // On screen as well: Start then does nothing else.

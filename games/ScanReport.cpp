@@ -54,7 +54,6 @@ void SayUnknownApps(int unknown, const TAppCache& cache) {
                      static_cast<unsigned long>(unknown), {TPhrase::Number(unknown)}));
 }
 
-
 } // namespace
 
 int TLeftOut::Total() const {
@@ -168,7 +167,6 @@ void SayAppCache(const TAppCache& cache) {
                             "their tool manifests alone, and games without a picture are left out"),
                        {}));
 }
-
 
 void SayScanSummary(const TLeftOut& leftOut, int installed, const TAppCache& cache, const TStoreReport& store,
                     const TShortcutsLeftOut& shortcuts) {
