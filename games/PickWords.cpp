@@ -7,6 +7,8 @@
 #include "platform/Translate.h"
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -222,13 +224,23 @@ std::vector<std::string> FilterWords(const TPickSettings& settings, TWords tr) {
   return words;
 }
 
+namespace {
+
+// How many games the pick is over, when that is fewer than all those
+// listed. Takes GameListLock.
+std::optional<TPickCount> NarrowedCount(const TPickSettings& settings) {
+  const std::lock_guard guard(GameListLock);
+  const TPickCount count = CountPickable(settings);
+  if (count.Listed == 0 || count.Pickable == count.Listed) return std::nullopt;
+  return count;
+}
+
+} // namespace
+
 std::string PickingFromLine(const TPickSettings& settings, TWords tr) {
-  TPickCount count;
-  {
-    const std::lock_guard guard(GameListLock);
-    count = CountPickable(settings);
-  }
-  if (count.Listed == 0 || count.Pickable == count.Listed) return {};
+  const std::optional<TPickCount> narrowed = NarrowedCount(settings);
+  if (!narrowed) return {};
+  const TPickCount count = *narrowed;
   // Counts as the window's language writes them; the log's plain.
   // TRANSLATORS: the gold line over the games list and under the menu's
   // strip: how many games the pick is over, of how many are listed; what
@@ -240,12 +252,9 @@ std::string PickingFromLine(const TPickSettings& settings, TWords tr) {
 }
 
 std::string PickedFromLine(const TPickSettings& settings, TWords tr) {
-  TPickCount count;
-  {
-    const std::lock_guard guard(GameListLock);
-    count = CountPickable(settings);
-  }
-  if (count.Listed == 0 || count.Pickable == count.Listed) return {};
+  const std::optional<TPickCount> narrowed = NarrowedCount(settings);
+  if (!narrowed) return {};
+  const TPickCount count = *narrowed;
   std::string words;
   for (const std::string& word : FilterWords(settings, tr)) words += (words.empty() ? "" : " \xC2\xB7 ") + word;
   const TPhrase picked =
